@@ -1,0 +1,20 @@
+#pragma once
+// The page string: the 16-bit page number shown as a signed number, right-aligned in 4.
+#include <array>
+#include <cstdint>
+
+#include "common/wrec.h"
+
+namespace tq {
+
+using PageStr = std::array<char, pnum_len + 1>;
+
+// Shown in place of a page that needs more than four characters (above 9999 or below -999).
+inline constexpr char page_overflow[] = "****";
+
+// The page number as the console shows it: its 16 bits read as a signed number.
+inline int shown_page(std::uint16_t pageno) { return static_cast<std::int16_t>(pageno); }
+
+PageStr format_page(std::uint16_t pageno);
+
+}  // namespace tq

@@ -1,0 +1,10 @@
+#pragma once
+// The console texts of the run driver.
+#include <string_view>
+
+namespace tq {
+
+extern const std::string_view banner;      // two lines, the second not ended
+extern const std::string_view usage_text;  // a newline, then 20 lines
+
+}  // namespace tq

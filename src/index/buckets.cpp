@@ -1,0 +1,92 @@
+#include "index/buckets.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "common/failure.h"
+#include "common/names.h"
+#include "platform/files.h"
+
+namespace tq {
+
+namespace {
+
+bool is_empty(const wrec& slot) { return slot.word[0] == '\0'; }
+
+void empty_slot(wrec& slot) {
+  slot.word[0] = '\0';
+  slot.pnum[0] = '\0';
+}
+
+// Copies a NUL-terminated string into a fixed field, never past it.
+template <std::size_t N>
+void put(std::array<char, N>& field, const char* text) {
+  std::size_t len = std::strlen(text);
+  if (len > N - 1) len = N - 1;
+  std::memcpy(field.data(), text, len);
+  field[len] = '\0';
+}
+
+}  // namespace
+
+void cleararrays(Buckets& b) {
+  for (auto& row : b.array) {
+    for (wrec& slot : row) empty_slot(slot);
+  }
+}
+
+void fileinarray(Buckets& b, const RunSettings& s, const char* string, const char* pagestr) {
+  const int alpha = string[0] - 'A';
+  auto& row = b.array.at(static_cast<std::size_t>(alpha));
+  // Filled slots are always the first ones, so the first empty slot ends the search.
+  std::size_t el = 0;
+  for (; el < row.size() && !is_empty(row[el]); ++el) {
+    if (std::strcmp(row[el].word.data(), string) == 0 &&
+        std::strcmp(row[el].pnum.data(), pagestr) == 0) {
+      return;
+    }
+  }
+  if (el == row.size()) {  // never happens: a full bucket is spilled at once
+    saverecs(b, s, alpha);
+    el = 0;
+  }
+  put(row[el].word, string);
+  put(row[el].pnum, pagestr);
+  if (el == row.size() - 1) saverecs(b, s, alpha);
+}
+
+void saverecs(Buckets& b, const RunSettings& s, int alpha) {
+  auto& row = b.array.at(static_cast<std::size_t>(alpha));
+  // The whole spill is one write, so a stopped run never leaves part of a line.
+  std::array<char, bucket_slots*(bucket_line_len + 2)> lines;
+  std::size_t used = 0;
+  for (wrec& slot : row) {
+    if (is_empty(slot)) break;
+    for (const char* field : {slot.word.data(), slot.pnum.data()}) {
+      const std::size_t len = std::strlen(field);
+      std::memcpy(lines.data() + used, field, len);
+      used += len;
+    }
+    lines[used++] = '\r';
+    lines[used++] = '\n';
+  }
+  const std::string writefname = bucket_name(s, alpha);
+  switch (append_whole(writefname, std::string_view(lines.data(), used))) {
+    case AppendResult::ok:
+      break;
+    case AppendResult::cannot_open:
+      throw Failure("CANNOT OPEN FILE: " + writefname, status_cannot_open);
+    case AppendResult::cannot_write:
+      throw Failure("CANNOT WRITE FILE: " + writefname, status_cannot_open);
+  }
+  for (wrec& slot : row) empty_slot(slot);
+}
+
+void flush_buckets(Buckets& b, const RunSettings& s) {
+  for (int alpha = 0; alpha < letters; ++alpha) {
+    if (!is_empty(b.array[static_cast<std::size_t>(alpha)][0])) saverecs(b, s, alpha);
+  }
+}
+
+}  // namespace tq

@@ -1,0 +1,27 @@
+#pragma once
+// The letter buckets: 18 word and page pairs per initial letter in memory, spilled to
+// the letter's bucket file whenever the 18th slot fills and at the end of the text.
+#include <array>
+
+#include "common/settings.h"
+#include "common/wrec.h"
+
+namespace tq {
+
+struct Buckets {
+  std::array<std::array<wrec, bucket_slots>, letters> array{};  // row 0 is A
+};
+
+void cleararrays(Buckets& b);
+
+// Files a word (20 characters, blank-filled, beginning with a capital letter) with its
+// page string, unless its bucket already holds the pair; spills the bucket when full.
+void fileinarray(Buckets& b, const RunSettings& s, const char* string, const char* pagestr);
+
+// Appends the filled slots of bucket alpha (0 for A) to its bucket file, empties them.
+void saverecs(Buckets& b, const RunSettings& s, int alpha);
+
+// The end-of-text flush: spills every bucket that holds a pair, A to Z.
+void flush_buckets(Buckets& b, const RunSettings& s);
+
+}  // namespace tq

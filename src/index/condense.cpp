@@ -1,0 +1,56 @@
+#include "index/condense.h"
+
+#include <cstring>
+
+#include "common/failure.h"
+#include "common/names.h"
+#include "common/pagestr.h"
+#include "platform/decimal.h"
+#include "platform/files.h"
+
+namespace tq {
+
+namespace {
+
+// A further page: its number as an unsigned 16-bit value, or the overflow mark as it is.
+void append_page(std::string& out, const wrec& r) {
+  const std::string_view page(r.pnum.data(), pnum_len);
+  out += ',';
+  if (page == page_overflow) {
+    out += page;
+  } else {
+    out += std::to_string(static_cast<std::uint16_t>(decimal_value(page)));
+  }
+}
+
+}  // namespace
+
+std::string index_lines(std::span<const wrec> records) {
+  std::string out;
+  std::size_t n = 0;
+  while (n < records.size()) {
+    out.append(records[n].word.data(), word_len + 1);  // the word and the blank at 20
+    out.append(records[n].pnum.data(), pnum_len);
+    std::size_t m = n + 1;
+    for (; m < records.size() && std::memcmp(records[m].word.data(), records[n].word.data(), word_len) == 0; ++m) {
+      append_page(out, records[m]);
+    }
+    out += "\r\n";
+    n = m;
+  }
+  return out;
+}
+
+void condense(std::span<const wrec> sortarray, std::size_t item, const RunSettings& s) {
+  const std::string writefname = index_name(s);
+  switch (append_whole(writefname, index_lines(sortarray.first(item)))) {
+    case AppendResult::ok:
+      return;
+    case AppendResult::cannot_open:
+      throw Failure("\nCANNOT OPEN FILE: " + writefname, status_cannot_open);
+    case AppendResult::cannot_write:
+      throw Failure("\nCANNOT WRITE FILE: " + writefname, status_cannot_open);
+  }
+}
+
+}  // namespace tq

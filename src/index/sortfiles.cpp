@@ -1,0 +1,70 @@
+#include "index/sortfiles.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "common/failure.h"
+#include "common/names.h"
+#include "index/bucketreader.h"
+#include "index/condense.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/textreader.h"
+
+namespace tq {
+
+namespace {
+
+constexpr std::size_t record_chars = word_len + 1 + pnum_len;  // word, blank, page string
+
+bool record_less(const wrec& a, const wrec& b) {
+  return std::memcmp(a.word.data(), b.word.data(), record_chars) < 0;
+}
+
+bool record_equal(const wrec& a, const wrec& b) {
+  return std::memcmp(a.word.data(), b.word.data(), record_chars) == 0;
+}
+
+// Reads one letter's bucket file; false when there is none.
+bool sort_letter(const RunSettings& s, int alpha, std::span<wrec> sortarray) {
+  const std::string readfname = bucket_name(s, alpha);
+  if (!is_ordinary_file(readfname)) return false;
+  const std::string ff_name = bucket_leaf(s, alpha);
+  TextReader f_inuse;
+  if (!f_inuse.open(readfname, TextReader::Mode::update)) {
+    throw Failure("\nCANNOT OPEN FILE: " + ff_name, status_cannot_open);
+  }
+  const char progress[] = {'\r', 'O', 'r', 'g', 'a', 'n', 'i', 'z', 'i', 'n', 'g', ' ', 't', 'h', 'e', ' ',
+                           static_cast<char>('A' + alpha), '\'', 's'};
+  say(std::string_view(progress, sizeof progress));
+
+  std::fill(sortarray.begin(), sortarray.end(), wrec{});
+  const BucketRead got = read_bucket(f_inuse, sortarray);
+  if (got.too_big) throw Failure("\nCANNOT COMPLETE. " + ff_name + " TOO BIG", status_too_big);
+  // A read error leaves the entries incomplete: stop and keep the file for a later run.
+  if (f_inuse.failed()) throw Failure("\nCANNOT READ FILE: " + ff_name, status_cannot_open);
+  f_inuse.close();
+
+  const std::size_t itemwoz = sort_unique(sortarray.first(got.item));
+  condense(sortarray, itemwoz, s);
+  // Only now are the letter's lines safe in the index file.
+  remove_file(readfname);
+  return true;
+}
+
+}  // namespace
+
+std::size_t sort_unique(std::span<wrec> records) {
+  std::sort(records.begin(), records.end(), record_less);
+  return static_cast<std::size_t>(std::unique(records.begin(), records.end(), record_equal) -
+                                  records.begin());
+}
+
+void sort_files(const RunSettings& s) {
+  std::array<wrec, sort_records> sortarray{};
+  for (int alpha = 0; alpha < letters; ++alpha) sort_letter(s, alpha, sortarray);
+}
+
+}  // namespace tq

@@ -1,0 +1,18 @@
+#pragma once
+// The sort phase: each letter's bucket file, A to Z, is read, sorted, cleared of
+// repeats, appended to the index file and then deleted.
+#include <cstddef>
+#include <span>
+
+#include "common/settings.h"
+#include "common/wrec.h"
+
+namespace tq {
+
+// Sorts records in byte order of their 25-character strings and drops repeats;
+// returns how many distinct records lead the span.
+std::size_t sort_unique(std::span<wrec> records);
+
+void sort_files(const RunSettings& s);
+
+}  // namespace tq

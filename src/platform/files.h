@@ -1,0 +1,31 @@
+#pragma once
+// The few file operations the run needs beyond reading text.
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tq {
+
+// True when path names an ordinary file (not a directory, device or pipe).
+bool is_ordinary_file(const std::string& path);
+
+void remove_file(const std::string& path);
+
+struct FileId {
+  dev_t dev;
+  ino_t ino;
+  bool operator==(const FileId&) const = default;
+};
+std::optional<FileId> file_id(const std::string& path);
+std::optional<FileId> file_id(int fd);
+
+enum class AppendResult { ok, cannot_open, cannot_write };
+
+// Appends bytes to the file (created when missing) in one write. When the bytes cannot
+// all be written and the file closed, the file is cut back to its length before the
+// call, so it never keeps part of them.
+AppendResult append_whole(const std::string& path, std::string_view bytes);
+
+}  // namespace tq

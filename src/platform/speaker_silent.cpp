@@ -1,0 +1,10 @@
+#include "platform/speaker.h"
+
+namespace tq {
+
+bool speaker_ready() { return false; }
+void sound(unsigned) {}
+void nosound() {}
+void delay(unsigned) {}
+
+}  // namespace tq

@@ -1,0 +1,86 @@
+#include "platform/textreader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace tq {
+
+namespace {
+constexpr char ctrl_z = 26;
+constexpr char cr = 13;
+}  // namespace
+
+bool TextReader::open(const std::string& path, Mode mode) {
+  close();
+  const int flags = (mode == Mode::update ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+  fd_ = ::open(path.c_str(), flags);
+  if (fd_ < 0) return false;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close();
+    return false;
+  }
+  // Opened without blocking so that a pipe with no writer cannot hang the run;
+  // reads block as usual.
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  pos_ = end_ = 0;
+  ended_ = failed_ = false;
+  return true;
+}
+
+void TextReader::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::size_t TextReader::fetch(char* into, std::size_t room) {
+  if (from_memory_) {
+    const std::size_t n = std::min(room, mem_.size());
+    std::memcpy(into, mem_.data(), n);
+    mem_.remove_prefix(n);
+    return n;
+  }
+  if (fd_ < 0) return 0;
+  for (;;) {
+    const ssize_t n = ::read(fd_, into, room);
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    failed_ = true;
+    return 0;
+  }
+}
+
+bool TextReader::refill() {
+  pos_ = end_ = 0;
+  while (!ended_ && end_ == 0) {
+    const std::size_t got = fetch(buf_.data(), buf_.size());
+    if (got == 0) {
+      ended_ = true;
+      break;
+    }
+    const char* stop = static_cast<const char*>(std::memchr(buf_.data(), ctrl_z, got));
+    const std::size_t len = stop ? static_cast<std::size_t>(stop - buf_.data()) : got;
+    if (stop) ended_ = true;
+    end_ = static_cast<std::size_t>(std::remove(buf_.data(), buf_.data() + len, cr) - buf_.data());
+  }
+  return end_ > 0;
+}
+
+std::size_t TextReader::token(std::span<char> out) {
+  int c = get();
+  while (c >= 0 && is_white(c)) c = get();
+  std::size_t len = 0;
+  while (c >= 0 && !is_white(c)) {
+    if (len < out.size()) out[len] = static_cast<char>(c);
+    ++len;
+    c = get();
+  }
+  return len;
+}
+
+}  // namespace tq

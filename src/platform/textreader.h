@@ -1,0 +1,65 @@
+#pragma once
+// Reading a DOS text file: every carriage return is dropped wherever it stands, and the
+// first Ctrl-Z ends the data. A read error ends the data too, and is remembered.
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tq {
+
+class TextReader {
+ public:
+  enum class Mode { read, update };  // update: the file must also allow writing
+
+  TextReader() = default;
+  explicit TextReader(std::string_view bytes) : mem_(bytes), from_memory_(true) {}
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+  ~TextReader() { close(); }
+
+  // False when the file cannot be opened, or is a directory.
+  bool open(const std::string& path, Mode mode = Mode::read);
+  void close();
+  int fd() const { return fd_; }
+
+  // The next byte, 0 to 255, or -1 at the end of the data.
+  int get() {
+    if (pos_ == end_ && !refill()) return -1;
+    return static_cast<unsigned char>(buf_[pos_++]);
+  }
+
+  // The rest of the buffered data, consumed at once; empty at the end of the data.
+  std::string_view chunk() {
+    if (pos_ == end_ && !refill()) return {};
+    std::string_view c(buf_.data() + pos_, end_ - pos_);
+    pos_ = end_;
+    return c;
+  }
+
+  // Skips white space and reads the next white-space-delimited token, keeping at most
+  // out.size() of its bytes. Returns the token's full length; 0 when the data ended first.
+  std::size_t token(std::span<char> out);
+
+  bool failed() const { return failed_; }
+
+ private:
+  bool refill();
+  std::size_t fetch(char* into, std::size_t room);
+
+  std::array<char, 1 << 16> buf_{};
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  int fd_ = -1;
+  bool ended_ = false;   // end of file, Ctrl-Z or a read error has been met
+  bool failed_ = false;  // a read error ended the data
+  std::string_view mem_;
+  bool from_memory_ = false;
+};
+
+// The white space that separates tokens: blank, tab, line feed, vertical tab,
+// form feed, carriage return.
+inline bool is_white(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace tq

@@ -1,0 +1,29 @@
+#pragma once
+// The omit list: the words of "TALQUILL.OMT" that are never indexed, sorted so that
+// each lookup is a binary search.
+#include <array>
+
+#include "platform/textreader.h"
+
+namespace tq {
+
+inline constexpr char omit_file_name[] = "TALQUILL.OMT";
+constexpr int article_max = 125;    // entries the list holds
+constexpr int article_chars = 10;   // characters of one entry, without its NUL
+
+struct OmitList {
+  std::array<std::array<char, article_chars + 1>, article_max> article{};
+  int artc_count = 0;
+};
+
+// Loads "TALQUILL.OMT" from the current directory. Ends the run when the file cannot be
+// opened, or when it holds an entry too long or more entries than the list has room for.
+void setup_articles(OmitList& list);
+
+// Loads the list from an open omit file; the same checks as setup_articles.
+void load_articles(OmitList& list, TextReader& omtfile);
+
+// 1 when the word equals an entry of the list, else 0.
+int isarticle(const OmitList& list, const char* string);
+
+}  // namespace tq

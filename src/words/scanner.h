@@ -1,0 +1,36 @@
+#pragma once
+// The text scanner and page counter: reads the source once and files every word that
+// is to be indexed, with the page on which it ended, in the letter buckets.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "common/pagestr.h"
+#include "common/settings.h"
+#include "index/buckets.h"
+#include "platform/textreader.h"
+#include "words/omitlist.h"
+
+namespace tq {
+
+// Room for the word being collected: its first 20 letters and, for a longer word, its
+// last two, so that the contraction trim sees the word's true ending.
+constexpr std::size_t held_letters = word_len + 2;
+
+struct ScanState {
+  std::array<char, held_letters + 1> compilestr{};
+  std::size_t len = 0;            // letters held in compilestr
+  bool dropped_not_roman = false; // a letter that is not I, V or X fell out of a long word
+  bool apos_flag = false;
+  PageStr pagestr{};
+  std::int16_t lineno = 1;
+};
+
+// The scan's starting state for the first page in the settings.
+ScanState start_scan(const RunSettings& s);
+
+// Reads readfile to the end of its data; advances s.pageno and prints the page messages.
+void scan(TextReader& readfile, ScanState& st, RunSettings& s, const OmitList& omit,
+          Buckets& buckets);
+
+}  // namespace tq
