@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <linux/kd.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -13,14 +12,12 @@ namespace tq {
 
 namespace {
 
-// The console's tone ioctl takes the timer divisor itself; 0 silences it.
+// The console's tone ioctl takes the timer divisor itself; 0 silences it. Only the
+// terminal the run is watched on is asked, so that a run over a remote session or with
+// its output in a file never sounds a speaker somewhere else.
 int probe() {
-  if (::ioctl(STDOUT_FILENO, KIOCSOUND, 0) == 0) return STDOUT_FILENO;
-  for (const char* dev : {"/dev/tty0", "/dev/console"}) {
-    const int fd = ::open(dev, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) continue;
-    if (::ioctl(fd, KIOCSOUND, 0) == 0) return fd;
-    ::close(fd);
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO, STDIN_FILENO}) {
+    if (::isatty(fd) && ::ioctl(fd, KIOCSOUND, 0) == 0) return fd;
   }
   return -1;
 }

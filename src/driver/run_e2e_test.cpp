@@ -1,0 +1,93 @@
+// The run driver through the real binary: banner, usage, arguments, final message.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/messages.h"
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+using testing::Files;
+using testing::Sandbox;
+using testing::small_omit;
+
+const std::string banner_text(banner);
+
+TEST(RunE2E, NoArgumentPrintsBannerAndUsageAndOpensNothing) {
+  Sandbox box;  // no omit file: it is not needed
+  const auto r = box.run({});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, banner_text + std::string(usage_text));
+  EXPECT_TRUE(box.files().empty());
+}
+
+TEST(RunE2E, UsageTextIsExact) {
+  // Spelled out again here, byte for byte, so that an edit to the text is noticed.
+  const std::string expected =
+      "\n\tUsage:\n"
+      "talquill c:dirsourcefi.le [c:destdir] [beg_page_no] [linesperpage]\n\n"
+      "As shown above, to run this program you must type \"talquill\" followed by\n"
+      "\t\t           the needed arguments.\n"
+      "The FIRST argument (sourcefile) is REQUIRED. Give the drive & directory as\n"
+      "                needed.  The other 3 arguments are optional.\n"
+      "The SECOND argument (destdir) can be used to designate the destination drive\n"
+      " & directory for where you want the output files created by this program.\n"
+      "If you give another filename here, it will be ignored.  If this argument is\n"
+      " NOT given or a slash (/) is used in its place the drive & directory of the\n"
+      "sourcefile will be used.  The slash may be typed to indicate that you want\n"
+      "                to use the default settings for the argument.\n"
+      "The THIRD argument can be used to set the beginning page number.  The\n"
+      "default is 1 and can be replaced with any number you want or the slash (/)\n"
+      "  for the default of 1.  See the manual file on this disk for more detail.\n"
+      "The FOURTH argument can be used to designate the number of lines per page\n"
+      " so that TALLYQUILL can calculate when the next page number should occur.\n"
+      "   This argument should only be given if your texts do not use ASCII 12\n"
+      "                            for new page breaks.\n";
+  EXPECT_EQ(std::string(usage_text), expected);
+  EXPECT_EQ(banner_text.substr(0, banner_text.find('\n') + 1),
+            "TALLYQUILL v.1.0, the Index Developer for ASCII files.\n");
+  EXPECT_NE(banner_text.back(), '\n');
+}
+
+TEST(RunE2E, MissingSourceNamesItAsTyped) {
+  Sandbox box;
+  box.write("TALQUILL.OMT", small_omit);
+  const auto r = box.run({"no/such/BOOK.TXT"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, banner_text + "CANNOT OPEN FILE: no/such/BOOK.TXT");
+  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", std::string(small_omit)}}));
+}
+
+TEST(RunE2E, ErrorsGoToStandardError) {
+  Sandbox box;
+  box.write("TALQUILL.OMT", small_omit);
+  testing::RunOptions opt;
+  opt.merge_output = false;
+  const auto r = box.run({"MISSING.TXT"}, opt);
+  EXPECT_EQ(r.out, banner_text);
+  EXPECT_EQ(r.err, "CANNOT OPEN FILE: MISSING.TXT");
+}
+
+TEST(RunE2E, SourceThatIsADirectoryCannotBeOpened) {
+  Sandbox box;
+  box.write("TALQUILL.OMT", small_omit);
+  box.mkdir("BOOK.TXT");
+  const auto r = box.run({"BOOK.TXT"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, banner_text + "CANNOT OPEN FILE: BOOK.TXT");
+}
+
+TEST(RunE2E, TextWithNoWordStillNamesTheIndexFile) {
+  Sandbox box;
+  box.write("TALQUILL.OMT", small_omit);
+  box.write("book.txt", "a an 12 34 -- xiv\n");
+  const auto r = box.run({"book.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, banner_text + "\nReading...\nPage: 1\n\nINDEX DONE! It is: book.tql");
+  EXPECT_EQ(box.files().size(), 2u);  // the omit file and the source alone
+}
+
+}  // namespace
+}  // namespace tq

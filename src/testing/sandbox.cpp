@@ -1,0 +1,161 @@
+#include "testing/sandbox.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <ctime>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace tq::testing {
+
+std::string binary_path() { return TALQUILL_BINARY; }
+
+Sandbox::Sandbox() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/talquill-test-XXXXXX";
+  if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+  root_ = templ;
+}
+
+Sandbox::~Sandbox() {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+void Sandbox::write(const std::string& rel, std::string_view bytes) const {
+  const fs::path p = path(rel);
+  fs::create_directories(p.parent_path());
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!f) throw std::runtime_error("cannot write " + p.string());
+}
+
+void Sandbox::mkdir(const std::string& rel) const { fs::create_directories(path(rel)); }
+
+void Sandbox::remove(const std::string& rel) const { fs::remove(path(rel)); }
+
+bool Sandbox::exists(const std::string& rel) const {
+  return fs::exists(fs::symlink_status(path(rel)));
+}
+
+std::string Sandbox::read(const std::string& rel) const {
+  std::ifstream f(path(rel), std::ios::binary);
+  if (!f) throw std::runtime_error("cannot read " + rel);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+Files Sandbox::files() const {
+  Files out;
+  for (const auto& e : fs::recursive_directory_iterator(root_)) {
+    const std::string rel = fs::relative(e.path(), root_).string();
+    if (e.is_symlink()) {
+      out[rel] = "-> " + fs::read_symlink(e.path()).string();
+    } else if (e.is_directory()) {
+      out[rel + "/"] = "";
+    } else {
+      out[rel] = read(rel);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Reads both pipes to their ends (either may be -1), killing the child when time is up.
+void drain(int out_fd, int err_fd, RunResult& r, pid_t child,
+           std::optional<std::chrono::microseconds> kill_after) {
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + kill_after.value_or(std::chrono::microseconds(0));
+  bool pending_kill = kill_after.has_value();
+  std::array<pollfd, 2> fds{pollfd{out_fd, POLLIN, 0}, pollfd{err_fd, POLLIN, 0}};
+  std::array<std::string*, 2> into{&r.out, &r.err};
+  std::array<char, 1 << 16> buf{};
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    timespec wait{};
+    timespec* timeout = nullptr;
+    if (pending_kill) {
+      const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - clock::now());
+      if (left.count() <= 0) {
+        ::kill(child, SIGKILL);
+        pending_kill = false;
+      } else {
+        wait.tv_sec = static_cast<time_t>(left.count() / 1000000000);
+        wait.tv_nsec = static_cast<long>(left.count() % 1000000000);
+        timeout = &wait;
+      }
+    }
+    const int ready = ::ppoll(fds.data(), fds.size(), timeout, nullptr);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (std::size_t i = 0; i < fds.size(); ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      const ssize_t n = ::read(fds[i].fd, buf.data(), buf.size());
+      if (n > 0) {
+        into[i]->append(buf.data(), static_cast<std::size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& opt) const {
+  int out_pipe[2];
+  int err_pipe[2] = {-1, -1};
+  if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
+  if (!opt.merge_output && ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+  const std::string bin = binary_path();
+  const std::string dir = opt.cwd.empty() ? root_ : path(opt.cwd);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(bin.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    const int devnull = ::open("/dev/null", O_RDONLY);
+    ::dup2(devnull, STDIN_FILENO);
+    ::dup2(out_pipe[1], STDOUT_FILENO);
+    ::dup2(opt.merge_output ? out_pipe[1] : err_pipe[1], STDERR_FILENO);
+    if (opt.file_size_limit) {
+      const rlimit lim{*opt.file_size_limit, *opt.file_size_limit};
+      ::setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::execv(bin.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(out_pipe[1]);
+  if (err_pipe[1] >= 0) ::close(err_pipe[1]);
+
+  RunResult r;
+  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after);
+  int wstatus = 0;
+  while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  if (WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL) r.killed = true;
+  return r;
+}
+
+}  // namespace tq::testing

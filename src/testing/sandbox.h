@@ -1,0 +1,60 @@
+#pragma once
+// End-to-end test harness: runs the real talquill binary in a fresh temporary directory
+// and reports the exact console bytes, the exit status and every file left behind.
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tq::testing {
+
+// Relative path -> bytes. A directory is listed as "name/" with no bytes; a symbolic
+// link as its name with the bytes "-> target".
+using Files = std::map<std::string, std::string>;
+
+struct RunOptions {
+  std::string cwd;                                    // relative to the sandbox; "" for its root
+  std::optional<std::uint64_t> file_size_limit;       // RLIMIT_FSIZE of the child, in bytes
+  std::optional<std::chrono::microseconds> kill_after;  // SIGKILL after this long
+  bool merge_output = true;  // standard error into the same pipe as standard output
+};
+
+struct RunResult {
+  std::string out;  // standard output, with standard error when merged
+  std::string err;  // standard error when not merged
+  int status = -1;  // exit status; -1 when ended by a signal
+  bool killed = false;
+};
+
+class Sandbox {
+ public:
+  Sandbox();
+  ~Sandbox();
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  const std::string& root() const { return root_; }
+  std::string path(const std::string& rel) const { return root_ + "/" + rel; }
+  void write(const std::string& rel, std::string_view bytes) const;  // makes parent directories
+  void mkdir(const std::string& rel) const;
+  void remove(const std::string& rel) const;
+  std::string read(const std::string& rel) const;
+  bool exists(const std::string& rel) const;
+  Files files() const;
+
+  RunResult run(const std::vector<std::string>& args, const RunOptions& opt = {}) const;
+
+ private:
+  std::string root_;
+};
+
+// The path of the binary under test.
+std::string binary_path();
+
+// A minimal omit file for tests that need one but are not about it.
+inline constexpr std::string_view small_omit = "THE AND FOR\r\n";
+
+}  // namespace tq::testing
