@@ -1,0 +1,95 @@
+#include "words/omitlist.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/failure.h"
+
+namespace tq {
+namespace {
+
+OmitList loaded(std::string_view file) {
+  OmitList list;
+  TextReader in(file);
+  load_articles(list, in);
+  return list;
+}
+
+std::vector<std::string> entries(const OmitList& list) {
+  std::vector<std::string> out;
+  for (int i = 0; i < list.artc_count; ++i) out.emplace_back(list.article[static_cast<std::size_t>(i)].data());
+  return out;
+}
+
+TEST(OmitList, LoadsSortedInByteOrder) {
+  // Bytes from 128 up belong to an entry and sort after every ASCII letter.
+  const std::vector<std::string> want = {"A", "AND", "THE", "THEY", "ZOO", "the", "\xe9t\xe9"};
+  const std::string_view files[] = {
+      "THE AND THEY ZOO the A \xe9t\xe9",
+      "\r\n\tZOO\r\nthe  A\r\n\r\n THE\vAND\fTHEY \xe9t\xe9\r\n",
+      "THEY\nTHE\nAND\nZOO\nthe\nA\n\xe9t\xe9",  // the last entry needs no line end
+  };
+  for (const auto file : files) EXPECT_EQ(entries(loaded(file)), want) << file;
+}
+
+TEST(OmitList, DuplicatesCarriageReturnsAndCtrlZ) {
+  const OmitList list = loaded("THE\r\nTHE THE\r AND\x1aZEBRA QUILT");
+  EXPECT_EQ(entries(list), (std::vector<std::string>{"AND", "THE", "THE", "THE"}));
+  EXPECT_EQ(entries(loaded("")).size(), 0u);
+  EXPECT_EQ(entries(loaded(" \r\n\t ")).size(), 0u);
+  EXPECT_EQ(entries(loaded("TH\rE")), (std::vector<std::string>{"THE"}));  // a CR inside is dropped
+}
+
+TEST(IsArticle, Lookups) {
+  const OmitList list = loaded("THE DON'T the THEY");
+  const std::pair<const char*, int> cases[] = {
+      {"THE", 1}, {"THEY", 1}, {"THEM", 0}, {"TH", 0}, {"A", 0}, {"AAA", 0}, {"ZZZ", 0},
+      {"DONT", 0}, {"", 0},
+  };
+  for (const auto& [word, want] : cases) EXPECT_EQ(isarticle(list, word), want) << word;
+  EXPECT_EQ(isarticle(loaded(""), "THE"), 0);
+  EXPECT_EQ(isarticle(loaded("THE"), "THE"), 1);
+}
+
+TEST(IsArticle, FullListOfLongestEntriesIsAllFound) {
+  std::string file;
+  std::vector<std::string> words;
+  for (int i = 0; i < article_max; ++i) {
+    std::string w(10, 'A');
+    w[7] = static_cast<char>('A' + i / 26 / 26 % 26);
+    w[8] = static_cast<char>('A' + i / 26 % 26);
+    w[9] = static_cast<char>('A' + i % 26);
+    words.push_back(w);
+    file = w + "\n" + file;  // reverse order, so the load must sort
+  }
+  const OmitList list = loaded(file);
+  ASSERT_EQ(list.artc_count, article_max);
+  for (const auto& w : words) EXPECT_EQ(isarticle(list, w.c_str()), 1) << w;
+  EXPECT_EQ(isarticle(list, "AAAAAAAAA"), 0);  // a beginning of an entry is not it
+  EXPECT_EQ(isarticle(list, "AAAAAAAZZZ"), 0);
+}
+
+TEST(OmitList, FileThatDoesNotFitIsRefused) {
+  std::string many;
+  for (int i = 0; i < 130; ++i) many += "THE ";
+  const std::pair<std::string, std::string> cases[] = {
+      {many, "CANNOT USE TALQUILL.OMT: 130 WORDS, ONLY 125 FIT"},
+      {"THE ELEVENCHARS AND", "CANNOT USE TALQUILL.OMT: WORD LONGER THAN 10 LETTERS: ELEVENCHARS"},
+      {"A " + std::string(40, 'X'),
+       "CANNOT USE TALQUILL.OMT: WORD LONGER THAN 10 LETTERS: " + std::string(32, 'X') + "..."},
+  };
+  for (const auto& [file, message] : cases) {
+    try {
+      loaded(file);
+      ADD_FAILURE() << "accepted: " << message;
+    } catch (const Failure& f) {
+      EXPECT_EQ(f.message, message);
+      EXPECT_EQ(f.status, 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tq
