@@ -1,0 +1,136 @@
+// The scan through the real binary: which words reach the index, and with which pages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/messages.h"
+#include "testing/lines.h"
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+using testing::index_line;
+using testing::run_console;
+using testing::Sandbox;
+
+struct ScanCase {
+  const char* what;
+  std::string text;
+  std::vector<std::string> more_args;  // after the source path
+  std::string index;                   // the whole index file; "" for none
+};
+
+// The index file a text gives with the omit list THE AND FOR.
+std::string index_of(const ScanCase& c, std::string* console = nullptr) {
+  Sandbox box;
+  box.write("TALQUILL.OMT", "THE AND FOR\n");
+  box.write("BOOK.TXT", c.text);
+  std::vector<std::string> args{"BOOK.TXT"};
+  args.insert(args.end(), c.more_args.begin(), c.more_args.end());
+  const auto r = box.run(args);
+  EXPECT_EQ(r.status, 0) << c.what << "\n" << r.out;
+  if (console) *console = r.out.substr(banner.size());
+  return box.exists("BOOK.tql") ? box.read("BOOK.tql") : "";
+}
+
+TEST(ScanE2E, WordsAndPages) {
+  const ScanCase cases[] = {
+      {"form feeds end pages; a word before one keeps its page",
+       "index\fpage two words\f\fafter", {},
+       index_line("AFTER", 4) + index_line("INDEX", 1) + index_line("PAGE", 2) +
+           index_line("TWO", 2) + index_line("WORDS", 2)},
+      {"three lines per page, then a form feed",
+       "one\ntwo\nsix\n\ften", {"/", "/", "3"},
+       index_line("ONE", 1) + index_line("SIX", 1) + index_line("TEN", 3) + index_line("TWO", 1)},
+      {"a form feed restarts the line count",
+       "aaa\nbbb\fccc\nddd\neee\nfff", {"/", "/", "3"},
+       index_line("AAA", 1) + index_line("BBB", 1) + index_line("CCC", 2) + index_line("DDD", 2) +
+           index_line("EEE", 2) + index_line("FFF", 3)},
+      {"contractions and quotes",
+       "shouldn't they're you've we'll can't I'm he'd you'd've it's dog's 'yes' 'hand' 'were' "
+       "John's",
+       {},
+       index_line("DOGS", 1) + index_line("HAN", 1) + index_line("ITS", 1) +
+           index_line("JOHNS", 1) + index_line("SHOULD", 1) + index_line("THEY", 1) +
+           index_line("YES", 1) + index_line("YOU", 1) + index_line("YOUD", 1)},
+      {"a closing quote after a full stop leaves no trace; one before a word marks it",
+       "He said 'stop.' Then left 'cold'", {},
+       index_line("COL", 1) + index_line("LEFT", 1) + index_line("SAID", 1) +
+           index_line("STOP", 1) + index_line("THEN", 1)},
+      {"hyphens join, but not across a line end",
+       "well-known word--word exam-\nple - x", {},
+       index_line("EXAM", 1) + index_line("PLE", 1) + index_line("WELLKNOWN", 1) +
+           index_line("WORDWORD", 1)},
+      {"digits and bytes from 128 up split words",
+       "abc123def 1990s caf\xe9ine \x80zz\xffyyy", {},
+       index_line("ABC", 1) + index_line("CAF", 1) + index_line("DEF", 1) + index_line("INE", 1) +
+           index_line("YYY", 1)},
+      {"carriage returns are dropped wherever they stand",
+       "al\rpha\r\nbeta\r\n", {},
+       index_line("ALPHA", 1) + index_line("BETA", 1)},
+      {"lines ended by a carriage return alone join and never count",
+       "one\rtwo\rsix\r", {"/", "/", "1"},
+       index_line("ONETWOSIX", 1)},
+      {"a Ctrl-Z ends the data", "before\x1a after\n\fmore", {}, index_line("BEFORE", 1)},
+      {"the last word needs no line end", "alpha omega", {},
+       index_line("ALPHA", 1) + index_line("OMEGA", 1)},
+      {"an empty file gives no index", "", {}, ""},
+      {"case does not matter; the omit list and short words drop", "Index INDEX index The of AND",
+       {}, index_line("INDEX", 1)},
+      {"Roman numerals of I, V and X alone drop", "xiv mix vivid iiii XVX civic", {},
+       index_line("CIVIC", 1) + index_line("MIX", 1) + index_line("VIVID", 1)},
+      {"word lengths",
+       "abcdefghijklmnopqrst abcdefghijklmnopqrstuvwxy cat ox", {},
+       index_line("ABCDEFGHIJKLMNOPQRST", 1) + index_line("CAT", 1)},
+      {"CAT before CATS, and each page once",
+       "cats cat\fcat cat cats", {},
+       index_line("CAT", 1, ",2") + index_line("CATS", 1, ",2")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(index_of(c), c.index) << c.what;
+}
+
+TEST(ScanE2E, NegativeFirstPageCountsThroughZero) {
+  const ScanCase c{"", "aaa\fbbb\fccc\fddd\feee", {"/", "-2"}, ""};
+  std::string console;
+  EXPECT_EQ(index_of(c, &console),
+            index_line("AAA", -2) + index_line("BBB", -1) + index_line("CCC", 0) +
+                index_line("DDD", 1) + index_line("EEE", 2));
+  EXPECT_EQ(console, run_console(-2, 2, "ABCDE", "BOOK.tql"));
+}
+
+TEST(ScanE2E, PagesThatDoNotFitShowAsStars) {
+  // Page 10000 and page -1000 need five characters; every such page reads "****".
+  EXPECT_EQ(index_of({"", "ledger\fledger\fledger", {"/", "9999"}, ""}),
+            index_line("LEDGER", 0, ",9999").replace(21, 4, "****"));
+  EXPECT_EQ(index_of({"", "ledger\fledger", {"/", "-1000"}, ""}),
+            index_line("LEDGER", 0, ",64537").replace(21, 4, "****"));  // -999 as unsigned
+}
+
+TEST(ScanE2E, LongWordsAreTrimmedAndTestedWhole) {
+  const ScanCase cases[] = {
+      // The trim cuts the word's true ending, which lies beyond its 20th letter.
+      {"", "abcdefghijklmnopqrs're", {}, index_line("ABCDEFGHIJKLMNOPQRS", 1)},
+      {"", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzn't", {},
+       index_line("ABCDEFGHIJKLMNOPQRST", 1)},
+      // One letter other than I, V and X anywhere makes the word no numeral.
+      {"", std::string(30, 'x') + "a " + std::string(30, 'x') + " " + std::string(25, 'i') +
+               "v" + std::string(25, 'i'),
+       {}, index_line(std::string(20, 'X'), 1)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(index_of(c), c.index) << c.text;
+}
+
+TEST(ScanE2E, PageMessagesFollowTheCount) {
+  const ScanCase c{"", "one\ntwo\nsix\n\ften", {"/", "/", "3"}, ""};
+  std::string console;
+  index_of(c, &console);
+  EXPECT_EQ(console, run_console(1, 3, "OST", "BOOK.tql"));
+  const ScanCase no_pages{"", "no form feed here\n", {}, ""};
+  index_of(no_pages, &console);
+  EXPECT_EQ(console, run_console(1, 1, "FH", "BOOK.tql"));
+}
+
+}  // namespace
+}  // namespace tq
