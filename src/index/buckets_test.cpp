@@ -1,0 +1,90 @@
+// The letter buckets with real bucket files in a temporary directory.
+#include "index/buckets.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/failure.h"
+#include "testing/lines.h"
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+using testing::bucket_line;
+using testing::Sandbox;
+
+struct BucketFixture : ::testing::Test {
+  Sandbox box;
+  RunSettings s;
+  Buckets b;
+  BucketFixture() {
+    s.destdrivedir = box.root() + "/";
+    s.holdfname = "BOOK";
+    cleararrays(b);
+  }
+  void file(const std::string& word, int page) {
+    std::string w = word;
+    w.resize(20, ' ');
+    fileinarray(b, s, w.c_str(), testing::page4(page).c_str());
+  }
+  std::string bucket(char letter) const {
+    const std::string name = std::string("BOOK.") + letter + "vz";
+    return box.exists(name) ? box.read(name) : "<none>";
+  }
+};
+
+TEST_F(BucketFixture, EighteenthPairSpillsAtOnceInFilingOrder) {
+  std::string want;
+  for (int i = 0; i < 17; ++i) {
+    file("SHIP" + std::string(1, static_cast<char>('A' + i)), 12);
+    want += bucket_line("SHIP" + std::string(1, static_cast<char>('A' + i)), 12);
+  }
+  EXPECT_EQ(bucket('S'), "<none>");
+  file("SAIL", 7);
+  want += bucket_line("SAIL", 7);
+  EXPECT_EQ(bucket('S'), want);
+  file("STORM", 3);  // the 19th pair starts the bucket again
+  EXPECT_EQ(bucket('S'), want);
+  flush_buckets(b, s);
+  EXPECT_EQ(bucket('S'), want + bucket_line("STORM", 3));
+}
+
+TEST_F(BucketFixture, HeldPairsAreFiledOnceAndSpilledPairsAgain) {
+  file("LAMP", 1);
+  file("LAMP", 1);  // held: changes nothing
+  file("LAMP", 2);  // another page: another slot
+  for (int i = 0; i < 16; ++i) file("LOG" + std::string(1, static_cast<char>('A' + i)), 1);
+  file("LAMP", 1);  // the bucket spilled; the pair goes out again
+  flush_buckets(b, s);
+  const std::string bytes = bucket('L');
+  EXPECT_EQ(bytes.substr(0, 2 * 26), bucket_line("LAMP", 1) + bucket_line("LAMP", 2));
+  EXPECT_EQ(bytes.size(), 19u * 26u);
+  EXPECT_EQ(bytes.substr(17 * 26), bucket_line("LOGP", 1) + bucket_line("LAMP", 1));
+  EXPECT_EQ(bucket('A'), "<none>");  // letters without pairs get no file
+}
+
+TEST_F(BucketFixture, AnExistingBucketFileIsExtended) {
+  box.write("BOOK.Hvz", bucket_line("HERON", 9));
+  file("HOME", 4);
+  file("ZEPHYR", 5);
+  flush_buckets(b, s);
+  EXPECT_EQ(bucket('H'), bucket_line("HERON", 9) + bucket_line("HOME", 4));
+  EXPECT_EQ(bucket('Z'), bucket_line("ZEPHYR", 5));
+}
+
+TEST_F(BucketFixture, MissingDestinationEndsTheRun) {
+  s.destdrivedir = box.root() + "/nowhere/";
+  file("OAR", 1);
+  try {
+    flush_buckets(b, s);
+    FAIL() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.message, "CANNOT OPEN FILE: " + box.root() + "/nowhere/BOOK.Ovz");
+    EXPECT_EQ(f.status, 1);
+  }
+}
+
+}  // namespace
+}  // namespace tq
