@@ -1,0 +1,119 @@
+// Reading bucket files back, sorting, and the index line format.
+#include "index/sortfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "index/bucketreader.h"
+#include "index/condense.h"
+#include "testing/lines.h"
+
+namespace tq {
+namespace {
+
+using testing::bucket_line;
+using testing::index_line;
+
+std::array<wrec, sort_records> area{};
+
+// A sort record as the one 25-character string it reads as.
+std::string as_string(const wrec& r) {
+  return std::string(r.word.data(), word_len + 1) + std::string(r.pnum.data(), pnum_len);
+}
+
+wrec from_string(const std::string& s25) {
+  wrec r{};
+  std::memcpy(r.word.data(), s25.data(), word_len + 1);
+  std::memcpy(r.pnum.data(), s25.data() + word_len + 1, pnum_len);
+  return r;
+}
+
+// The 25-character records that a bucket file's bytes give.
+std::vector<std::string> records_of(std::string_view file, bool* too_big = nullptr) {
+  TextReader in(file);
+  area.fill(wrec{});
+  const BucketRead got = read_bucket(in, area);
+  if (too_big) *too_big = got.too_big;
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < got.item; ++i) {
+    out.push_back(as_string(area[i]));
+    EXPECT_EQ(area[i].pnum[4], '\0');
+  }
+  return out;
+}
+
+std::string rec(std::string word, std::string page) {
+  word.resize(20, ' ');
+  page.insert(0, 4 - page.size(), ' ');
+  return word + " " + page;
+}
+
+TEST(ReadBucket, Entries) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"our own lines", bucket_line("SHOULD", 12) + bucket_line("SAIL", 7),
+       {rec("SHOULD", "12"), rec("SAIL", "7")}},
+      {"a 20-letter word and a 4-character page side by side",
+       bucket_line("ABCDEFGHIJKLMNOPQRST", 1000) + bucket_line("ABCDEFGHIJKLMNOPQRST", -999) +
+           bucket_line("ABCDEFGHIJKLMNOPQRST", 12) + "ABCDEFGHIJKLMNOPQRST****\r\n",
+       {rec("ABCDEFGHIJKLMNOPQRST", "1000"), rec("ABCDEFGHIJKLMNOPQRST", "-999"),
+        rec("ABCDEFGHIJKLMNOPQRST", "12"), rec("ABCDEFGHIJKLMNOPQRST", "****")}},
+      {"the last line without a line end", bucket_line("OAR", 3) + "OSPREY                 9",
+       {rec("OAR", "3"), rec("OSPREY", "9")}},
+      {"tokens are paired whatever the lines", "CAT\n12 COW 7\r\n\r\n",
+       {rec("CAT", "12"), rec("COW", "7")}},
+      {"a word longer than its field is cut; a long page reads as stars",
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ 5 DOG 123456 EEL 7",
+       {rec("ABCDEFGHIJKLMNOPQRST", "5"), rec("DOG", "****"), rec("EEL", "7")}},
+      {"a long word whose tail is no page keeps the next token as its page",
+       "ABCDEFGHIJKLMNOPQRSTXY 4", {rec("ABCDEFGHIJKLMNOPQRST", "4")}},
+      {"a word with no page at the very end is no entry", "FOX 2 GNU", {rec("FOX", "2")}},
+      {"a NUL ends a token's text", std::string("HEN\0X 8\0 1", 10), {rec("HEN", "8")}},
+      {"a Ctrl-Z ends the data", "IBIS 1\x1aJAY 2", {rec("IBIS", "1")}},
+      {"an empty file", "", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(records_of(c.file), c.want) << c.what;
+}
+
+TEST(ReadBucket, CapacityIs1498Entries) {
+  std::string file;
+  for (int i = 0; i < 1498; ++i) file += bucket_line("ANT", i % 100);
+  bool too_big = true;
+  EXPECT_EQ(records_of(file, &too_big).size(), 1498u);
+  EXPECT_FALSE(too_big);
+  records_of(file + "ANT 1", &too_big);  // the 1,499th, even without a line end
+  EXPECT_TRUE(too_big);
+}
+
+TEST(SortUnique, SortsByWordThenPageAndDropsRepeats) {
+  std::vector<wrec> recs;
+  for (const auto& [w, p] : std::vector<std::pair<std::string, std::string>>{
+           {"CATS", "  12"}, {"CAT", " 100"}, {"CAT", "  12"}, {"CAT", "  15"}, {"CAT", "  12"},
+           {"CAT", "  -5"}, {"CAT", "   9"}, {"CATS", "  12"}}) {
+    recs.push_back(from_string(rec(w, p)));
+  }
+  const std::size_t n = sort_unique(recs);
+  ASSERT_EQ(n, 6u);  // page -5 sorts after one-digit pages and before 10
+  EXPECT_EQ(index_lines(std::span<const wrec>(recs.data(), n)),
+            index_line("CAT", 9, ",65531,12,15,100") + index_line("CATS", 12));
+}
+
+TEST(IndexLines, WorkedExample) {
+  const std::vector<wrec> recs = {from_string(rec("SHOULD", "12")), from_string(rec("SHOULD", "15")),
+                                  from_string(rec("SHOULD", "100")), from_string(rec("SHOULDER", "3"))};
+  EXPECT_EQ(index_lines(recs),
+            "SHOULD" + std::string(17, ' ') + "12,15,100\r\nSHOULDER" + std::string(16, ' ') +
+                "3\r\n");
+  EXPECT_EQ(index_lines({}), "");
+}
+
+}  // namespace
+}  // namespace tq
