@@ -1,0 +1,132 @@
+// The sort phase through the real binary: capacity, files of earlier runs, index faults.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/messages.h"
+#include "testing/lines.h"
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+using testing::bucket_line;
+using testing::Files;
+using testing::index_line;
+using testing::run_console;
+using testing::Sandbox;
+
+const std::string omit = "THE AND FOR\n";
+const std::string head(banner);
+
+struct SortE2E : ::testing::Test {
+  Sandbox box;
+  SortE2E() { box.write("TALQUILL.OMT", omit); }
+  testing::RunResult run(const std::string& text, const testing::RunOptions& opt = {}) {
+    box.write("BOOK.TXT", text);
+    return box.run({"BOOK.TXT"}, opt);
+  }
+};
+
+TEST_F(SortE2E, LetterOf1498EntriesIsIndexed) {
+  std::string file;
+  for (int i = 0; i < 1497; ++i) file += bucket_line("BEACON", i + 1);
+  box.write("BOOK.Bvz", file);
+  const auto r = run("beacon\n");  // the 1,498th entry, a repeat of page 1
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, head + run_console(1, 1, "B", "BOOK.tql"));
+  std::string pages;
+  for (int i = 2; i <= 1497; ++i) pages.append(",").append(std::to_string(i));
+  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit}, {"BOOK.TXT", "beacon\n"},
+                                {"BOOK.tql", index_line("BEACON", 1, pages)}}));
+}
+
+TEST_F(SortE2E, LetterOf1499EntriesStopsTheRunAndKeepsItsFile) {
+  std::string file;
+  for (int i = 0; i < 1498; ++i) file += bucket_line("CAIRN", i);
+  box.write("BOOK.Cvz", file);
+  const auto r = run("anchor cairn\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, head +
+                       "\nReading...\nPage: 1\n\rOrganizing the A's\rOrganizing the C's"
+                       "\nCANNOT COMPLETE. BOOK.Cvz TOO BIG");
+  // A is in the index and its bucket file gone; C is kept whole for a later run.
+  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit}, {"BOOK.TXT", "anchor cairn\n"},
+                                {"BOOK.tql", index_line("ANCHOR", 1)},
+                                {"BOOK.Cvz", file + bucket_line("CAIRN", 1)}}));
+}
+
+TEST_F(SortE2E, FilesOfAnEarlierRunAreExtended) {
+  box.write("BOOK.tql", index_line("OLDER", 1));
+  box.write("BOOK.Svz", bucket_line("SHOULD", 100) + bucket_line("SHOULD", 12) +
+                            bucket_line("SHOULDER", 3));
+  box.write("BOOK.Evz", "");  // an empty bucket file: opened, sorted, nothing written
+  const auto r = run("should\fshould\fshould");  // pages 1, 2 and 3
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, head + run_console(1, 3, "ES", "BOOK.tql"));
+  EXPECT_EQ(box.read("BOOK.tql"),
+            index_line("OLDER", 1) + index_line("SHOULD", 1, ",2,3,12,100") +
+                index_line("SHOULDER", 3));
+  EXPECT_FALSE(box.exists("BOOK.Svz"));
+  EXPECT_FALSE(box.exists("BOOK.Evz"));
+}
+
+TEST_F(SortE2E, TwoRunsGiveTheIndexTwice) {
+  run("compass rose\n");
+  const std::string once = box.read("BOOK.tql");
+  EXPECT_EQ(once, index_line("COMPASS", 1) + index_line("ROSE", 1));
+  run("compass rose\n");
+  EXPECT_EQ(box.read("BOOK.tql"), once + once);
+}
+
+TEST_F(SortE2E, EmptyBucketFileAloneMakesAnEmptyIndex) {
+  box.write("BOOK.Qvz", "");
+  const auto r = run("of it\n");
+  EXPECT_EQ(r.out, head + run_console(1, 1, "Q", "BOOK.tql"));
+  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit}, {"BOOK.TXT", "of it\n"}, {"BOOK.tql", ""}}));
+}
+
+TEST_F(SortE2E, OutputGoesToTheDestination) {
+  box.mkdir("out");
+  box.mkdir("texts");
+  box.write("texts/Book.Txt", "harbour\n");
+  const auto r = box.run({"texts/Book.Txt", "out/ignored.name"});
+  EXPECT_EQ(r.out, head + run_console(1, 1, "H", "out/Book.tql"));
+  EXPECT_EQ(box.read("out/Book.tql"), index_line("HARBOUR", 1));
+  const auto same_dir = box.run({"texts/Book.Txt", "/"});
+  EXPECT_EQ(same_dir.out, head + run_console(1, 1, "H", "texts/Book.tql"));
+  EXPECT_EQ(box.read("texts/Book.tql"), index_line("HARBOUR", 1));
+}
+
+TEST_F(SortE2E, IndexThatCannotBeWrittenIsCutBackAndTheRunResumes) {
+  const std::string text = "anchor beacon cairn\n";
+  const std::string earlier = index_line("OLDER", 1);
+  box.write("BOOK.tql", earlier);
+  testing::RunOptions opt;
+  // Room for the earlier line, A's line and part of B's.
+  opt.file_size_limit = earlier.size() + 26 + 10;
+  const auto r = run(text, opt);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, head +
+                       "\nReading...\nPage: 1\n\rOrganizing the A's\rOrganizing the B's"
+                       "\nCANNOT WRITE FILE: BOOK.tql");
+  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit}, {"BOOK.TXT", text},
+                                {"BOOK.tql", earlier + index_line("ANCHOR", 1)},
+                                {"BOOK.Bvz", bucket_line("BEACON", 1)},
+                                {"BOOK.Cvz", bucket_line("CAIRN", 1)}}));
+  box.remove("BOOK.tql");
+  EXPECT_EQ(run(text).status, 0);
+  EXPECT_EQ(box.read("BOOK.tql"),
+            index_line("ANCHOR", 1) + index_line("BEACON", 1) + index_line("CAIRN", 1));
+}
+
+TEST_F(SortE2E, IndexThatCannotBeOpenedKeepsTheBucketFile) {
+  box.mkdir("BOOK.tql");
+  const auto r = run("lantern\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, head + "\nReading...\nPage: 1\n\rOrganizing the L's\nCANNOT OPEN FILE: BOOK.tql");
+  EXPECT_EQ(box.read("BOOK.Lvz"), bucket_line("LANTERN", 1));
+}
+
+}  // namespace
+}  // namespace tq
