@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/messages.h"
+#include "testing/lines.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -87,6 +88,64 @@ TEST(RunE2E, TextWithNoWordStillNamesTheIndexFile) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, banner_text + "\nReading...\nPage: 1\n\nINDEX DONE! It is: book.tql");
   EXPECT_EQ(box.files().size(), 2u);  // the omit file and the source alone
+}
+
+TEST(RunE2E, OmitFileIsLookedUpInTheCurrentDirectoryOnly) {
+  Sandbox box;
+  box.write("texts/TALQUILL.OMT", small_omit);
+  box.write("texts/BOOK.TXT", "harbour\n");
+  for (const char* source : {"texts/BOOK.TXT", "texts/MISSING.TXT"}) {
+    const auto r = box.run({source});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner_text + "CANNOT OPEN FILE: TALQUILL.OMT");  // before the source
+  }
+  testing::RunOptions in_texts;
+  in_texts.cwd = "texts";
+  const auto inside = box.run({"BOOK.TXT"}, in_texts);
+  EXPECT_EQ(inside.status, 0);
+  EXPECT_EQ(box.read("texts/BOOK.tql"), testing::index_line("HARBOUR", 1));
+}
+
+TEST(RunE2E, OutputNamesFollowTheArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* index;  // as the final message names it, relative to the sandbox
+  };
+  const Case cases[] = {
+      {{"texts/book.txt"}, "texts/book.tql"},
+      {{"texts/book.txt", "/"}, "texts/book.tql"},
+      {{"texts/book.txt", "out/"}, "out/book.tql"},
+      {{"texts/book.txt", "out/x.dat"}, "out/book.tql"},
+      {{"texts/book.txt", "out"}, "book.tql"},  // no separator: the current directory
+      {{"texts/book.txt", "5"}, "book.tql"},
+      {{"texts/book.txt", "texts/.."}, "texts/..book.tql"},  // joined without a separator
+      {{"texts/book.txt", "out/", "/", "/", "extra"}, "out/book.tql"},
+      {{"A:book.txt"}, "A:book.tql"},
+      {{"texts/longer-name.txt"}, "texts/longer-n.tql"},
+  };
+  for (const auto& c : cases) {
+    Sandbox box;
+    box.write("TALQUILL.OMT", small_omit);
+    box.mkdir("out");
+    box.write("texts/book.txt", "harbour\n");
+    box.write("texts/longer-name.txt", "harbour\n");
+    box.write("A:book.txt", "harbour\n");
+    const auto r = box.run(c.args);
+    EXPECT_EQ(r.status, 0) << c.index;
+    EXPECT_EQ(r.out, banner_text + testing::run_console(1, 1, "H", c.index));
+    EXPECT_EQ(box.read(c.index), testing::index_line("HARBOUR", 1)) << c.index;
+  }
+}
+
+TEST(RunE2E, CompletedRunConsole) {
+  Sandbox box;
+  box.write("TALQUILL.OMT", small_omit);
+  box.write("BOOK.TXT", "one\ntwo\nsix\nten\n");
+  const auto r = box.run({"BOOK.TXT", "/", "7", "2"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, banner_text + testing::run_console(7, 9, "OST", "BOOK.tql"));
+  EXPECT_EQ(box.read("BOOK.tql"), testing::index_line("ONE", 7) + testing::index_line("SIX", 8) +
+                                      testing::index_line("TEN", 8) + testing::index_line("TWO", 7));
 }
 
 }  // namespace
