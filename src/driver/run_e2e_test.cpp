@@ -106,6 +106,32 @@ TEST(RunE2E, OmitFileIsLookedUpInTheCurrentDirectoryOnly) {
   EXPECT_EQ(box.read("texts/BOOK.tql"), testing::index_line("HARBOUR", 1));
 }
 
+TEST(RunE2E, OmitFileThatIsADirectoryOrDoesNotFitStopsBeforeTheSource) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "CANNOT OPEN FILE: TALQUILL.OMT"},  // a directory of that name
+      {"THE SHIPWRECKED", "CANNOT USE TALQUILL.OMT: WORD LONGER THAN 10 LETTERS: SHIPWRECKED"},
+  };
+  for (const auto& [omit, message] : cases) {
+    Sandbox box;
+    if (omit.empty()) {
+      box.mkdir("TALQUILL.OMT");
+    } else {
+      box.write("TALQUILL.OMT", omit);
+    }
+    const auto r = box.run({"NO-SUCH-SOURCE.TXT"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, banner_text + message);
+  }
+}
+
+TEST(RunE2E, OnlyCapitalOmitEntriesMatch) {
+  Sandbox box;
+  box.write("TALQUILL.OMT", "the Ship LEDGER DON'T\r\n");
+  box.write("BOOK.TXT", "The ship's ledger: don't LEDGER Ledger the\n");
+  EXPECT_EQ(box.run({"BOOK.TXT"}).status, 0);
+  EXPECT_EQ(box.read("BOOK.tql"), testing::index_line("SHIPS", 1) + testing::index_line("THE", 1));
+}
+
 TEST(RunE2E, OutputNamesFollowTheArguments) {
   struct Case {
     std::vector<std::string> args;
