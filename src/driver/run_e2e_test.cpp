@@ -17,16 +17,7 @@ using testing::small_omit;
 const std::string banner_text(banner);
 
 TEST(RunE2E, NoArgumentPrintsBannerAndUsageAndOpensNothing) {
-  Sandbox box;  // no omit file: it is not needed
-  const auto r = box.run({});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, banner_text + std::string(usage_text));
-  EXPECT_TRUE(box.files().empty());
-}
-
-TEST(RunE2E, UsageTextIsExact) {
-  // Spelled out again here, byte for byte, so that an edit to the text is noticed.
-  const std::string expected =
+  const std::string usage =
       "\n\tUsage:\n"
       "talquill c:dirsourcefi.le [c:destdir] [beg_page_no] [linesperpage]\n\n"
       "As shown above, to run this program you must type \"talquill\" followed by\n"
@@ -46,10 +37,13 @@ TEST(RunE2E, UsageTextIsExact) {
       " so that TALLYQUILL can calculate when the next page number should occur.\n"
       "   This argument should only be given if your texts do not use ASCII 12\n"
       "                            for new page breaks.\n";
-  EXPECT_EQ(std::string(usage_text), expected);
-  EXPECT_EQ(banner_text.substr(0, banner_text.find('\n') + 1),
-            "TALLYQUILL v.1.0, the Index Developer for ASCII files.\n");
-  EXPECT_NE(banner_text.back(), '\n');
+  Sandbox box;  // no omit file: it is not needed
+  const auto r = box.run({});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, banner_text + usage);
+  EXPECT_TRUE(r.out.starts_with("TALLYQUILL v.1.0, the Index Developer for ASCII files.\n"));
+  EXPECT_EQ(banner_text.find('\n'), banner_text.rfind('\n'));  // the credit line has no end
+  EXPECT_TRUE(box.files().empty());
 }
 
 TEST(RunE2E, MissingSourceNamesItAsTyped) {

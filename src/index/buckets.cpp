@@ -4,9 +4,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "common/failure.h"
 #include "common/names.h"
-#include "platform/files.h"
+#include "index/append.h"
 
 namespace tq {
 
@@ -71,15 +70,7 @@ void saverecs(Buckets& b, const RunSettings& s, int alpha) {
     lines[used++] = '\r';
     lines[used++] = '\n';
   }
-  const std::string writefname = bucket_name(s, alpha);
-  switch (append_whole(writefname, std::string_view(lines.data(), used))) {
-    case AppendResult::ok:
-      break;
-    case AppendResult::cannot_open:
-      throw Failure("CANNOT OPEN FILE: " + writefname, status_cannot_open);
-    case AppendResult::cannot_write:
-      throw Failure("CANNOT WRITE FILE: " + writefname, status_cannot_open);
-  }
+  append_or_fail(bucket_name(s, alpha), std::string_view(lines.data(), used), "");
   for (wrec& slot : row) empty_slot(slot);
 }
 

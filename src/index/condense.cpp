@@ -2,11 +2,10 @@
 
 #include <cstring>
 
-#include "common/failure.h"
 #include "common/names.h"
+#include "index/append.h"
 #include "common/pagestr.h"
 #include "platform/decimal.h"
-#include "platform/files.h"
 
 namespace tq {
 
@@ -42,15 +41,7 @@ std::string index_lines(std::span<const wrec> records) {
 }
 
 void condense(std::span<const wrec> sortarray, std::size_t item, const RunSettings& s) {
-  const std::string writefname = index_name(s);
-  switch (append_whole(writefname, index_lines(sortarray.first(item)))) {
-    case AppendResult::ok:
-      return;
-    case AppendResult::cannot_open:
-      throw Failure("\nCANNOT OPEN FILE: " + writefname, status_cannot_open);
-    case AppendResult::cannot_write:
-      throw Failure("\nCANNOT WRITE FILE: " + writefname, status_cannot_open);
-  }
+  append_or_fail(index_name(s), index_lines(sortarray.first(item)), "\n");
 }
 
 }  // namespace tq

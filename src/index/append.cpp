@@ -1,0 +1,19 @@
+#include "index/append.h"
+
+#include "common/failure.h"
+#include "platform/files.h"
+
+namespace tq {
+
+void append_or_fail(const std::string& path, std::string_view bytes, std::string_view lead) {
+  switch (append_whole(path, bytes)) {
+    case AppendResult::ok:
+      return;
+    case AppendResult::cannot_open:
+      throw Failure(std::string(lead) + "CANNOT OPEN FILE: " + path, status_cannot_open);
+    case AppendResult::cannot_write:
+      throw Failure(std::string(lead) + "CANNOT WRITE FILE: " + path, status_cannot_open);
+  }
+}
+
+}  // namespace tq

@@ -1,0 +1,12 @@
+#pragma once
+// Appending to an output file, or ending the run with the file's message.
+#include <string>
+#include <string_view>
+
+namespace tq {
+
+// lead goes in front of the message: "\n" in the sort phase, where the console's
+// progress line has to be ended first.
+void append_or_fail(const std::string& path, std::string_view bytes, std::string_view lead);
+
+}  // namespace tq
