@@ -157,6 +157,16 @@ TEST(RunE2E, OutputNamesFollowTheArguments) {
   }
 }
 
+TEST(RunE2E, ConsoleThatHasGoneAwayDoesNotStopTheRun) {
+  Sandbox box;
+  box.write("TALQUILL.OMT", small_omit);
+  box.write("BOOK.TXT", "harbour\fharbour\n");
+  testing::RunOptions opt;
+  opt.console_closed = true;
+  EXPECT_EQ(box.run({"BOOK.TXT"}, opt).status, 0);
+  EXPECT_EQ(box.read("BOOK.tql"), testing::index_line("HARBOUR", 1, ",2"));
+}
+
 TEST(RunE2E, CompletedRunConsole) {
   Sandbox box;
   box.write("TALQUILL.OMT", small_omit);

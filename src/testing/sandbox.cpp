@@ -137,6 +137,13 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
     ::dup2(devnull, STDIN_FILENO);
     ::dup2(out_pipe[1], STDOUT_FILENO);
     ::dup2(opt.merge_output ? out_pipe[1] : err_pipe[1], STDERR_FILENO);
+    if (opt.console_closed) {
+      int gone[2];
+      if (::pipe(gone) != 0) ::_exit(127);
+      ::close(gone[0]);
+      ::dup2(gone[1], STDOUT_FILENO);
+      ::dup2(gone[1], STDERR_FILENO);
+    }
     if (opt.file_size_limit) {
       const rlimit lim{*opt.file_size_limit, *opt.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &lim);

@@ -20,6 +20,7 @@ struct RunOptions {
   std::optional<std::uint64_t> file_size_limit;       // RLIMIT_FSIZE of the child, in bytes
   std::optional<std::chrono::microseconds> kill_after;  // SIGKILL after this long
   bool merge_output = true;  // standard error into the same pipe as standard output
+  bool console_closed = false;  // both outputs go to a pipe that nobody reads
 };
 
 struct RunResult {
