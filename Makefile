@@ -1,9 +1,11 @@
-# Thin front end over CMake: `make`, `make demo`, `make test`.
+# Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+BENCH_BUILD ?= build-bench
+BENCH_RUNS ?= 9
 
-.PHONY: all demo test clean
+.PHONY: all demo test bench clean
 
 all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -15,6 +17,14 @@ demo: all
 
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# A release build of its own, with the benchmarks; the micro-benchmarks first, then the
+# whole program against cat and wc on generated inputs.
+bench:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTALQUILL_TESTS=OFF -DTALQUILL_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	$(BENCH_BUILD)/talquill_microbench --benchmark_min_time=0.2
+	$(BENCH_BUILD)/talquill_bench $(BENCH_BUILD)/talquill $(BENCH_RUNS)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,25 @@
+#pragma once
+// Benchmark inputs, made from the generator's own word lists with a fixed seed, so every
+// run of the benchmark reads the same bytes.
+#include <cstddef>
+#include <string>
+
+namespace tq::bench {
+
+// (a) Sentences from a small vocabulary (at most 17 indexable words per initial letter)
+// with ordinary punctuation and CR LF line ends, all on one page; about `bytes` long.
+std::string vocab_text(std::size_t bytes);
+
+// (b) `pages` pages, each ended by a form feed: mostly words the index drops (short
+// words, omit-list words, numbers, Roman numerals) and three indexable words, whose
+// initial letters take turns so that no letter nears the sort area's capacity.
+std::string pages_text(int pages);
+
+// (c) A book of `pages` pages of about `page_bytes` each: chapter headings, paragraphs,
+// contractions, hyphenated and quoted words, numbers.
+std::string book_text(int pages, std::size_t page_bytes);
+
+// The omit file the benchmark runs with.
+std::string omit_file();
+
+}  // namespace tq::bench
