@@ -11,12 +11,14 @@ all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: all
+demo:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target talquill
 	cd examples && rm -f SAMPLE.tql && ../$(BUILD)/talquill SAMPLE.TXT; status=$$?; echo; \
 	  if [ -f SAMPLE.tql ]; then echo "--- SAMPLE.tql ---"; cat SAMPLE.tql; fi; exit $$status
 
 test: all
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # A release build of its own, with the benchmarks; the micro-benchmarks first, then the
 # whole program against cat and wc on generated inputs.
