@@ -4,8 +4,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 BENCH_BUILD ?= build-bench
 BENCH_RUNS ?= 9
+PREFIX ?= /usr/local
 
-.PHONY: all demo test bench clean
+.PHONY: all demo test bench install clean
 
 all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -27,6 +28,12 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/talquill_microbench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/talquill_bench $(BENCH_BUILD)/talquill $(BENCH_RUNS)
+
+# The program, its manual page and the samples under $(PREFIX); DESTDIR=... stages them.
+install:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD) -j $(JOBS) --target talquill
+	cmake --install $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
