@@ -35,24 +35,27 @@ void cleararrays(Buckets& b) {
   }
 }
 
-void fileinarray(Buckets& b, const RunSettings& s, const char* string, const char* pagestr) {
-  const int alpha = string[0] - 'A';
+void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair) {
+  const int alpha = pair.word[0] - 'A';
   auto& row = b.array.at(static_cast<std::size_t>(alpha));
   // Filled slots are always the first ones, so the first empty slot ends the search.
   std::size_t el = 0;
   for (; el < row.size() && !is_empty(row[el]); ++el) {
-    if (std::strcmp(row[el].word.data(), string) == 0 &&
-        std::strcmp(row[el].pnum.data(), pagestr) == 0) {
-      return;
-    }
+    if (std::memcmp(&row[el], &pair, sizeof pair) == 0) return;
   }
   if (el == row.size()) {  // never happens: a full bucket is spilled at once
     saverecs(b, s, alpha);
     el = 0;
   }
-  put(row[el].word, string);
-  put(row[el].pnum, pagestr);
+  row[el] = pair;
   if (el == row.size() - 1) saverecs(b, s, alpha);
+}
+
+void fileinarray(Buckets& b, const RunSettings& s, const char* string, const char* pagestr) {
+  wrec pair{};
+  put(pair.word, string);
+  put(pair.pnum, pagestr);
+  fileinarray(b, s, pair);
 }
 
 void saverecs(Buckets& b, const RunSettings& s, int alpha) {

@@ -13,6 +13,24 @@ namespace tq {
 namespace {
 constexpr char ctrl_z = 26;
 constexpr char cr = 13;
+
+// Removes the carriage returns from buf[0, len) and returns the length left. Text with
+// CR LF line ends has one in every line, so the stretches between them are found with
+// memchr and moved whole rather than byte by byte.
+std::size_t drop_cr(char* buf, std::size_t len) {
+  const char* const end = buf + len;
+  char* out = static_cast<char*>(std::memchr(buf, cr, len));
+  if (!out) return len;
+  for (const char* in = out + 1;;) {
+    const char* next = static_cast<const char*>(std::memchr(in, cr, static_cast<std::size_t>(end - in)));
+    const char* stop = next ? next : end;
+    std::memmove(out, in, static_cast<std::size_t>(stop - in));
+    out += stop - in;
+    if (!next) break;
+    in = next + 1;
+  }
+  return static_cast<std::size_t>(out - buf);
+}
 }  // namespace
 
 bool TextReader::open(const std::string& path, Mode mode) {
@@ -66,7 +84,7 @@ bool TextReader::refill() {
     const char* stop = static_cast<const char*>(std::memchr(buf_.data(), ctrl_z, got));
     const std::size_t len = stop ? static_cast<std::size_t>(stop - buf_.data()) : got;
     if (stop) ended_ = true;
-    end_ = static_cast<std::size_t>(std::remove(buf_.data(), buf_.data() + len, cr) - buf_.data());
+    end_ = drop_cr(buf_.data(), len);
   }
   return end_ > 0;
 }

@@ -48,7 +48,7 @@ class TextReader {
   bool refill();
   std::size_t fetch(char* into, std::size_t room);
 
-  std::array<char, 1 << 16> buf_{};
+  std::array<char, 1 << 16> buf_;  // not cleared: only what a read filled is looked at
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   int fd_ = -1;

@@ -15,6 +15,28 @@ bool before(const std::array<char, article_chars + 1>& a,
   return std::strcmp(a.data(), b.data()) < 0;
 }
 
+OmitKey omit_key(std::string_view word) {
+  std::array<unsigned char, sizeof(OmitKey)> bytes{};
+  std::memcpy(bytes.data(), word.data(), word.size());
+  bytes.back() = static_cast<unsigned char>(word.size() + 1);
+  OmitKey key;
+  std::memcpy(&key.lo, bytes.data(), sizeof key.lo);
+  std::memcpy(&key.hi, bytes.data() + sizeof key.lo, sizeof key.hi);
+  return key;
+}
+
+std::size_t first_slot(const OmitKey& key) {
+  const std::uint64_t mixed = key.lo * 0x9e3779b97f4a7c15ULL ^ key.hi * 0xc2b2ae3d27d4eb4fULL;
+  return static_cast<std::size_t>(mixed >> 56) % omit_slots;
+}
+
+void index_entry(OmitList& list, std::string_view entry) {
+  const OmitKey key = omit_key(entry);
+  std::size_t i = first_slot(key);
+  while (list.index[i] != OmitKey{} && list.index[i] != key) i = (i + 1) % omit_slots;
+  list.index[i] = key;
+}
+
 // The first bytes of an entry that does not fit, enough for the user to find it.
 std::string shown_entry(const std::array<char, 32>& kept, std::size_t len) {
   std::string shown(kept.data(), std::min(len, kept.size()));
@@ -50,6 +72,8 @@ void load_articles(OmitList& list, TextReader& omtfile) {
   }
   std::sort(list.article.begin(), list.article.begin() + n, before);
   list.artc_count = n;
+  // An entry compares as a C string does, up to its first NUL.
+  for (int i = 0; i < n; ++i) index_entry(list, list.article[static_cast<std::size_t>(i)].data());
 }
 
 void setup_articles(OmitList& list) {
@@ -60,21 +84,17 @@ void setup_articles(OmitList& list) {
   load_articles(list, omtfile);
 }
 
-int isarticle(const OmitList& list, const char* string) {
-  int top = 0;
-  int bottom = list.artc_count - 1;
-  while (top <= bottom) {
-    const int middle = (top + bottom) / 2;
-    const int order = std::strcmp(string, list.article[static_cast<std::size_t>(middle)].data());
-    if (order < 0) {
-      bottom = middle - 1;
-    } else if (order > 0) {
-      top = middle + 1;
-    } else {
-      return 1;
-    }
+int isarticle(const OmitList& list, std::string_view word) {
+  if (word.size() > article_chars) return 0;
+  const OmitKey key = omit_key(word);
+  for (std::size_t i = first_slot(key);; i = (i + 1) % omit_slots) {
+    if (list.index[i] == key) return 1;
+    if (list.index[i] == OmitKey{}) return 0;
   }
-  return 0;
+}
+
+int isarticle(const OmitList& list, const char* string) {
+  return isarticle(list, std::string_view(string, strnlen(string, article_chars + 1)));
 }
 
 }  // namespace tq

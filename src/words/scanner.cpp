@@ -24,12 +24,9 @@ constexpr std::array<CharClass, 256> classes = make_classes();
 
 bool is_ivx(char c) { return c == 'I' || c == 'V' || c == 'X'; }
 
-void add_letter(ScanState& st, char upper) {
-  if (st.len < held_letters) {
-    st.compilestr[st.len++] = upper;
-    return;
-  }
-  // A long word: keep its first 20 letters and slide its last two along.
+// A letter past the room of a long word: keep its first 20 letters and slide its last
+// two along.
+void slide_letter(ScanState& st, char upper) {
   if (!is_ivx(st.compilestr[word_len])) st.dropped_not_roman = true;
   st.compilestr[word_len] = st.compilestr[word_len + 1];
   st.compilestr[word_len + 1] = upper;
@@ -48,14 +45,15 @@ void complete_word(ScanState& st, const OmitList& omit, Buckets& buckets, const 
     st.apos_flag = false;
   }
   // Words of one or two letters are dropped whatever the tests say.
-  const bool keep = st.len > 2 && !isarticle(omit, word) &&
+  const bool keep = st.len > 2 && !isarticle(omit, std::string_view(word, st.len)) &&
                     !(!st.dropped_not_roman && isroman(word));
   if (keep) {
-    std::array<char, word_len + 1> filed;
-    filed.fill(' ');
-    std::memcpy(filed.data(), word, st.len < word_len ? st.len : word_len);
-    filed[word_len] = '\0';
-    fileinarray(buckets, s, filed.data(), st.pagestr.data());
+    wrec pair{};
+    pair.word.fill(' ');
+    std::memcpy(pair.word.data(), word, st.len < word_len ? st.len : word_len);
+    pair.word[word_len] = '\0';
+    pair.pnum = st.pagestr;
+    fileinarray(buckets, s, pair);
   }
   st.len = 0;
   st.dropped_not_roman = false;
@@ -89,11 +87,28 @@ ScanState start_scan(const RunSettings& s) {
 void scan(TextReader& readfile, ScanState& st, RunSettings& s, const OmitList& omit,
           Buckets& buckets) {
   for (std::string_view chunk = readfile.chunk(); !chunk.empty(); chunk = readfile.chunk()) {
-    for (const char c : chunk) {
+    const char* p = chunk.data();
+    const char* const end = p + chunk.size();
+    while (p != end) {
+      const char c = *p++;
       switch (classes[static_cast<unsigned char>(c)]) {
-        case letter:
-          add_letter(st, static_cast<char>(c & ~0x20));
+        case letter: {
+          // The rest of the run of letters in one go, the count kept in a register:
+          // every letter stored could otherwise alias it.
+          std::size_t len = st.len;
+          char* const word = st.compilestr.data();
+          for (char l = c;;) {
+            if (len < held_letters) {
+              word[len++] = static_cast<char>(l & ~0x20);
+            } else {
+              slide_letter(st, static_cast<char>(l & ~0x20));
+            }
+            if (p == end || classes[static_cast<unsigned char>(*p)] != letter) break;
+            l = *p++;
+          }
+          st.len = len;
           break;
+        }
         case hyphen:
           break;
         case apostrophe:

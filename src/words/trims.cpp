@@ -19,6 +19,11 @@ void cut_contr(char* compilestr) {
   if (*contr_ptr == 'M' || *contr_ptr == 'D') *contr_ptr = '\0';
 }
 
-int isroman(const char* string) { return string[std::strspn(string, "IVX")] == '\0' ? 1 : 0; }
+int isroman(const char* string) {
+  for (; *string != '\0'; ++string) {
+    if (*string != 'I' && *string != 'V' && *string != 'X') return 0;
+  }
+  return 1;
+}
 
 }  // namespace tq
