@@ -125,17 +125,18 @@ Result measure(const std::string& talquill, const Input& in, int runs) {
   };
   for (const auto& c : commands) c();  // warm the page cache and the loader
   std::vector<double> times[3];
-  long rss[3] = {0, 0, 0};
+  std::vector<double> rss[3];
   for (int r = 0; r < runs; ++r) {
     for (std::size_t k = 0; k < commands.size(); ++k) {
       const std::size_t i = (k + static_cast<std::size_t>(r)) % commands.size();  // take turns first
       const Sample s = commands[i]();
       times[i].push_back(s.ms);
-      rss[i] = std::max(rss[i], s.rss_kb);
+      rss[i].push_back(static_cast<double>(s.rss_kb));
     }
   }
   remove_outputs(in.file);
-  return {median(times[0]), median(times[1]), median(times[2]), rss[0], rss[2], in.size};
+  return {median(times[0]), median(times[1]), median(times[2]), static_cast<long>(median(rss[0])),
+          static_cast<long>(median(rss[2])), in.size};
 }
 
 // Successful opens of talquill's run, counted by strace when it is installed; -1 without.
@@ -216,7 +217,9 @@ int main(int argc, char** argv) {
     const Result& big = results[0];
     const Result& small = results[1];
     const Result& book = results[3];
-    std::printf("\npeak resident memory (largest of the runs)\n");
+    // The kernel counts resident pages in batches, so one run's peak is off by up to
+    // a few hundred KB either way; the median of the runs is steady.
+    std::printf("\npeak resident memory (median of the runs)\n");
     std::printf("  talquill, (a) 1 MB:   %6ld KB   cat on it: %6ld KB\n", small.tq_rss_kb, small.cat_rss_kb);
     std::printf("  talquill, (a) 100 MB: %6ld KB   cat on it: %6ld KB\n", big.tq_rss_kb, big.cat_rss_kb);
 

@@ -41,7 +41,12 @@ void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair) {
   // Filled slots are always the first ones, so the first empty slot ends the search.
   std::size_t el = 0;
   for (; el < row.size() && !is_empty(row[el]); ++el) {
-    if (std::memcmp(&row[el], &pair, sizeof pair) == 0) return;
+    // Most slots differ within the first 8 letters; looking there first saves reading
+    // the rest of a pair that was only just written.
+    if (std::memcmp(row[el].word.data(), pair.word.data(), 8) == 0 &&
+        std::memcmp(&row[el], &pair, sizeof pair) == 0) {
+      return;
+    }
   }
   if (el == row.size()) {  // never happens: a full bucket is spilled at once
     saverecs(b, s, alpha);

@@ -40,7 +40,8 @@ bool sort_letter(const RunSettings& s, int alpha, std::span<wrec> sortarray) {
                            static_cast<char>('A' + alpha), '\'', 's'};
   say(std::string_view(progress, sizeof progress));
 
-  std::fill(sortarray.begin(), sortarray.end(), wrec{});
+  // Every record read is built whole, and no other is looked at: the area needs no
+  // clearing between letters.
   const BucketRead got = read_bucket(f_inuse, sortarray);
   if (got.too_big) throw Failure("\nCANNOT COMPLETE. " + ff_name + " TOO BIG", status_too_big);
   // A read error leaves the entries incomplete: stop and keep the file for a later run.

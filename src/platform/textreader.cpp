@@ -44,8 +44,8 @@ bool TextReader::open(const std::string& path, Mode mode) {
     return false;
   }
   // Opened without blocking so that a pipe with no writer cannot hang the run;
-  // reads block as usual.
-  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  // reads block as usual. The flag means nothing to an ordinary file.
+  if (!S_ISREG(st.st_mode)) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
   pos_ = end_ = 0;
   ended_ = failed_ = false;
   return true;
@@ -89,15 +89,22 @@ bool TextReader::refill() {
   return end_ > 0;
 }
 
+// Works on the buffer a stretch at a time; the white space that ends the token is
+// consumed with it, as a read of one character at a time would.
 std::size_t TextReader::token(std::span<char> out) {
-  int c = get();
-  while (c >= 0 && is_white(c)) c = get();
+  do {
+    while (pos_ < end_ && is_white(buf_[pos_])) ++pos_;
+  } while (pos_ == end_ && refill());
   std::size_t len = 0;
-  while (c >= 0 && !is_white(c)) {
-    if (len < out.size()) out[len] = static_cast<char>(c);
-    ++len;
-    c = get();
-  }
+  do {
+    for (; pos_ < end_; ++pos_, ++len) {
+      if (is_white(buf_[pos_])) {
+        ++pos_;
+        return len;
+      }
+      if (len < out.size()) out[len] = buf_[pos_];
+    }
+  } while (refill());
   return len;
 }
 

@@ -15,16 +15,6 @@ bool before(const std::array<char, article_chars + 1>& a,
   return std::strcmp(a.data(), b.data()) < 0;
 }
 
-OmitKey omit_key(std::string_view word) {
-  std::array<unsigned char, sizeof(OmitKey)> bytes{};
-  std::memcpy(bytes.data(), word.data(), word.size());
-  bytes.back() = static_cast<unsigned char>(word.size() + 1);
-  OmitKey key;
-  std::memcpy(&key.lo, bytes.data(), sizeof key.lo);
-  std::memcpy(&key.hi, bytes.data() + sizeof key.lo, sizeof key.hi);
-  return key;
-}
-
 std::size_t first_slot(const OmitKey& key) {
   const std::uint64_t mixed = key.lo * 0x9e3779b97f4a7c15ULL ^ key.hi * 0xc2b2ae3d27d4eb4fULL;
   return static_cast<std::size_t>(mixed >> 56) % omit_slots;
@@ -84,9 +74,13 @@ void setup_articles(OmitList& list) {
   load_articles(list, omtfile);
 }
 
-int isarticle(const OmitList& list, std::string_view word) {
-  if (word.size() > article_chars) return 0;
-  const OmitKey key = omit_key(word);
+OmitKey omit_key(std::string_view word) {
+  std::array<char, sizeof(OmitKey)> padded{};
+  std::memcpy(padded.data(), word.data(), word.size());
+  return omit_key_padded(padded.data(), word.size());
+}
+
+int isarticle(const OmitList& list, const OmitKey& key) {
   for (std::size_t i = first_slot(key);; i = (i + 1) % omit_slots) {
     if (list.index[i] == key) return 1;
     if (list.index[i] == OmitKey{}) return 0;
@@ -94,7 +88,8 @@ int isarticle(const OmitList& list, std::string_view word) {
 }
 
 int isarticle(const OmitList& list, const char* string) {
-  return isarticle(list, std::string_view(string, strnlen(string, article_chars + 1)));
+  const std::size_t len = strnlen(string, article_chars + 1);
+  return len <= article_chars && isarticle(list, omit_key(std::string_view(string, len))) ? 1 : 0;
 }
 
 }  // namespace tq

@@ -2,7 +2,9 @@
 // The omit list: the words of "TALQUILL.OMT" that are never indexed, sorted so that
 // each lookup is a binary search.
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/textreader.h"
@@ -39,6 +41,21 @@ void load_articles(OmitList& list, TextReader& omtfile);
 
 // 1 when the word equals an entry of the list, else 0.
 int isarticle(const OmitList& list, const char* string);
-int isarticle(const OmitList& list, std::string_view word);
+int isarticle(const OmitList& list, const OmitKey& key);
+
+OmitKey omit_key(std::string_view word);  // word: at most article_chars bytes
+
+// The key of a word of at most article_chars bytes in a buffer of at least 16 that
+// holds zeros after the word: made with copies of fixed length, which cost no call.
+// The length goes in by arithmetic, not by a byte stored and read back within a word,
+// which stalls the read.
+inline OmitKey omit_key_padded(const char* padded, std::size_t len) {
+  constexpr int last_byte = std::endian::native == std::endian::little ? 56 : 0;
+  OmitKey key;
+  std::memcpy(&key.lo, padded, sizeof key.lo);
+  std::memcpy(&key.hi, padded + sizeof key.lo, sizeof key.hi);
+  key.hi |= static_cast<std::uint64_t>(len + 1) << last_byte;
+  return key;
+}
 
 }  // namespace tq

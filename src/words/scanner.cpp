@@ -32,29 +32,30 @@ void slide_letter(ScanState& st, char upper) {
   st.compilestr[word_len + 1] = upper;
 }
 
+// Called for a word of at least one letter; an empty word passes the trim and the
+// tests unchanged and is never filed.
 void complete_word(ScanState& st, const OmitList& omit, Buckets& buckets, const RunSettings& s) {
-  if (st.len == 0) {  // the trim and the tests change nothing in an empty word
-    st.apos_flag = false;
-    return;
-  }
   char* word = st.compilestr.data();
-  word[st.len] = '\0';
   if (st.apos_flag) {
     cut_contr(word);
-    st.len = std::strlen(word);
+    const std::size_t cut = std::strlen(word);
+    std::memset(word + cut, 0, st.len - cut);
+    st.len = cut;
     st.apos_flag = false;
   }
-  // Words of one or two letters are dropped whatever the tests say.
-  const bool keep = st.len > 2 && !isarticle(omit, std::string_view(word, st.len)) &&
+  // Words of one or two letters are dropped whatever the tests say; a word longer
+  // than any entry is in no omit list.
+  const bool keep = st.len > 2 &&
+                    !(st.len <= article_chars && isarticle(omit, omit_key_padded(word, st.len))) &&
                     !(!st.dropped_not_roman && isroman(word));
   if (keep) {
-    wrec pair{};
-    pair.word.fill(' ');
-    std::memcpy(pair.word.data(), word, st.len < word_len ? st.len : word_len);
+    wrec pair;
+    for (std::size_t i = 0; i < word_len; ++i) pair.word[i] = word[i] != '\0' ? word[i] : ' ';
     pair.word[word_len] = '\0';
     pair.pnum = st.pagestr;
     fileinarray(buckets, s, pair);
   }
+  st.compilestr.fill('\0');
   st.len = 0;
   st.dropped_not_roman = false;
 }
@@ -115,13 +116,19 @@ void scan(TextReader& readfile, ScanState& st, RunSettings& s, const OmitList& o
           st.apos_flag = true;
           break;
         case other:
-          complete_word(st, omit, buckets, s);
+          if (st.len > 0) {
+            complete_word(st, omit, buckets, s);
+          } else {
+            st.apos_flag = false;
+          }
           count_page(st, s, c);
           break;
       }
     }
   }
-  complete_word(st, omit, buckets, s);  // the end of the data completes the last word
+  // The end of the data completes the last word.
+  if (st.len > 0) complete_word(st, omit, buckets, s);
+  st.apos_flag = false;
 }
 
 }  // namespace tq

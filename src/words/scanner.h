@@ -18,6 +18,8 @@ namespace tq {
 constexpr std::size_t held_letters = word_len + 2;
 
 struct ScanState {
+  // Zeros after the letters, always, so that a completed word is tested and filed with
+  // copies of fixed length.
   std::array<char, held_letters + 1> compilestr{};
   std::size_t len = 0;            // letters held in compilestr
   bool dropped_not_roman = false; // a letter that is not I, V or X fell out of a long word
