@@ -4,9 +4,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 BENCH_BUILD ?= build-bench
 BENCH_RUNS ?= 9
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 15
 PREFIX ?= /usr/local
 
-.PHONY: all demo test bench install clean
+.PHONY: all demo test bench fuzz install clean
 
 all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -28,6 +30,13 @@ bench:
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/talquill_microbench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/talquill_bench $(BENCH_BUILD)/talquill $(BENCH_RUNS)
+
+# The libFuzzer targets in a clang build of their own, each run for FUZZ_SECONDS.
+fuzz:
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTALQUILL_TESTS=OFF -DTALQUILL_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # The program, its manual page and the samples under $(PREFIX); DESTDIR=... stages them.
 install:
