@@ -1,0 +1,136 @@
+// Interrupted runs through the real binary: a run over a text of many pages is killed
+// (SIGKILL) at random moments, during the scan, between and during spills, and during the
+// sort phase. Whatever the moment, the files it leaves hold whole lines, and a run after
+// the index file is removed gives the uninterrupted run's index byte for byte.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "testing/checks.h"
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+using testing::Sandbox;
+using std::chrono::microseconds;
+
+const std::string omit = "THE AND FOR\n";
+constexpr std::uint32_t seed = 7031;  // fixed, so that a failure can be replayed
+
+// Forty pages; on each, six words of every letter, each said thirty times in shuffled
+// order. A page adds at most twelve lines to a letter's bucket file (its six pairs, and
+// the same six again after a spill), so a killed run and its rerun together stay far
+// below what one letter may hold.
+std::string make_text(std::mt19937& rng) {
+  std::string text;
+  for (int page = 0; page < 40; ++page) {
+    std::vector<std::string> words;
+    for (char l = 'a'; l <= 'z'; ++l) {
+      for (int j = 0; j < 6; ++j) {
+        words.push_back(std::string(1, l) + "ent" + static_cast<char>('a' + (page * 5 + j * 7) % 12));
+      }
+    }
+    if (page > 0) text += "\f";
+    for (int round = 0; round < 30; ++round) {
+      std::shuffle(words.begin(), words.end(), rng);
+      for (std::size_t i = 0; i < words.size(); ++i) text += words[i] + (i % 12 == 11 ? "\n" : " ");
+    }
+  }
+  return text;
+}
+
+enum class Phase { before_spills, scan, sort, done };
+
+struct Kill {
+  microseconds at;
+  Phase phase;
+};
+
+TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
+  std::mt19937 rng(seed);
+  const std::string text = make_text(rng);
+
+  // The uninterrupted run, timed, for the index and for the span of the kill moments.
+  std::string reference;
+  std::vector<microseconds> took;
+  for (int i = 0; i < 3; ++i) {
+    Sandbox box;
+    box.write("TALQUILL.OMT", omit);
+    box.write("BOOK.TXT", text);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(box.run({"BOOK.TXT"}).status, 0);
+    took.push_back(std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start));
+    if (i == 0) reference = box.read("BOOK.tql");
+    ASSERT_EQ(box.read("BOOK.tql"), reference);
+  }
+  std::sort(took.begin(), took.end());
+  const microseconds span = took[1];
+
+  std::vector<Kill> kills;
+  std::map<Phase, int> count;
+  auto kill_at = [&](microseconds at) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", killed after " + std::to_string(at.count()) + " us");
+    Sandbox box;
+    box.write("TALQUILL.OMT", omit);
+    box.write("BOOK.TXT", text);
+    testing::RunOptions opt;
+    opt.kill_after = at;
+    const auto r = box.run({"BOOK.TXT"}, opt);
+    EXPECT_TRUE(r.killed || r.status == 0) << r.status;
+    bool buckets = false;
+    for (const auto& [name, bytes] : box.files()) {
+      if (name.starts_with("BOOK.") && name.ends_with("vz")) {
+        buckets = true;
+        EXPECT_EQ(testing::bucket_file_problem(bytes), "") << name;
+      }
+    }
+    const bool index = box.exists("BOOK.tql");
+    const Phase phase = !r.killed                        ? Phase::done
+                        : index && buckets               ? Phase::sort
+                        : index                          ? Phase::done
+                        : buckets                        ? Phase::scan
+                                                         : Phase::before_spills;
+    kills.push_back({at, phase});
+    ++count[phase];
+
+    box.remove("BOOK.tql");
+    const auto again = box.run({"BOOK.TXT"});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(box.read("BOOK.tql"), reference);
+    EXPECT_EQ(box.files().size(), 3u);  // every bucket file is gone
+  };
+
+  std::uniform_int_distribution<long> anywhere(0, span.count() * 11 / 10);
+  for (int i = 0; i < 40; ++i) kill_at(microseconds(anywhere(rng)));
+  // The sort phase is short beside the scan: aim more kills at whichever phase the random
+  // moments met less than five times, between the latest kill before it and the earliest
+  // one after it.
+  constexpr int enough = 5;
+  for (int extra = 0; extra < 40 && (count[Phase::scan] < enough || count[Phase::sort] < enough); ++extra) {
+    const bool want_scan = count[Phase::scan] < enough;
+    microseconds lo(0);
+    microseconds hi = span * 2;
+    for (const Kill& k : kills) {
+      const bool early = want_scan ? k.phase == Phase::before_spills
+                                   : k.phase == Phase::before_spills || k.phase == Phase::scan;
+      if (early) lo = std::max(lo, k.at);
+      if (!early) hi = std::min(hi, k.at);
+    }
+    if (lo > hi) std::swap(lo, hi);  // timing noise
+    kill_at(microseconds(std::uniform_int_distribution<long>(lo.count(), hi.count())(rng)));
+  }
+  EXPECT_GT(count[Phase::scan], 0);
+  EXPECT_GT(count[Phase::sort], 0);
+  RecordProperty("kills_before_spills", count[Phase::before_spills]);
+  RecordProperty("kills_in_scan", count[Phase::scan]);
+  RecordProperty("kills_in_sort", count[Phase::sort]);
+}
+
+}  // namespace
+}  // namespace tq
