@@ -1,0 +1,95 @@
+// Files a run does not own, through the real binary: whatever else lies in the destination
+// (files and directories named like its bucket files in other case, or like a bucket file
+// but a directory, the index files of other base names) is left as it was, and nothing is
+// written anywhere but in the destination directory, whether the run completes or stops.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/lines.h"
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+using testing::Files;
+using testing::index_line;
+using testing::Sandbox;
+
+const std::string omit = "THE AND FOR\n";
+const std::string text = "anchor beacon\fharbour anchor\n";  // no word begins with C
+const std::string index =
+    index_line("ANCHOR", 1, ",2") + index_line("BEACON", 1) + index_line("HARBOUR", 2);
+
+// A sandbox of a source directory, a destination, a current directory and one more, each
+// holding files the run has no business with.
+void lay_out(const Sandbox& box) {
+  box.write("work/TALQUILL.OMT", omit);
+  box.write("work/notes.txt", "the current directory's own file\n");
+  box.write("texts/BOOK.TXT", text);
+  box.write("texts/BOOK.tql", index_line("OLDER", 9));  // the source's directory is not the destination
+  box.write("elsewhere/BOOK.Avz", testing::bucket_line("ELSEWHERE", 1));
+  box.write("out/notes.txt", "an unrelated file\n");
+  box.write("out/book.Avz", "lower-case base name\r\n");
+  box.write("out/BOOK.avz", "lower-case letter\r\n");
+  box.write("out/BOOK.AVZ/inside.txt", "a directory in upper case\n");
+  box.write("out/BOOK.hvz", testing::bucket_line("HOUSE", 3));
+  box.mkdir("out/BOOK.Cvz");  // a bucket file's very name, but a directory
+  box.write("out/OTHER.tql", index_line("OTHER", 4));
+  box.write("out/BOOK.TQL", index_line("UPPER", 5));
+}
+
+TEST(ForeignFilesE2E, OnlyTheRunsOwnFilesInTheDestinationChange) {
+  Sandbox box;
+  lay_out(box);
+  Files want = box.files();
+  testing::RunOptions in_work;
+  in_work.cwd = "work";
+  const auto r = box.run({"../texts/BOOK.TXT", "../out/"}, in_work);
+  EXPECT_EQ(r.status, 0) << r.out;
+  want["out/BOOK.tql"] = index;
+  EXPECT_EQ(box.files(), want);
+}
+
+TEST(ForeignFilesE2E, StoppedAndResumedRunsWriteOnlyInTheDestination) {
+  Sandbox box;
+  lay_out(box);
+  const Files before = box.files();
+  testing::RunOptions opt;
+  opt.cwd = "work";
+  opt.file_size_limit = 52;  // every spill fits; the index stops after the line of A
+  const auto stopped = box.run({"../texts/BOOK.TXT", "../out/"}, opt);
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_TRUE(stopped.out.ends_with("\nCANNOT WRITE FILE: ../out/BOOK.tql")) << stopped.out;
+  Files changed = box.files();
+  for (const auto& [name, bytes] : before) {
+    ASSERT_TRUE(changed.count(name)) << name;
+    EXPECT_EQ(changed[name], bytes) << name;
+    changed.erase(name);
+  }
+  for (const auto& [name, bytes] : changed) {
+    EXPECT_TRUE(name.starts_with("out/BOOK.") && (name.ends_with("vz") || name == "out/BOOK.tql")) << name;
+  }
+
+  opt.file_size_limit.reset();
+  box.remove("out/BOOK.tql");
+  EXPECT_EQ(box.run({"../texts/BOOK.TXT", "../out/"}, opt).status, 0);
+  Files want = before;
+  want["out/BOOK.tql"] = index;
+  EXPECT_EQ(box.files(), want);
+}
+
+TEST(ForeignFilesE2E, WithoutADestinationOnlyTheSourcesDirectoryChanges) {
+  Sandbox box;
+  lay_out(box);
+  Files want = box.files();
+  testing::RunOptions in_work;
+  in_work.cwd = "work";
+  EXPECT_EQ(box.run({"../texts/BOOK.TXT"}, in_work).status, 0);
+  want["texts/BOOK.tql"] += index;
+  EXPECT_EQ(box.files(), want);
+}
+
+}  // namespace
+}  // namespace tq
