@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -19,8 +20,27 @@ namespace {
 
 constexpr std::size_t record_chars = word_len + 1 + pnum_len;  // word, blank, page string
 
+// Eight bytes as one number whose order is theirs in byte order, whatever the machine's.
+// Written out in full, the compiler makes it one load and one byte swap.
+std::uint64_t ordered8(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return std::uint64_t{b[0]} << 56 | std::uint64_t{b[1]} << 48 | std::uint64_t{b[2]} << 40 |
+         std::uint64_t{b[3]} << 32 | std::uint64_t{b[4]} << 24 | std::uint64_t{b[5]} << 16 |
+         std::uint64_t{b[6]} << 8 | std::uint64_t{b[7]};
+}
+
+// Byte order of the 25-character records, eight bytes a step: the same answer as
+// memcmp, without a library call for each of the sort's many compares.
 bool record_less(const wrec& a, const wrec& b) {
-  return std::memcmp(a.word.data(), b.word.data(), record_chars) < 0;
+  static_assert(record_chars == 3 * 8 + 1);
+  const char* x = a.word.data();
+  const char* y = b.word.data();
+  for (std::size_t at = 0; at < 3 * 8; at += 8) {
+    const std::uint64_t u = ordered8(x + at);
+    const std::uint64_t v = ordered8(y + at);
+    if (u != v) return u < v;
+  }
+  return static_cast<unsigned char>(x[24]) < static_cast<unsigned char>(y[24]);
 }
 
 bool record_equal(const wrec& a, const wrec& b) {
@@ -58,7 +78,7 @@ bool sort_letter(const RunSettings& s, int alpha, std::span<wrec> sortarray) {
 }  // namespace
 
 std::size_t sort_unique(std::span<wrec> records) {
-  std::sort(records.begin(), records.end(), record_less);
+  std::sort(records.begin(), records.end(), [](const wrec& a, const wrec& b) { return record_less(a, b); });
   return static_cast<std::size_t>(std::unique(records.begin(), records.end(), record_equal) -
                                   records.begin());
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -104,6 +105,29 @@ TEST(SortUnique, SortsByWordThenPageAndDropsRepeats) {
   ASSERT_EQ(n, 6u);  // page -5 sorts after one-digit pages and before 10
   EXPECT_EQ(index_lines(std::span<const wrec>(recs.data(), n)),
             index_line("CAT", 9, ",65531,12,15,100") + index_line("CATS", 12));
+}
+
+TEST(SortUnique, ByteOrderInEveryPositionOfTheRecord) {
+  // Records that differ from one another in one byte, at each of the 25 positions, by
+  // values on both sides of 128: the order must be memcmp's.
+  const std::string base = rec("ORDER", "  12");
+  std::vector<wrec> recs;
+  std::vector<std::string> want;
+  for (std::size_t at = 0; at < base.size(); ++at) {
+    for (const char c : {'\x01', 'A', 'z', '\x80', '\xff'}) {
+      std::string s = base;
+      s[at] = c;
+      recs.push_back(from_string(s));
+      want.push_back(s);
+    }
+  }
+  std::sort(want.begin(), want.end(),
+            [](const std::string& a, const std::string& b) { return std::memcmp(a.data(), b.data(), 25) < 0; });
+  want.erase(std::unique(want.begin(), want.end()), want.end());
+  const std::size_t n = sort_unique(recs);
+  std::vector<std::string> got;
+  for (std::size_t i = 0; i < n; ++i) got.push_back(as_string(recs[i]));
+  EXPECT_EQ(got, want);
 }
 
 TEST(IndexLines, WorkedExample) {
