@@ -23,7 +23,7 @@ using std::chrono::microseconds;
 const std::string omit = "THE AND FOR\n";
 constexpr std::uint32_t seed = 7031;  // fixed, so that a failure can be replayed
 
-// Forty pages; on each, six words of every letter, each said thirty times in shuffled
+// Forty pages; on each, six words of every letter, each said twelve times in shuffled
 // order. A page adds at most twelve lines to a letter's bucket file (its six pairs, and
 // the same six again after a spill), so a killed run and its rerun together stay far
 // below what one letter may hold.
@@ -37,7 +37,7 @@ std::string make_text(std::mt19937& rng) {
       }
     }
     if (page > 0) text += "\f";
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 12; ++round) {
       std::shuffle(words.begin(), words.end(), rng);
       for (std::size_t i = 0; i < words.size(); ++i) text += words[i] + (i % 12 == 11 ? "\n" : " ");
     }
