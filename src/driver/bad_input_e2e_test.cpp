@@ -266,7 +266,9 @@ TEST(BadInputE2E, ArgumentsOfAnyBytes) {
   std::mt19937 rng(seed + 3);
   std::set<int> statuses;
   for (int round = 0; round < 60; ++round) {
-    std::vector<std::string> args{round % 4 == 0 ? random_arg(rng) : "BOOK.TXT"};
+    // A source that is no file: empty, blank, a directory, random bytes.
+    const char* const odd[] = {"", " ", "/", ".", "..", "\\", ":"};
+    std::vector<std::string> args{round < 7 ? odd[round] : round % 4 == 0 ? random_arg(rng) : "BOOK.TXT"};
     const std::size_t more = rng() % 5;
     for (std::size_t i = 0; i < more; ++i) args.push_back(random_arg(rng));
     for (std::string& a : args) {
@@ -279,7 +281,6 @@ TEST(BadInputE2E, ArgumentsOfAnyBytes) {
       const std::string dir = fnsplit(args[1]).dir;
       if (dir.starts_with("/") || dir.find("..") != std::string::npos) args[1] = "/";
     }
-    if (args[0].empty() || args[0].find_first_not_of("/\\. ") == std::string::npos) args[0] += "x";
     SCOPED_TRACE("round " + std::to_string(round));
     Sandbox box;
     box.write("TALQUILL.OMT", omit);
