@@ -14,6 +14,14 @@ namespace {
 constexpr char ctrl_z = 26;
 constexpr char cr = 13;
 
+// is_white as a table: a bucket file is mostly the blanks that fill its words.
+constexpr std::array<bool, 256> white = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = is_white(c);
+  return t;
+}();
+bool white_at(const char* p) { return white[static_cast<unsigned char>(*p)]; }
+
 // Removes the carriage returns from buf[0, len) and returns the length left. Text with
 // CR LF line ends has one in every line, so the stretches between them are found with
 // memchr and moved whole rather than byte by byte.
@@ -89,22 +97,28 @@ bool TextReader::refill() {
   return end_ > 0;
 }
 
-// Works on the buffer a stretch at a time; the white space that ends the token is
-// consumed with it, as a read of one character at a time would.
+// Works on the buffer a stretch at a time, with the position in a local: a byte stored
+// into out could otherwise be taken to change it. The white space that ends the token
+// is consumed with it, as a read of one character at a time would.
 std::size_t TextReader::token(std::span<char> out) {
-  do {
-    while (pos_ < end_ && is_white(buf_[pos_])) ++pos_;
-  } while (pos_ == end_ && refill());
   std::size_t len = 0;
-  do {
-    for (; pos_ < end_; ++pos_, ++len) {
-      if (is_white(buf_[pos_])) {
-        ++pos_;
-        return len;
-      }
-      if (len < out.size()) out[len] = buf_[pos_];
+  bool started = false;
+  while (pos_ < end_ || refill()) {
+    const char* p = buf_.data() + pos_;
+    const char* const stop = buf_.data() + end_;
+    if (!started) {
+      while (p != stop && white_at(p)) ++p;
+      started = p != stop;
     }
-  } while (refill());
+    for (; p != stop && !white_at(p); ++p, ++len) {
+      if (len < out.size()) out[len] = *p;
+    }
+    pos_ = static_cast<std::size_t>(p - buf_.data());
+    if (p != stop) {
+      ++pos_;
+      return len;
+    }
+  }
   return len;
 }
 

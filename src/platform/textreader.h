@@ -60,6 +60,6 @@ class TextReader {
 
 // The white space that separates tokens: blank, tab, line feed, vertical tab,
 // form feed, carriage return.
-inline bool is_white(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool is_white(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace tq
