@@ -1,4 +1,4 @@
-# Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`.
+# Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`, `make fuzz`.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
