@@ -84,7 +84,7 @@ std::size_t TextReader::fetch(char* into, std::size_t room) {
 bool TextReader::refill() {
   pos_ = end_ = 0;
   while (!ended_ && end_ == 0) {
-    const std::size_t got = fetch(buf_.data(), buf_.size());
+    const std::size_t got = fetch(buf_.data(), buf_data);
     if (got == 0) {
       ended_ = true;
       break;
@@ -94,6 +94,7 @@ bool TextReader::refill() {
     if (stop) ended_ = true;
     end_ = drop_cr(buf_.data(), len);
   }
+  buf_[end_] = '\0';
   return end_ > 0;
 }
 

@@ -31,6 +31,8 @@ class TextReader {
   }
 
   // The rest of the buffered data, consumed at once; empty at the end of the data.
+  // A NUL byte that is not part of the data follows it, so that a loop over a run of
+  // letters stops at the end without a test of its own.
   std::string_view chunk() {
     if (pos_ == end_ && !refill()) return {};
     std::string_view c(buf_.data() + pos_, end_ - pos_);
@@ -48,7 +50,9 @@ class TextReader {
   bool refill();
   std::size_t fetch(char* into, std::size_t room);
 
-  std::array<char, 1 << 16> buf_;  // not cleared: only what a read filled is looked at
+  static constexpr std::size_t buf_data = 1 << 16;
+  // Not cleared: only what a read filled is looked at, and the NUL after it.
+  std::array<char, buf_data + 1> buf_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   int fd_ = -1;

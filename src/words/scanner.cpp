@@ -87,7 +87,15 @@ ScanState start_scan(const RunSettings& s) {
 
 void scan(TextReader& readfile, ScanState& st, RunSettings& s, const OmitList& omit,
           Buckets& buckets) {
-  for (std::string_view chunk = readfile.chunk(); !chunk.empty(); chunk = readfile.chunk()) {
+  // The end of the data completes the last word and goes through page counting like any
+  // other character that is not a letter: it comes last as a NUL, which starts no page.
+  static constexpr char end_of_data[] = {'\0', '\0'};  // and the NUL that ends a chunk
+  for (bool more = true; more;) {
+    std::string_view chunk = readfile.chunk();
+    if (chunk.empty()) {
+      chunk = std::string_view(end_of_data, 1);
+      more = false;
+    }
     const char* p = chunk.data();
     const char* const end = p + chunk.size();
     while (p != end) {
@@ -95,17 +103,17 @@ void scan(TextReader& readfile, ScanState& st, RunSettings& s, const OmitList& o
       switch (classes[static_cast<unsigned char>(c)]) {
         case letter: {
           // The rest of the run of letters in one go, the count kept in a register:
-          // every letter stored could otherwise alias it.
+          // every letter stored could otherwise alias it. The NUL after the chunk
+          // ends the run there.
           std::size_t len = st.len;
           char* const word = st.compilestr.data();
-          for (char l = c;;) {
-            if (len < held_letters) {
+          for (char l = c;; l = *p++) {
+            if (len < held_letters) [[likely]] {
               word[len++] = static_cast<char>(l & ~0x20);
             } else {
               slide_letter(st, static_cast<char>(l & ~0x20));
             }
-            if (p == end || classes[static_cast<unsigned char>(*p)] != letter) break;
-            l = *p++;
+            if (classes[static_cast<unsigned char>(*p)] != letter) break;
           }
           st.len = len;
           break;
@@ -126,9 +134,6 @@ void scan(TextReader& readfile, ScanState& st, RunSettings& s, const OmitList& o
       }
     }
   }
-  // The end of the data completes the last word.
-  if (st.len > 0) complete_word(st, omit, buckets, s);
-  st.apos_flag = false;
 }
 
 }  // namespace tq
