@@ -44,10 +44,11 @@ void complete_word(ScanState& st, const OmitList& omit, Buckets& buckets, const 
     st.apos_flag = false;
   }
   // Words of one or two letters are dropped whatever the tests say; a word longer
-  // than any entry is in no omit list.
+  // than any entry is in no omit list, and one whose first letter is not I, V or X is
+  // no numeral.
   const bool keep = st.len > 2 &&
                     !(st.len <= article_chars && isarticle(omit, omit_key_padded(word, st.len))) &&
-                    !(!st.dropped_not_roman && isroman(word));
+                    !(is_ivx(word[0]) && !st.dropped_not_roman && isroman(word));
   if (keep) {
     wrec pair;
     for (std::size_t i = 0; i < word_len; ++i) pair.word[i] = word[i] != '\0' ? word[i] : ' ';
