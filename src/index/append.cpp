@@ -5,8 +5,9 @@
 
 namespace tq {
 
-void append_or_fail(const std::string& path, std::string_view bytes, std::string_view lead) {
-  switch (append_whole(path, bytes)) {
+void append_or_fail(const std::string& path, std::string_view bytes, std::string_view lead,
+                    std::size_t line_chars) {
+  switch (append_whole(path, bytes, line_chars)) {
     case AppendResult::ok:
       return;
     case AppendResult::cannot_open:

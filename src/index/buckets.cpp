@@ -78,7 +78,7 @@ void saverecs(Buckets& b, const RunSettings& s, int alpha) {
     lines[used++] = '\r';
     lines[used++] = '\n';
   }
-  append_or_fail(bucket_name(s, alpha), std::string_view(lines.data(), used), "");
+  append_or_fail(bucket_name(s, alpha), std::string_view(lines.data(), used), "", bucket_line_len);
   for (wrec& slot : row) empty_slot(slot);
 }
 

@@ -1,7 +1,8 @@
 // Interrupted runs through the real binary: a run over a text of many pages is killed
 // (SIGKILL) at random moments, during the scan, between and during spills, and during the
-// sort phase. Whatever the moment, the files it leaves hold whole lines, and a run after
-// the index file is removed gives the uninterrupted run's index byte for byte.
+// sort phase. Whatever the moment, the bucket files it leaves hold whole lines (but for the
+// start of one, when the kill stopped a write part way), and a run after the index file is
+// removed gives the uninterrupted run's index byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "testing/checks.h"
+#include "testing/lines.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -74,6 +76,7 @@ TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
 
   std::vector<Kill> kills;
   std::map<Phase, int> count;
+  int unfinished = 0;  // kills that stopped a spill part way
   auto kill_at = [&](microseconds at) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", killed after " + std::to_string(at.count()) + " us");
     Sandbox box;
@@ -87,7 +90,11 @@ TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
     for (const auto& [name, bytes] : box.files()) {
       if (name.starts_with("BOOK.") && name.ends_with("vz")) {
         buckets = true;
-        EXPECT_EQ(testing::bucket_file_problem(bytes), "") << name;
+        // Whole lines, but for the start of one where the kill stopped a write.
+        const std::size_t whole = bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1;
+        EXPECT_EQ(testing::bucket_file_problem(bytes.substr(0, whole)), "") << name;
+        EXPECT_LT(bytes.size() - whole, 26u) << name;
+        if (whole < bytes.size()) ++unfinished;
       }
     }
     const bool index = box.exists("BOOK.tql");
@@ -130,6 +137,27 @@ TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
   RecordProperty("kills_before_spills", count[Phase::before_spills]);
   RecordProperty("kills_in_scan", count[Phase::scan]);
   RecordProperty("kills_in_sort", count[Phase::sort]);
+  RecordProperty("kills_that_cut_a_spill", unfinished);
+}
+
+TEST(InterruptedE2E, UnfinishedLineLeftInABucketFileIsDealtWithByTheNextSpill) {
+  // A kill can stop a spill's one write part way (the system copies it a page at a time),
+  // leaving the start of a line. Whichever part was left, the rerun's index is the same.
+  const std::string text = "harbour\fharbour\fhelm\n";
+  const std::string reference =
+      testing::index_line("HARBOUR", 1, ",2") + testing::index_line("HELM", 3);
+  const std::string earlier = testing::bucket_line("HARBOUR", 1);
+  const std::string cut = testing::bucket_line("HELM", 3);  // the line being written
+  for (std::size_t k = 0; k < cut.size(); ++k) {
+    SCOPED_TRACE(std::to_string(k) + " bytes of the line left");
+    Sandbox box;
+    box.write("TALQUILL.OMT", omit);
+    box.write("BOOK.TXT", text);
+    box.write("BOOK.Hvz", earlier + cut.substr(0, k));
+    EXPECT_EQ(box.run({"BOOK.TXT"}).status, 0);
+    EXPECT_EQ(box.read("BOOK.tql"), reference);
+    EXPECT_EQ(box.files().size(), 3u);
+  }
 }
 
 }  // namespace
