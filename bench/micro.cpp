@@ -3,6 +3,7 @@
 // "allocs" counts heap allocations per iteration; the scan and filing make none.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,20 @@ OmitList bench_omit() {
   return list;
 }
 
-// Words as the scanner files them: capitals, blank-filled to 20.
-std::string filed(std::string word) {
-  for (char& c : word) c = static_cast<char>(c & ~0x20);
-  word.resize(word_len, ' ');
-  return word;
+// Pairs as the scanner files them: the word in capitals, blank-filled to 20, page 1.
+std::vector<wrec> pairs(int count) {
+  std::vector<wrec> out;
+  const PageStr page = format_page(1);
+  for (int i = 0; i < count; ++i) {
+    wrec pair{};
+    pair.word.fill(' ');
+    std::memcpy(pair.word.data(), "WORD", 4);
+    pair.word[4] = static_cast<char>('A' + i);
+    pair.word[word_len] = '\0';
+    pair.pnum = page;
+    out.push_back(pair);
+  }
+  return out;
 }
 
 void scan_text(benchmark::State& state, const std::string& text) {
@@ -69,17 +79,16 @@ void BM_FileHeld(benchmark::State& state) {
   RunSettings s;
   Buckets b;
   cleararrays(b);
-  const PageStr page = format_page(1);
-  std::vector<std::string> words;
-  for (int i = 0; i < bucket_slots - 1; ++i) words.push_back(filed("word" + std::string(1, static_cast<char>('a' + i))));
-  for (const std::string& w : words) fileinarray(b, s, w.c_str(), page.data());
-  const std::string& held = words[static_cast<std::size_t>(state.range(0))];
+  const std::vector<wrec> held = pairs(bucket_slots - 1);
+  for (const wrec& p : held) fileinarray(b, s, p);
+  const wrec& pair = held[static_cast<std::size_t>(state.range(0))];
   const std::size_t before = bench::allocation_count();
   for (auto _ : state) {
-    fileinarray(b, s, held.c_str(), page.data());
+    fileinarray(b, s, pair);
     benchmark::ClobberMemory();
   }
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocation_count() - before),
+                                                benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FileHeld)->Arg(0)->Arg(bucket_slots - 2);
 
@@ -87,17 +96,16 @@ BENCHMARK(BM_FileHeld)->Arg(0)->Arg(bucket_slots - 2);
 void BM_FileNew(benchmark::State& state) {
   RunSettings s;
   Buckets b;
-  std::vector<std::string> words;
-  for (int i = 0; i < bucket_slots - 1; ++i) words.push_back(filed("word" + std::string(1, static_cast<char>('a' + i))));
-  const PageStr page = format_page(1);
+  const std::vector<wrec> fresh = pairs(bucket_slots - 1);
   const std::size_t before = bench::allocation_count();
   for (auto _ : state) {
     cleararrays(b);
-    for (const std::string& w : words) fileinarray(b, s, w.c_str(), page.data());
+    for (const wrec& p : fresh) fileinarray(b, s, p);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * words.size()));
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocation_count() - before), benchmark::Counter::kAvgIterations);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * fresh.size()));
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocation_count() - before),
+                                                benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FileNew);
 
