@@ -43,7 +43,8 @@ std::size_t drop_cr(char* buf, std::size_t len) {
 
 bool TextReader::open(const std::string& path, Mode mode) {
   close();
-  const int flags = (mode == Mode::update ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+  // A file opened for update is one of the run's own, never reached through a link.
+  const int flags = (mode == Mode::update ? O_RDWR | O_NOFOLLOW : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
   fd_ = ::open(path.c_str(), flags);
   if (fd_ < 0) return false;
   struct stat st {};
@@ -108,6 +109,9 @@ std::size_t TextReader::token(std::span<char> out) {
     const char* p = buf_.data() + pos_;
     const char* const stop = buf_.data() + end_;
     if (!started) {
+      // A bucket file fills every word out with blanks: pass them eight at a time.
+      static constexpr char eight_blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+      while (stop - p >= 8 && std::memcmp(p, eight_blanks, 8) == 0) p += 8;
       while (p != stop && white_at(p)) ++p;
       started = p != stop;
     }
