@@ -3,6 +3,7 @@
 // but a directory, the index files of other base names) is left as it was, and nothing is
 // written anywhere but in the destination directory, whether the run completes or stops.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -89,6 +90,31 @@ TEST(ForeignFilesE2E, WithoutADestinationOnlyTheSourcesDirectoryChanges) {
   EXPECT_EQ(box.run({"../texts/BOOK.TXT"}, in_work).status, 0);
   want["texts/BOOK.tql"] += index;
   EXPECT_EQ(box.files(), want);
+}
+
+TEST(ForeignFilesE2E, LinksUnderOutputNamesAreNotWrittenThrough) {
+  const std::string kept = "a file outside the destination\n";
+  struct Case {
+    const char* link;
+    std::string message;  // after "Page: 1"
+  };
+  const Case cases[] = {
+      {"out/BOOK.Avz", "CANNOT OPEN FILE: out/BOOK.Avz"},
+      {"out/BOOK.tql", "\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
+  };
+  for (const auto& c : cases) {
+    Sandbox box;
+    box.write("TALQUILL.OMT", omit);
+    box.write("BOOK.TXT", text);
+    box.write("elsewhere/target.txt", kept);
+    box.mkdir("out");
+    ASSERT_EQ(::symlink("../elsewhere/target.txt", box.path(c.link).c_str()), 0);
+    const auto r = box.run({"BOOK.TXT", "out/"});
+    EXPECT_EQ(r.status, 1) << c.link;
+    EXPECT_TRUE(r.out.ends_with("Page: 1\rPage: 2" + c.message)) << r.out;
+    EXPECT_EQ(box.read("elsewhere/target.txt"), kept) << c.link;
+    EXPECT_EQ(box.files()[c.link], "-> ../elsewhere/target.txt");
+  }
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ std::string_view finish_last_line(int fd, off_t& size, std::size_t line_chars) {
 
 AppendResult append_whole(const std::string& path, std::string_view bytes, std::size_t line_chars) {
   const int mode = line_chars > 0 ? O_RDWR : O_WRONLY;
-  const int fd = ::open(path.c_str(), mode | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  // Not through a link: a link planted under an output file's name would send the
+  // run's lines to a file outside the destination.
+  const int fd = ::open(path.c_str(), mode | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
   if (fd < 0) return AppendResult::cannot_open;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -43,8 +43,7 @@ std::size_t drop_cr(char* buf, std::size_t len) {
 
 bool TextReader::open(const std::string& path, Mode mode) {
   close();
-  // A file opened for update is one of the run's own, never reached through a link.
-  const int flags = (mode == Mode::update ? O_RDWR | O_NOFOLLOW : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+  const int flags = (mode == Mode::update ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
   fd_ = ::open(path.c_str(), flags);
   if (fd_ < 0) return false;
   struct stat st {};

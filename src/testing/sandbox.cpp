@@ -61,7 +61,8 @@ std::string Sandbox::read(const std::string& rel) const {
 Files Sandbox::files() const {
   Files out;
   for (const auto& e : fs::recursive_directory_iterator(root_)) {
-    const std::string rel = fs::relative(e.path(), root_).string();
+    // Lexically: resolving a link would name its target instead.
+    const std::string rel = e.path().lexically_relative(root_).string();
     if (e.is_symlink()) {
       out[rel] = "-> " + fs::read_symlink(e.path()).string();
     } else if (e.is_directory()) {
