@@ -33,6 +33,7 @@ void cleararrays(Buckets& b) {
   for (auto& row : b.array) {
     for (wrec& slot : row) empty_slot(slot);
   }
+  b.spilled.fill(false);
 }
 
 void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair) {
@@ -78,7 +79,9 @@ void saverecs(Buckets& b, const RunSettings& s, int alpha) {
     lines[used++] = '\r';
     lines[used++] = '\n';
   }
-  append_or_fail(bucket_name(s, alpha), std::string_view(lines.data(), used), "", bucket_line_len);
+  bool& seen_to = b.spilled[static_cast<std::size_t>(alpha)];
+  append_or_fail(bucket_name(s, alpha), std::string_view(lines.data(), used), "", seen_to ? 0 : bucket_line_len);
+  seen_to = true;
   for (wrec& slot : row) empty_slot(slot);
 }
 

@@ -10,6 +10,9 @@ namespace tq {
 
 struct Buckets {
   std::array<std::array<wrec, bucket_slots>, letters> array{};  // row 0 is A
+  // Letters already spilled in this run. Their bucket files end with whole lines, this
+  // run's own, so only a letter's first spill looks for an unfinished line.
+  std::array<bool, letters> spilled{};
 };
 
 void cleararrays(Buckets& b);
