@@ -47,7 +47,7 @@ void complete_word(ScanState& st, const OmitList& omit, Buckets& buckets, const 
   // than any entry is in no omit list, and one whose first letter is not I, V or X is
   // no numeral.
   const bool keep = st.len > 2 &&
-                    !(st.len <= article_chars && isarticle(omit, omit_key_padded(word, st.len))) &&
+                    !(st.len <= article_chars && isarticle(omit, word)) &&
                     !(is_ivx(word[0]) && !st.dropped_not_roman && isroman(word));
   if (keep) {
     wrec pair;
