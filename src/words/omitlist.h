@@ -2,6 +2,8 @@
 // The omit list: the words of "TALQUILL.OMT" that are never indexed, sorted so that
 // each lookup is a binary search.
 #include <array>
+#include <compare>
+#include <cstdint>
 
 #include "platform/textreader.h"
 
@@ -11,9 +13,19 @@ inline constexpr char omit_file_name[] = "TALQUILL.OMT";
 constexpr int article_max = 125;    // entries the list holds
 constexpr int article_chars = 10;   // characters of one entry, without its NUL
 
+// An entry, or a word looked up, as two numbers whose order is the byte order of the
+// text: its first 16 bytes, zero-filled, read most significant byte first. A text that
+// is the beginning of a longer one gets the smaller key, as its NUL sorts first.
+struct OmitKey {
+  std::uint64_t hi = 0;
+  std::uint64_t lo = 0;
+  auto operator<=>(const OmitKey&) const = default;
+};
+
 struct OmitList {
   std::array<std::array<char, article_chars + 1>, article_max> article{};
   int artc_count = 0;
+  std::array<OmitKey, article_max> keys{};  // the keys of article, in the same order
 };
 
 // Loads "TALQUILL.OMT" from the current directory. Ends the run when the file cannot be
