@@ -43,10 +43,12 @@ TEST(OmitList, DuplicatesCarriageReturnsAndCtrlZ) {
 }
 
 TEST(IsArticle, Lookups) {
-  const OmitList list = loaded("THE DON'T the THEY");
+  // Entries with bytes above 127 must still sort after the letters for the search to work.
+  const OmitList list = loaded("THE DON'T the THEY \xe9t\xe9 ABCDEFGHIJ ABCDEFGHI");
   const std::pair<const char*, int> cases[] = {
-      {"THE", 1}, {"THEY", 1}, {"THEM", 0}, {"TH", 0}, {"A", 0}, {"AAA", 0}, {"ZZZ", 0},
-      {"DONT", 0}, {"", 0},
+      {"THE", 1},        {"THEY", 1},      {"THEM", 0},       {"TH", 0},         {"A", 0},
+      {"AAA", 0},        {"ZZZ", 0},       {"DONT", 0},       {"", 0},           {"the", 1},
+      {"\xe9t\xe9", 1}, {"\xe9t", 0},     {"ABCDEFGHIJ", 1}, {"ABCDEFGHI", 1},  {"ABCDEFGHIJK", 0},
   };
   for (const auto& [word, want] : cases) EXPECT_EQ(isarticle(list, word), want) << word;
   EXPECT_EQ(isarticle(loaded(""), "THE"), 0);
