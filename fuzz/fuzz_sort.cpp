@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(n <= got.item);
   FUZZ_CHECK((n == 0) == (got.item == 0));
   for (std::size_t i = 1; i < n; ++i) {
-    FUZZ_CHECK(std::memcmp(area[i - 1].word.data(), area[i].word.data(), record_chars) < 0);
+    FUZZ_CHECK(std::memcmp(&area[i - 1], &area[i], record_chars) < 0);  // the record as its bytes
   }
 
   const std::string lines = tq::index_lines(std::span<const tq::wrec>(area.data(), n));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -19,6 +20,10 @@ namespace tq {
 namespace {
 
 constexpr std::size_t record_chars = word_len + 1 + pnum_len;  // word, blank, page string
+static_assert(offsetof(wrec, pnum) == word_len + 1);
+
+// A record's bytes from its first on: the word field and the page string, side by side.
+const char* bytes_of(const wrec& r) { return reinterpret_cast<const char*>(&r); }
 
 // Eight bytes as one number whose order is theirs in byte order, whatever the machine's.
 // Written out in full, the compiler makes it one load and one byte swap.
@@ -33,8 +38,8 @@ std::uint64_t ordered8(const char* p) {
 // memcmp, without a library call for each of the sort's many compares.
 bool record_less(const wrec& a, const wrec& b) {
   static_assert(record_chars == 3 * 8 + 1);
-  const char* x = a.word.data();
-  const char* y = b.word.data();
+  const char* x = bytes_of(a);
+  const char* y = bytes_of(b);
   for (std::size_t at = 0; at < 3 * 8; at += 8) {
     const std::uint64_t u = ordered8(x + at);
     const std::uint64_t v = ordered8(y + at);
@@ -44,7 +49,7 @@ bool record_less(const wrec& a, const wrec& b) {
 }
 
 bool record_equal(const wrec& a, const wrec& b) {
-  return std::memcmp(a.word.data(), b.word.data(), record_chars) == 0;
+  return std::memcmp(bytes_of(a), bytes_of(b), record_chars) == 0;
 }
 
 // Reads one letter's bucket file; false when there is none.
