@@ -52,10 +52,10 @@ bool record_equal(const wrec& a, const wrec& b) {
   return std::memcmp(bytes_of(a), bytes_of(b), record_chars) == 0;
 }
 
-// Reads one letter's bucket file; false when there is none.
-bool sort_letter(const RunSettings& s, int alpha, std::span<wrec> sortarray) {
+// Turns one letter's bucket file, if there is one, into its lines of the index.
+void sort_letter(const RunSettings& s, int alpha, std::span<wrec> sortarray) {
   const std::string readfname = bucket_name(s, alpha);
-  if (!is_ordinary_file(readfname)) return false;
+  if (!is_ordinary_file(readfname)) return;
   const std::string ff_name = bucket_leaf(s, alpha);
   TextReader f_inuse;
   if (!f_inuse.open(readfname, TextReader::Mode::update)) {
@@ -77,7 +77,6 @@ bool sort_letter(const RunSettings& s, int alpha, std::span<wrec> sortarray) {
   condense(sortarray, itemwoz, s);
   // Only now are the letter's lines safe in the index file.
   remove_file(readfname);
-  return true;
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ void complete_word(ScanState& st, const OmitList& omit, Buckets& buckets, const 
     pair.pnum = st.pagestr;
     fileinarray(buckets, s, pair);
   }
-  st.compilestr.fill('\0');
+  std::memset(word, 0, st.len);  // only the word's own letters are not zero
   st.len = 0;
   st.dropped_not_roman = false;
 }
