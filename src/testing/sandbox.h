@@ -22,6 +22,8 @@ struct RunOptions {
   std::optional<std::chrono::microseconds> kill_after;  // SIGKILL after this long
   bool merge_output = true;  // standard error into the same pipe as standard output
   bool console_closed = false;  // both outputs go to a pipe that nobody reads
+  std::string program;          // another program to run; "" for the binary under test
+  bool fenced = true;           // false only for the harness's own test of its check
 };
 
 struct RunResult {
@@ -47,6 +49,10 @@ class Sandbox {
   bool exists(const std::string& rel) const;
   Files files() const;
 
+  // Runs the program with the sandbox (or opt.cwd in it) as its working directory. The
+  // run is fenced in: nothing outside the sandbox is writable to it. Should a file named
+  // like an output file still appear in / or beside the sandbox, or one there change,
+  // run() removes what appeared and throws.
   RunResult run(const std::vector<std::string>& args, const RunOptions& opt = {}) const;
 
  private:
