@@ -1,4 +1,5 @@
-# Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`, `make fuzz`.
+# Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`, `make fuzz`,
+# `make mutate`.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -6,9 +7,11 @@ BENCH_BUILD ?= build-bench
 BENCH_RUNS ?= 9
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 15
+MUTATE_BUILD ?= build-mutate
+MUTATE_JOBS ?= 4
 PREFIX ?= /usr/local
 
-.PHONY: all demo test bench fuzz install clean
+.PHONY: all demo test bench fuzz mutate install clean
 
 all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -37,6 +40,11 @@ fuzz:
 	  -DTALQUILL_TESTS=OFF -DTALQUILL_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The mutation pass: every change in mutate/mutants built and tested in copies of the
+# sources, MUTATE_JOBS at a time; fails when a change is left alive or no longer applies.
+mutate:
+	mutate/run $(MUTATE_BUILD) $(MUTATE_JOBS)
 
 # The program, its manual page and the samples under $(PREFIX); DESTDIR=... stages them.
 install:
