@@ -75,6 +75,8 @@ TEST(ScanE2E, WordsAndPages) {
       {"carriage returns are dropped wherever they stand",
        "al\rpha\r\nbeta\r\n", {},
        index_line("ALPHA", 1) + index_line("BETA", 1)},
+      {"without a line count, lines never end a page, however many",
+       std::string(70000, '\n') + "anchor", {}, index_line("ANCHOR", 1)},
       {"lines ended by a carriage return alone join and never count",
        "one\rtwo\rsix\r", {"/", "/", "1"},
        index_line("ONETWOSIX", 1)},
@@ -123,6 +125,9 @@ TEST(ScanE2E, PagesThatDoNotFitShowAsStars) {
             index_line("LEDGER", 0, ",9999").replace(21, 4, "****"));
   EXPECT_EQ(index_of({"", "ledger\fledger", {"/", "-1000"}, ""}),
             index_line("LEDGER", 0, ",64537").replace(21, 4, "****"));  // -999 as unsigned
+  // A page string of blanks and digits sorts before the stars: then they are a further page.
+  EXPECT_EQ(index_of({"", "ledger" + std::string(9999, '\f') + "ledger", {}, ""}),
+            index_line("LEDGER", 1, ",****"));
 }
 
 TEST(ScanE2E, LongWordsAreTrimmedAndTestedWhole) {
@@ -136,8 +141,10 @@ TEST(ScanE2E, LongWordsAreTrimmedAndTestedWhole) {
       {"", std::string(30, 'x') + "a " + std::string(30, 'x') + " " + std::string(25, 'i') +
                "v" + std::string(25, 'i'),
        {}, index_line(std::string(20, 'X'), 1)},
-      // Also when the letter fell out of the word's 22 held letters before its end.
-      {"", std::string(21, 'x') + "axxx", {}, index_line(std::string(20, 'X'), 1)},
+      // Also when the letter fell out of the word's 22 held letters before its end; the
+      // long numeral after that word is dropped again.
+      {"", std::string(21, 'x') + "axxx " + std::string(25, 'v'), {},
+       index_line(std::string(20, 'X'), 1)},
   };
   for (const auto& c : cases) EXPECT_EQ(index_of(c), c.index) << c.text;
 }
