@@ -18,15 +18,6 @@ void empty_slot(wrec& slot) {
   slot.pnum[0] = '\0';
 }
 
-// Copies a NUL-terminated string into a fixed field, never past it.
-template <std::size_t N>
-void put(std::array<char, N>& field, const char* text) {
-  std::size_t len = std::strlen(text);
-  if (len > N - 1) len = N - 1;
-  std::memcpy(field.data(), text, len);
-  field[len] = '\0';
-}
-
 }  // namespace
 
 void cleararrays(Buckets& b) {
@@ -49,19 +40,9 @@ void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair) {
       return;
     }
   }
-  if (el == row.size()) {  // never happens: a full bucket is spilled at once
-    saverecs(b, s, alpha);
-    el = 0;
-  }
+  // A full bucket is spilled at once, so the loop always ends on an empty slot.
   row[el] = pair;
   if (el == row.size() - 1) saverecs(b, s, alpha);
-}
-
-void fileinarray(Buckets& b, const RunSettings& s, const char* string, const char* pagestr) {
-  wrec pair{};
-  put(pair.word, string);
-  put(pair.pnum, pagestr);
-  fileinarray(b, s, pair);
 }
 
 void saverecs(Buckets& b, const RunSettings& s, int alpha) {

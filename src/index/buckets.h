@@ -17,11 +17,9 @@ struct Buckets {
 
 void cleararrays(Buckets& b);
 
-// Files a word (20 characters, blank-filled, beginning with a capital letter) with its
-// page string, unless its bucket already holds the pair; spills the bucket when full.
-void fileinarray(Buckets& b, const RunSettings& s, const char* string, const char* pagestr);
-// The same for a pair already in a record, each field NUL-filled past its end: the
-// held pairs are then found by comparing whole records.
+// Files a pair: a word (20 characters, blank-filled, beginning with a capital letter)
+// and its page string, NUL-filled past its end, unless its bucket already holds the
+// pair; spills the bucket when full. The held pairs are found by comparing whole records.
 void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair);
 
 // Appends the filled slots of bucket alpha (0 for A) to its bucket file, empties them.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/failure.h"
+#include "common/ordered.h"
 
 namespace tq {
 
@@ -15,16 +16,14 @@ bool before(const std::array<char, article_chars + 1>& a,
   return std::strcmp(a.data(), b.data()) < 0;
 }
 
-// The key of a text of at most article_chars bytes before its NUL.
+// The key of 16 bytes that are the text and then zeros: two loads.
+OmitKey key_of_padded(const char* padded) { return {ordered8(padded), ordered8(padded + 8)}; }
+
+// The key of a text of at most 16 bytes before its NUL.
 OmitKey key_of(const char* text, std::size_t len) {
-  std::array<unsigned char, 16> bytes{};
-  std::memcpy(bytes.data(), text, len);
-  OmitKey key;
-  for (std::size_t i = 0; i < 8; ++i) {
-    key.hi = key.hi << 8 | bytes[i];
-    key.lo = key.lo << 8 | bytes[i + 8];
-  }
-  return key;
+  std::array<char, omit_word_room> padded{};
+  std::memcpy(padded.data(), text, len);
+  return key_of_padded(padded.data());
 }
 
 // The first bytes of an entry that does not fit, enough for the user to find it.
@@ -62,6 +61,7 @@ void load_articles(OmitList& list, TextReader& omtfile) {
   }
   std::sort(list.article.begin(), list.article.begin() + n, before);
   list.artc_count = n;
+  list.keys.fill(past_every_key);
   for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
     list.keys[i] = key_of(list.article[i].data(), std::strlen(list.article[i].data()));
   }
@@ -75,11 +75,10 @@ void setup_articles(OmitList& list) {
   load_articles(list, omtfile);
 }
 
+// A text longer than any entry has a key that no entry has: its 11th byte is not zero.
 int isarticle(const OmitList& list, const char* string) {
-  const std::size_t len = strnlen(string, article_chars + 1);
-  if (len > article_chars) return 0;  // longer than any entry
   // Keys compare in byte order, as the strings do, in two number comparisons.
-  const OmitKey key = key_of(string, len);
+  const OmitKey key = key_of(string, strnlen(string, omit_word_room));
   int top = 0;
   int bottom = list.artc_count - 1;
   while (top <= bottom) {
@@ -94,6 +93,21 @@ int isarticle(const OmitList& list, const char* string) {
     }
   }
   return 0;
+}
+
+// Fast because nothing in it depends on the word but data: the key is two loads, and
+// each of the seven steps halves the range with a conditional move, where the binary
+// search above mispredicts about every other probe. It ends on the last key not above
+// the word's; past_every_key fills the slots beyond the entries.
+int omit_listed(const OmitList& list, const char* padded_word) {
+  const OmitKey key = key_of_padded(padded_word);
+  const OmitKey* base = list.keys.data();
+  for (std::size_t half = omit_slots / 2; half > 0; half /= 2) {
+    const OmitKey& probe = base[half];
+    const bool not_above = (probe.hi < key.hi) | ((probe.hi == key.hi) & (probe.lo <= key.lo));
+    base += not_above ? half : 0;
+  }
+  return *base == key ? 1 : 0;
 }
 
 }  // namespace tq
