@@ -26,6 +26,25 @@ OmitKey key_of(const char* text, std::size_t len) {
   return key_of_padded(padded.data());
 }
 
+// Where a key is looked for first in the table: a multiply spreads every byte of the
+// key over the top bits.
+std::size_t slot_of(const OmitKey& key) {
+  const std::uint64_t mixed = (key.hi ^ (key.lo * 0x9e3779b97f4a7c15)) * 0xbf58476d1ce4e5b9;
+  return static_cast<std::size_t>(mixed >> 56) % omit_slots;
+}
+
+// The table holds each distinct key once, at its slot or the first free one after it.
+// A zero key (an entry that begins with a NUL) is no word's, so it is left out.
+void fill_table(OmitList& list) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(list.artc_count); ++i) {
+    const OmitKey& key = list.keys[i];
+    if (key == OmitKey{}) continue;
+    std::size_t at = slot_of(key);
+    while (list.table[at] != OmitKey{} && list.table[at] != key) at = (at + 1) % omit_slots;
+    list.table[at] = key;
+  }
+}
+
 // The first bytes of an entry that does not fit, enough for the user to find it.
 std::string shown_entry(const std::array<char, 32>& kept, std::size_t len) {
   std::string shown(kept.data(), std::min(len, kept.size()));
@@ -61,10 +80,10 @@ void load_articles(OmitList& list, TextReader& omtfile) {
   }
   std::sort(list.article.begin(), list.article.begin() + n, before);
   list.artc_count = n;
-  list.keys.fill(past_every_key);
   for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
     list.keys[i] = key_of(list.article[i].data(), std::strlen(list.article[i].data()));
   }
+  fill_table(list);
 }
 
 void setup_articles(OmitList& list) {
@@ -95,19 +114,17 @@ int isarticle(const OmitList& list, const char* string) {
   return 0;
 }
 
-// Fast because nothing in it depends on the word but data: the key is two loads, and
-// each of the seven steps halves the range with a conditional move, where the binary
-// search above mispredicts about every other probe. It ends on the last key not above
-// the word's; past_every_key fills the slots beyond the entries.
+// Fast because the key is two loads and the table is mostly empty: a lookup reads one
+// slot, rarely two, where the binary search above takes up to seven probes that each
+// wait for the one before and mispredict about every other time. A word's key is never
+// zero, so the first empty slot ends the search.
 int omit_listed(const OmitList& list, const char* padded_word) {
   const OmitKey key = key_of_padded(padded_word);
-  const OmitKey* base = list.keys.data();
-  for (std::size_t half = omit_slots / 2; half > 0; half /= 2) {
-    const OmitKey& probe = base[half];
-    const bool not_above = (probe.hi < key.hi) | ((probe.hi == key.hi) & (probe.lo <= key.lo));
-    base += not_above ? half : 0;
+  for (std::size_t at = slot_of(key);; at = (at + 1) % omit_slots) {
+    const OmitKey& slot = list.table[at];
+    if (slot == key) return 1;
+    if (slot == OmitKey{}) return 0;
   }
-  return *base == key ? 1 : 0;
 }
 
 }  // namespace tq

@@ -23,17 +23,16 @@ struct OmitKey {
   auto operator<=>(const OmitKey&) const = default;
 };
 
-// The sorted keys padded to a power of two with keys above every text's, so that a
-// search takes the same seven halving steps whatever the word.
-constexpr std::size_t omit_slots = 128;
-static_assert(omit_slots >= article_max);
-inline constexpr OmitKey past_every_key{~std::uint64_t{0}, ~std::uint64_t{0}};
+// The scanner's table of the keys: open addressing in twice as many slots as the list
+// has entries, so that most lookups end at their first slot.
+constexpr std::size_t omit_slots = 256;
+static_assert(omit_slots >= 2 * article_max);
 
 struct OmitList {
   std::array<std::array<char, article_chars + 1>, article_max> article{};
   int artc_count = 0;
-  // The keys of article, in the same order, then past_every_key.
-  std::array<OmitKey, omit_slots> keys{};
+  std::array<OmitKey, article_max> keys{};  // the keys of article, in the same order
+  std::array<OmitKey, omit_slots> table{};  // the keys again, each at or after its slot; zero: none
 };
 
 // Loads "TALQUILL.OMT" from the current directory. Ends the run when the file cannot be

@@ -16,6 +16,9 @@ namespace {
 static_assert(chunk_slack >= letter_block);
 static_assert(omit_word_room <= held_letters + letter_block);
 
+// The bytes a completed word is cleared with: its letters are within them.
+constexpr std::size_t word_clear = 24;
+
 enum CharClass : unsigned char { other, hyphen, apostrophe, letter };
 
 constexpr std::array<CharClass, 256> make_classes() {
@@ -105,7 +108,9 @@ void complete_word(ScanState& st, const OmitList& omit, Buckets& buckets, const 
     st.apos_flag = false;
   }
   if (is_kept(st, omit)) fileinarray(buckets, s, pair_of(st.compilestr.data(), st.pagestr));
-  std::memset(st.compilestr.data(), 0, st.len);  // only the word's own letters are not zero
+  // Only the word's own letters are not zero: a clear of fixed length is a few stores.
+  static_assert(held_letters <= word_clear && word_clear <= held_letters + letter_block);
+  std::memset(st.compilestr.data(), 0, word_clear);
   st.len = 0;
   st.dropped_not_roman = false;
 }
