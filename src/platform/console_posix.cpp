@@ -1,8 +1,8 @@
-#include "platform/console.h"
-
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "platform/console.h"
 
 namespace tq {
 
@@ -13,15 +13,5 @@ void console_init() {
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   }
 }
-
-void say(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
-
-void say_error(std::string_view text) {
-  std::fflush(stdout);
-  std::fwrite(text.data(), 1, text.size(), stderr);
-  std::fflush(stderr);
-}
-
-void console_flush() { std::fflush(stdout); }
 
 }  // namespace tq

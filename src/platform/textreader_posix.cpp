@@ -4,76 +4,38 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace tq {
-
-namespace {
-constexpr char ctrl_z = 26;
-constexpr char cr = 13;
-
-// is_white as a table: a bucket file is mostly the blanks that fill its words.
-constexpr std::array<bool, 256> white = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = is_white(c);
-  return t;
-}();
-bool white_at(const char* p) { return white[static_cast<unsigned char>(*p)]; }
-
-// Removes the carriage returns from buf[0, len) and returns the length left. Text with
-// CR LF line ends has one in every line, so the stretches between them are found with
-// memchr and moved whole rather than byte by byte.
-std::size_t drop_cr(char* buf, std::size_t len) {
-  const char* const end = buf + len;
-  char* out = static_cast<char*>(std::memchr(buf, cr, len));
-  if (!out) return len;
-  for (const char* in = out + 1;;) {
-    const char* next = static_cast<const char*>(std::memchr(in, cr, static_cast<std::size_t>(end - in)));
-    const char* stop = next ? next : end;
-    std::memmove(out, in, static_cast<std::size_t>(stop - in));
-    out += stop - in;
-    if (!next) break;
-    in = next + 1;
-  }
-  return static_cast<std::size_t>(out - buf);
-}
-}  // namespace
 
 bool TextReader::open(const std::string& path, Mode mode) {
   close();
   const int flags = (mode == Mode::update ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
-  fd_ = ::open(path.c_str(), flags);
-  if (fd_ < 0) return false;
+  const int fd = ::open(path.c_str(), flags);
+  fd_ = fd;
+  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
     close();
     return false;
   }
   // Opened without blocking so that a pipe with no writer cannot hang the run;
   // reads block as usual. The flag means nothing to an ordinary file.
-  if (!S_ISREG(st.st_mode)) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  if (!S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   pos_ = end_ = 0;
   ended_ = failed_ = false;
   return true;
 }
 
 void TextReader::close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) ::close(static_cast<int>(fd_));
   fd_ = -1;
 }
 
-std::size_t TextReader::fetch(char* into, std::size_t room) {
-  if (from_memory_) {
-    const std::size_t n = std::min(room, mem_.size());
-    std::memcpy(into, mem_.data(), n);
-    mem_.remove_prefix(n);
-    return n;
-  }
+std::size_t TextReader::read_file(char* into, std::size_t room) {
   if (fd_ < 0) return 0;
   for (;;) {
-    const ssize_t n = ::read(fd_, into, room);
+    const ssize_t n = ::read(static_cast<int>(fd_), into, room);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
     failed_ = true;
@@ -81,49 +43,10 @@ std::size_t TextReader::fetch(char* into, std::size_t room) {
   }
 }
 
-bool TextReader::refill() {
-  pos_ = end_ = 0;
-  while (!ended_ && end_ == 0) {
-    const std::size_t got = fetch(buf_.data(), buf_data);
-    if (got == 0) {
-      ended_ = true;
-      break;
-    }
-    const char* stop = static_cast<const char*>(std::memchr(buf_.data(), ctrl_z, got));
-    const std::size_t len = stop ? static_cast<std::size_t>(stop - buf_.data()) : got;
-    if (stop) ended_ = true;
-    end_ = drop_cr(buf_.data(), len);
-  }
-  buf_[end_] = '\0';
-  return end_ > 0;
-}
-
-// Works on the buffer a stretch at a time, with the position in a local: a byte stored
-// into out could otherwise be taken to change it. The white space that ends the token
-// is consumed with it, as a read of one character at a time would.
-std::size_t TextReader::token(std::span<char> out) {
-  std::size_t len = 0;
-  bool started = false;
-  while (pos_ < end_ || refill()) {
-    const char* p = buf_.data() + pos_;
-    const char* const stop = buf_.data() + end_;
-    if (!started) {
-      // A bucket file fills every word out with blanks: pass them eight at a time.
-      static constexpr char eight_blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-      while (stop - p >= 8 && std::memcmp(p, eight_blanks, 8) == 0) p += 8;
-      while (p != stop && white_at(p)) ++p;
-      started = p != stop;
-    }
-    for (; p != stop && !white_at(p); ++p, ++len) {
-      if (len < out.size()) out[len] = *p;
-    }
-    pos_ = static_cast<std::size_t>(p - buf_.data());
-    if (p != stop) {
-      ++pos_;
-      return len;
-    }
-  }
-  return len;
+std::optional<FileId> TextReader::file_id() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(static_cast<int>(fd_), &st) != 0) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 }  // namespace tq
