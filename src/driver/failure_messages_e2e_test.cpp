@@ -14,6 +14,7 @@
 
 #include "driver/messages.h"
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -22,9 +23,9 @@ namespace {
 using testing::bucket_line;
 using testing::index_line;
 using testing::Sandbox;
+using testing::write_omit;
 
 const std::string head(banner);
-const std::string omit = "THE AND FOR\n";
 const std::string text = "harbour anchor\n";
 
 // A copy of a small program, kept running under the given name: while it runs, the system
@@ -79,7 +80,7 @@ TEST(FailureMessagesE2E, FilesThatCannotBeOpenedForWriting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    write_omit(box);
     box.write("BOOK.TXT", text);
     box.mkdir("out");
     const RunningProgram program(box.path(c.name));
@@ -94,7 +95,7 @@ TEST(FailureMessagesE2E, BucketFileWithAReadErrorIsKept) {
   // A file that exists and opens for update, but whose first read fails: the memory of the
   // reading process, at address 0. The text has no A word, so no spill writes to it.
   Sandbox box;
-  box.write("TALQUILL.OMT", omit);
+  write_omit(box);
   box.write("BOOK.TXT", "harbour\n");
   ASSERT_EQ(::symlink("/proc/self/mem", box.path("BOOK.Avz").c_str()), 0);
   const auto r = box.run({"BOOK.TXT"});

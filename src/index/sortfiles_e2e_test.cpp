@@ -5,6 +5,7 @@
 
 #include "driver/messages.h"
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -13,15 +14,16 @@ namespace {
 using testing::bucket_line;
 using testing::Files;
 using testing::index_line;
+using testing::omit_words;
 using testing::run_console;
 using testing::Sandbox;
+using testing::write_omit;
 
-const std::string omit = "THE AND FOR\n";
 const std::string head(banner);
 
 struct SortE2E : ::testing::Test {
   Sandbox box;
-  SortE2E() { box.write("TALQUILL.OMT", omit); }
+  SortE2E() { write_omit(box); }
   testing::RunResult run(const std::string& text, const testing::RunOptions& opt = {}) {
     box.write("BOOK.TXT", text);
     return box.run({"BOOK.TXT"}, opt);
@@ -37,7 +39,7 @@ TEST_F(SortE2E, LetterOf1498EntriesIsIndexed) {
   EXPECT_EQ(r.out, head + run_console(1, 1, "B", "BOOK.tql"));
   std::string pages;
   for (int i = 2; i <= 1497; ++i) pages.append(",").append(std::to_string(i));
-  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit}, {"BOOK.TXT", "beacon\n"},
+  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit_words}, {"BOOK.TXT", "beacon\n"},
                                 {"BOOK.tql", index_line("BEACON", 1, pages)}}));
 }
 
@@ -51,7 +53,7 @@ TEST_F(SortE2E, LetterOf1499EntriesStopsTheRunAndKeepsItsFile) {
                        "\nReading...\nPage: 1\n\rOrganizing the A's\rOrganizing the C's"
                        "\nCANNOT COMPLETE. BOOK.Cvz TOO BIG");
   // A is in the index and its bucket file gone; C is kept whole for a later run.
-  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit}, {"BOOK.TXT", "anchor cairn\n"},
+  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit_words}, {"BOOK.TXT", "anchor cairn\n"},
                                 {"BOOK.tql", index_line("ANCHOR", 1)},
                                 {"BOOK.Cvz", file + bucket_line("CAIRN", 1)}}));
 }
@@ -83,7 +85,7 @@ TEST_F(SortE2E, EmptyBucketFileAloneMakesAnEmptyIndex) {
   box.write("BOOK.Qvz", "");
   const auto r = run("of it\n");
   EXPECT_EQ(r.out, head + run_console(1, 1, "Q", "BOOK.tql"));
-  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit}, {"BOOK.TXT", "of it\n"}, {"BOOK.tql", ""}}));
+  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit_words}, {"BOOK.TXT", "of it\n"}, {"BOOK.tql", ""}}));
 }
 
 TEST_F(SortE2E, OutputGoesToTheDestination) {
@@ -110,7 +112,7 @@ TEST_F(SortE2E, IndexThatCannotBeWrittenIsCutBackAndTheRunResumes) {
   EXPECT_EQ(r.out, head +
                        "\nReading...\nPage: 1\n\rOrganizing the A's\rOrganizing the B's"
                        "\nCANNOT WRITE FILE: BOOK.tql");
-  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit}, {"BOOK.TXT", text},
+  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit_words}, {"BOOK.TXT", text},
                                 {"BOOK.tql", earlier + index_line("ANCHOR", 1)},
                                 {"BOOK.Bvz", bucket_line("BEACON", 1)},
                                 {"BOOK.Cvz", bucket_line("CAIRN", 1)}}));

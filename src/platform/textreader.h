@@ -29,12 +29,6 @@ class TextReader {
   // The open file's identity; none for text in memory.
   std::optional<FileId> file_id() const;
 
-  // The next byte, 0 to 255, or -1 at the end of the data.
-  int get() {
-    if (pos_ == end_ && !refill()) return -1;
-    return static_cast<unsigned char>(buf_[pos_++]);
-  }
-
   // The rest of the buffered data, consumed at once; empty at the end of the data.
   // A NUL byte that is not part of the data follows it, so that a loop over a run of
   // letters stops at the end without a test of its own.
