@@ -87,14 +87,14 @@ TEST(SortDotDestinationE2E, TooBigNamesTheBucketFileAsItStandsInItsDirectory) {
     Sandbox box;
     box.mkdir("sub");
     const std::string at = *c.cwd ? std::string(c.cwd) + "/" : "";
-    box.write(at + "TALQUILL.OMT", omit);
+    write_omit(box, at);
     box.write(at + "BOOK.TXT", text);
     testing::RunOptions opt;
     opt.cwd = c.cwd;
     const auto r = box.run({"BOOK.TXT", c.dest}, opt);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, head + pages + "\n\rOrganizing the T's\nCANNOT COMPLETE. " + c.shown + " TOO BIG");
-    EXPECT_EQ(box.files(), (Files{{"sub/", ""}, {at + "TALQUILL.OMT", omit}, {at + "BOOK.TXT", text},
+    EXPECT_EQ(box.files(), (Files{{"sub/", ""}, {at + "TALQUILL.OMT", omit_words}, {at + "BOOK.TXT", text},
                                   {c.bucket, bucket}}));
   }
 }
