@@ -96,8 +96,11 @@ void setup_articles(OmitList& list) {
 
 // A text longer than any entry has a key that no entry has: its 11th byte is not zero.
 int isarticle(const OmitList& list, const char* string) {
+  // memchr stops at the first NUL, so it reads no further than the word does.
+  const void* nul = std::memchr(string, '\0', omit_word_room);
+  const std::size_t len = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - string) : omit_word_room;
   // Keys compare in byte order, as the strings do, in two number comparisons.
-  const OmitKey key = key_of(string, strnlen(string, omit_word_room));
+  const OmitKey key = key_of(string, len);
   int top = 0;
   int bottom = list.artc_count - 1;
   while (top <= bottom) {
