@@ -76,7 +76,9 @@ void setup_articles(OmitList& list) {
 }
 
 int isarticle(const OmitList& list, const char* string) {
-  const std::size_t len = strnlen(string, article_chars + 1);
+  // memchr stops at the first NUL, so it reads no further than the word does.
+  const void* nul = std::memchr(string, '\0', article_chars + 1);
+  const std::size_t len = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - string) : article_chars + 1;
   if (len > article_chars) return 0;  // longer than any entry
   // Keys compare in byte order, as the strings do, in two number comparisons.
   const OmitKey key = key_of(string, len);
