@@ -224,7 +224,8 @@ ZURICH 39" "the book's pages 37 to 39 without heads and feet"
 
 docx)
   need pandoc iconv sed
-  # A document in two parts with a page break between them, saved as .docx and .odt.
+  # A document in two parts with a page break between them in the .docx (pandoc cannot
+  # write one into an .odt, which is checked for its words alone).
   cat >book.md <<'EOF'
 The keeper’s first letter praised the café in Zürich.
 
