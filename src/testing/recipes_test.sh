@@ -76,19 +76,20 @@ case $case in
 utf8)
   need iconv sed
   # A UTF-8 manuscript as a word processor saves it (a byte-order mark, CR LF, curly
-  # quotes, dashes, accented letters, a U+2010 hyphen at a line end), and the same text
-  # as a typist would write it in ASCII. Both have the same lines and pages.
+  # quotes, dashes, accented letters, a U+2010 hyphen at a line end, a soft hyphen inside
+  # a word, letters with no ASCII spelling), and the same text as a typist would write it
+  # in ASCII. Both have the same lines and pages.
   printf '\xef\xbb\xbfThe keeper\xe2\x80\x99s caf\xc3\xa9 didn\xe2\x80\x99t close\xe2\x80\x94it never did.\r\n' >BOOK.utf8
   printf 'Her r\xc3\xa9sum\xc3\xa9 named \xe2\x80\x9cZ\xc3\xbcrich\xe2\x80\x9d and the \xc5\x93uvre of the expan\xe2\x80\x90\r\n' >>BOOK.utf8
-  printf 'sion years\xe2\x80\xa6\r\n\x0cThe na\xc3\xafve stra\xc3\x9fe \xce\xb1\xce\xb2\xce\xb3 gazette they\xe2\x80\x99re reading.\r\n' >>BOOK.utf8
+  printf 'sion years\xe2\x80\xa6\r\n\x0cThe harbour\xc2\xadmaster\xe2\x80\x99s na\xc3\xafve stra\xc3\x9fe \xce\xb1\xce\xb2\xce\xb3 gazette they\xe2\x80\x99re reading.\r\n' >>BOOK.utf8
   mkdir plain
   printf "The keeper's cafe didn't close it never did.\n" >plain/BOOK.TXT
   printf 'Her resume named "Zurich" and the oeuvre of the expansion\n' >>plain/BOOK.TXT
-  printf "years...\n\fThe naive strasse ??? gazette they're reading.\n" >>plain/BOOK.TXT
+  printf "years...\n\fThe harbourmaster's naive strasse ??? gazette they're reading.\n" >>plain/BOOK.TXT
   cp TALQUILL.OMT plain/
   want=$(cd plain && index_of)
   expect_lines "$want" "the ASCII spelling" "CAFE 1" "EXPANSION 1" "KEEPERS 1" "OEUVRE 1" \
-    "STRASSE 2" "READING 2" "ZURICH 1"
+    "HARBOURMASTERS 2" "STRASSE 2" "READING 2" "ZURICH 1"
   # The recipe pins its own locale: a user's C locale must not change the result.
   for locale in C.UTF-8 C; do
     LC_ALL=$locale run_recipe ascii
@@ -129,7 +130,7 @@ join)
 pdf)
   need groff gropdf pdftotext iconv sed
   # A title page, then three pages printed 37 to 39 under a running head, a page number
-  # at the foot, and words hyphenated at line ends.
+  # at the foot, words hyphenated at line ends, and the fi and fl ligatures of the font.
   cat >book.ms <<'EOF'
 .nh
 .ds LH The Lighthouse Ledger
@@ -155,7 +156,7 @@ The inspectors drank coffee at the caf\['e] on the quay and didn\[cq]t
 sign the book\[em]they never did.
 .bp
 .LP
-A storm lasted three days.
+A storm lasted three days, and the gulls flew inland to the fields.
 The schooner Marigold passed safely at dawn, and the keeper wrote one
 last line in Z\[:u]rich ink.
 EOF
@@ -188,10 +189,14 @@ DID 38
 DRANK 38
 ENTRY 37
 EXPANSION 37
+FIELDS 39
+FLEW 39
 FOUND 37
+GULLS 39
 HAND 37
 HARBOURMASTERS 37
 INK 39
+INLAND 39
 INSPECTORS 38
 KEEPER 37,39
 KEEPERS 37
