@@ -39,8 +39,13 @@ recipe() {
   printf '%s\n' "$text"
 }
 
+# Runs the recipe NAME, with every SED_SCRIPT applied to its text first.
 run_recipe() {
-  bash -euo pipefail -c "$(recipe "$1")" || fail "recipe $1 failed"
+  local name=$1 text
+  shift
+  text=$(recipe "$name")
+  for edit; do text=$(sed "$edit" <<<"$text"); done
+  bash -euo pipefail -c "$text" || fail "recipe $name failed"
 }
 
 # The index as "WORD PAGES" lines.
@@ -265,7 +270,7 @@ WRITTEN 1
 ZURICH 1'
   for ext in docx odt; do
     rm -f BOOK.utf8 BOOK.TXT
-    bash -euo pipefail -c "$(recipe docx | sed "s/\.docx/.$ext/g")" || fail "recipe docx failed on .$ext"
+    run_recipe docx "s/\.docx/.$ext/g"
     run_recipe ascii
     # The page break is gone: every word is on page 1.
     expect_entries "$(index_of)" "$want" "the .$ext document"
@@ -277,10 +282,11 @@ manpage)
   # The manual page shows the README's commands, character for character.
   groff -man -Tascii -P-cbou "$manpage" 2>/dev/null | sed 's/^ *//' >page.txt
   for name in ascii pdf docx; do
+    text=$(recipe "$name")
     while IFS= read -r line; do
       grep -qxF -- "${line#"${line%%[! ]*}"}" page.txt ||
         fail "the manual page does not show this line of the README's $name recipe: $line"
-    done < <(recipe "$name")
+    done <<<"$text"
   done
   ;;
 
