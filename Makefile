@@ -38,10 +38,10 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The program, its manual page and the samples under $(PREFIX); DESTDIR=... stages them.
+# The programs, their manual pages and the samples under $(PREFIX); DESTDIR=... stages them.
 install:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD) -j $(JOBS) --target talquill
+	cmake --build $(BUILD) -j $(JOBS) --target talquill tqmerge
 	cmake --install $(BUILD)
 
 clean:
