@@ -66,16 +66,21 @@ class RunningProgram {
 
 TEST(FailureMessagesE2E, FilesThatCannotBeOpenedForWriting) {
   struct Case {
+    const char* dest;
     const char* name;     // the file that is a running program
     std::string console;  // after the banner
   };
   const Case cases[] = {
       // A bucket file of a spill: named in full, on the page count's line.
-      {"out/BOOK.Hvz", "\nReading...\nPage: 1CANNOT OPEN FILE: out/BOOK.Hvz"},
-      // A bucket file found by the sort phase: named without its directory.
-      {"out/BOOK.Bvz", "\nReading...\nPage: 1\n\rOrganizing the A's\nCANNOT OPEN FILE: BOOK.Bvz"},
+      {"out/", "out/BOOK.Hvz", "\nReading...\nPage: 1CANNOT OPEN FILE: out/BOOK.Hvz"},
+      // A bucket file found by the sort phase: named as it stands in its directory,
+      // where the dots a destination ends in begin its name.
+      {"out/", "out/BOOK.Bvz", "\nReading...\nPage: 1\n\rOrganizing the A's\nCANNOT OPEN FILE: BOOK.Bvz"},
+      {"out/.", "out/.BOOK.Bvz", "\nReading...\nPage: 1\n\rOrganizing the A's\nCANNOT OPEN FILE: .BOOK.Bvz"},
+      {"out/..", "out/..BOOK.Bvz",
+       "\nReading...\nPage: 1\n\rOrganizing the A's\nCANNOT OPEN FILE: ..BOOK.Bvz"},
       // The index file: named in full, after that letter's progress.
-      {"out/BOOK.tql", "\nReading...\nPage: 1\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
+      {"out/", "out/BOOK.tql", "\nReading...\nPage: 1\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,7 +90,7 @@ TEST(FailureMessagesE2E, FilesThatCannotBeOpenedForWriting) {
     box.mkdir("out");
     const RunningProgram program(box.path(c.name));
     if (!program.started()) GTEST_SKIP() << "cannot run a program in the test directory";
-    const auto r = box.run({"BOOK.TXT", "out/"});
+    const auto r = box.run({"BOOK.TXT", c.dest});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, head + c.console);
   }

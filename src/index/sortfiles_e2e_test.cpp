@@ -58,6 +58,47 @@ TEST_F(SortE2E, LetterOf1499EntriesStopsTheRunAndKeepsItsFile) {
                                 {"BOOK.Cvz", file + bucket_line("CAIRN", 1)}}));
 }
 
+TEST(SortDotDestinationE2E, TooBigNamesTheBucketFileAsItStandsInItsDirectory) {
+  // A destination that ends in one or two dots is joined to the base name with nothing
+  // between, so the dots begin the bucket file's own name; the message shows that name.
+  struct Case {
+    const char* cwd;
+    const char* dest;
+    const char* bucket;  // where the run leaves it, from the sandbox
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"", ".", ".BOOK.Tvz", ".BOOK.Tvz"},
+      {"sub", "..", "sub/..BOOK.Tvz", "..BOOK.Tvz"},
+      {"", "sub/..", "sub/..BOOK.Tvz", "..BOOK.Tvz"},
+      {"", "A:.", "A:.BOOK.Tvz", ".BOOK.Tvz"},  // a drive prefix is not part of the name
+  };
+  // One T word on each of 1,499 pages: one entry more than a letter can hold.
+  std::string text = "tide";
+  std::string pages = "\nReading...\nPage: 1";
+  std::string bucket = bucket_line("TIDE", 1);
+  for (int p = 2; p <= 1499; ++p) {
+    text += "\ftide";
+    pages += "\rPage: " + std::to_string(p);
+    bucket += bucket_line("TIDE", p);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dest);
+    Sandbox box;
+    box.mkdir("sub");
+    const std::string at = *c.cwd ? std::string(c.cwd) + "/" : "";
+    write_omit(box, at);
+    box.write(at + "BOOK.TXT", text);
+    testing::RunOptions opt;
+    opt.cwd = c.cwd;
+    const auto r = box.run({"BOOK.TXT", c.dest}, opt);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, head + pages + "\n\rOrganizing the T's\nCANNOT COMPLETE. " + c.shown + " TOO BIG");
+    EXPECT_EQ(box.files(), (Files{{"sub/", ""}, {at + "TALQUILL.OMT", omit_words}, {at + "BOOK.TXT", text},
+                                  {c.bucket, bucket}}));
+  }
+}
+
 TEST_F(SortE2E, FilesOfAnEarlierRunAreExtended) {
   box.write("BOOK.tql", index_line("OLDER", 1));
   box.write("BOOK.Svz", bucket_line("SHOULD", 100) + bucket_line("SHOULD", 12) +

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 namespace tq::testing {
 
 std::string binary_path() { return TALQUILL_BINARY; }
+std::string tqmerge_path() { return TQMERGE_BINARY; }
 
 Sandbox::Sandbox() {
   const char* tmp = std::getenv("TMPDIR");
@@ -211,10 +212,11 @@ bool fence_in(const std::string& root) {
 
 // For a run as another user: the sandbox becomes theirs, to read and write in.
 void hand_over(const std::string& root) {
-  (void)::lchown(root.c_str(), other_user, other_user);
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    (void)::lchown(e.path().c_str(), other_user, other_user);
-  }
+  auto give = [](const std::string& path) {
+    if (::lchown(path.c_str(), other_user, other_user) != 0) throw std::runtime_error("cannot hand over " + path);
+  };
+  give(root);
+  for (const auto& e : fs::recursive_directory_iterator(root)) give(e.path().string());
 }
 
 // The entries of a directory named like the program's output files (NAME.tql, NAME.Xvz,
@@ -247,6 +249,7 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   if (!opt.merge_output && ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
   const std::string bin = opt.program.empty() ? binary_path() : opt.program;
   const std::string dir = opt.cwd.empty() ? root_ : path(opt.cwd);
+  const std::string out_file = opt.stdout_to.empty() ? "" : path(opt.stdout_to);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(bin.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -270,6 +273,11 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
     ::dup2(devnull, STDIN_FILENO);
     ::dup2(out_pipe[1], STDOUT_FILENO);
     ::dup2(opt.merge_output ? out_pipe[1] : err_pipe[1], STDERR_FILENO);
+    if (!out_file.empty()) {
+      const int fd = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+      if (fd < 0) ::_exit(127);
+      ::dup2(fd, STDOUT_FILENO);
+    }
     if (opt.console_closed) {
       int gone[2];
       if (::pipe(gone) != 0) ::_exit(127);

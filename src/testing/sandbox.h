@@ -22,8 +22,9 @@ struct RunOptions {
   std::optional<std::chrono::microseconds> kill_after;  // SIGKILL after this long
   bool merge_output = true;  // standard error into the same pipe as standard output
   bool console_closed = false;  // both outputs go to a pipe that nobody reads
-  std::string program;          // another program to run; "" for the binary under test
-  bool fenced = true;           // false only for the harness's own test of its check
+  std::string program;    // the binary to run; "" for talquill
+  std::string stdout_to;  // a file in the sandbox that standard output appends to; "" for the pipe
+  bool fenced = true;     // false only for the harness's own test of its check
 };
 
 struct RunResult {
@@ -59,7 +60,8 @@ class Sandbox {
   std::string root_;
 };
 
-// The path of the binary under test.
+// The path of the binary under test, and of the merge command.
 std::string binary_path();
+std::string tqmerge_path();
 
 }  // namespace tq::testing

@@ -21,13 +21,7 @@ void remove_file(const std::string& path) { ::unlink(path.c_str()); }
 std::optional<FileId> file_id(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileId{st.st_dev, st.st_ino};
-}
-
-std::optional<FileId> file_id(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return std::nullopt;
-  return FileId{st.st_dev, st.st_ino};
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 namespace {
@@ -87,12 +81,13 @@ AppendResult append_whole(const std::string& path, std::string_view bytes, std::
     }
   }
   if (!write_all(fd, bytes)) {
-    (void)::ftruncate(fd, before);
+    // Cut back to the whole lines there were; the message names the file either way.
+    if (::ftruncate(fd, before) != 0) {}
     ::close(fd);
     return AppendResult::cannot_write;
   }
   if (::close(fd) != 0) {
-    (void)::truncate(path.c_str(), before);
+    if (::truncate(path.c_str(), before) != 0) {}
     return AppendResult::cannot_write;
   }
   return AppendResult::ok;
