@@ -185,15 +185,19 @@ const std::vector<std::string>& mount_points() {
   return points;
 }
 
-// In the child, before the program starts. False when the fence could not be put up.
-bool fence_in(const std::string& root) {
+// In the child, before the program starts: only the directories open stay writable.
+// False when the fence could not be put up.
+bool fence_in(const std::vector<std::string>& open) {
   switch (fence_kind()) {
     case Fence::mounts: {
       // Private first, so that nothing done here reaches the machine's own mounts; the
-      // sandbox bound onto itself before the rest turns read-only, whose flag a bind copies.
-      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-          ::mount(root.c_str(), root.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      // open directories bound onto themselves before the rest turns read-only, whose
+      // flag a bind copies.
+      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         return false;
+      }
+      for (const std::string& dir : open) {
+        if (::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
       }
       bool root_read_only = false;
       for (const std::string& p : mount_points()) {
@@ -210,13 +214,15 @@ bool fence_in(const std::string& root) {
   return false;
 }
 
-// For a run as another user: the sandbox becomes theirs, to read and write in.
-void hand_over(const std::string& root) {
+// For a run as another user: the open directories become theirs, to read and write in.
+void hand_over(const std::vector<std::string>& open) {
   auto give = [](const std::string& path) {
     if (::lchown(path.c_str(), other_user, other_user) != 0) throw std::runtime_error("cannot hand over " + path);
   };
-  give(root);
-  for (const auto& e : fs::recursive_directory_iterator(root)) give(e.path().string());
+  for (const std::string& dir : open) {
+    give(dir);
+    for (const auto& e : fs::recursive_directory_iterator(dir)) give(e.path().string());
+  }
 }
 
 // The entries of a directory named like the program's output files (NAME.tql, NAME.Xvz,
@@ -262,8 +268,10 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   std::vector<Listing> before;
   for (const std::string& w : watched) before.push_back(outputs_in(w));
   const bool fenced = opt.fenced;
+  std::vector<std::string> open{root_};
+  open.insert(open.end(), opt.writable.begin(), opt.writable.end());
   if (fenced) mount_points();
-  if (fenced && fence_kind() == Fence::other_user) hand_over(root_);
+  if (fenced && fence_kind() == Fence::other_user) hand_over(open);
 
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -289,7 +297,7 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
       const rlimit lim{*opt.file_size_limit, *opt.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &lim);
     }
-    if (fenced && !fence_in(root_)) ::_exit(126);
+    if (fenced && !fence_in(open)) ::_exit(126);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
     ::execv(bin.c_str(), argv.data());
     ::_exit(127);

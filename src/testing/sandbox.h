@@ -25,6 +25,9 @@ struct RunOptions {
   std::string program;    // the binary to run; "" for talquill
   std::string stdout_to;  // a file in the sandbox that standard output appends to; "" for the pipe
   bool fenced = true;     // false only for the harness's own test of its check
+  // Directories outside the sandbox that the run may write in all the same: a launcher's
+  // own state (an emulator's prefix, its server's socket directory).
+  std::vector<std::string> writable;
 };
 
 struct RunResult {
@@ -51,9 +54,10 @@ class Sandbox {
   Files files() const;
 
   // Runs the program with the sandbox (or opt.cwd in it) as its working directory. The
-  // run is fenced in: nothing outside the sandbox is writable to it. Should a file named
-  // like an output file still appear in / or beside the sandbox, or one there change,
-  // run() removes what appeared and throws.
+  // run is fenced in: nothing outside the sandbox and opt.writable is writable to it or
+  // to a launcher it is started through. Should a file named like an output file still
+  // appear in / or beside the sandbox, or one there change, run() removes what appeared
+  // and throws.
   RunResult run(const std::vector<std::string>& args, const RunOptions& opt = {}) const;
 
  private:

@@ -28,11 +28,20 @@ RunOptions script(const Sandbox& box, const std::vector<std::string>& targets) {
   return opt;
 }
 
-TEST(Sandbox, RunCannotWriteToTheRootDirectory) {
+TEST(Sandbox, RunWritesOnlyInItsSandboxAndTheDirectoriesGiven) {
   Sandbox box;
-  const RunResult r = box.run({}, script(box, {"/TQ-ESCAPE.tql", "INSIDE.tql"}));
-  EXPECT_EQ(r.out, "kept from /TQ-ESCAPE.tql\nwrote INSIDE.tql\n");
+  Sandbox other;
+  Sandbox state;  // as a launcher's own files would be
+  const std::string kept_out = other.path("other.dat");
+  const std::string let_in = state.path("launcher.dat");
+  RunOptions opt = script(box, {"/TQ-ESCAPE.tql", "INSIDE.tql", kept_out, let_in});
+  opt.writable = {state.root()};
+  const RunResult r = box.run({}, opt);
+  EXPECT_EQ(r.out, "kept from /TQ-ESCAPE.tql\nwrote INSIDE.tql\nkept from " + kept_out + "\nwrote " +
+                       let_in + "\n");
   EXPECT_EQ(box.read("INSIDE.tql"), "line\n");
+  EXPECT_TRUE(other.files().empty());
+  EXPECT_EQ(state.files(), (Files{{"launcher.dat", "line\n"}}));
 }
 
 TEST(Sandbox, RunThatWritesBesideTheSandboxFailsLoudly) {
