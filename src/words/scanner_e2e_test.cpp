@@ -64,6 +64,9 @@ TEST(ScanE2E, WordsAndPages) {
       {"an apostrophe outside a word does not mark the next one",
        "He said 'stop.' Were", {},
        index_line("SAID", 1) + index_line("STOP", 1) + index_line("WERE", 1)},
+      {"the first and last letters of the alphabet are letters",
+       "zebra Zulu adze Apex", {},
+       index_line("ADZE", 1) + index_line("APEX", 1) + index_line("ZEBRA", 1) + index_line("ZULU", 1)},
       {"hyphens join, but not across a line end",
        "well-known word--word exam-\nple - x", {},
        index_line("EXAM", 1) + index_line("PLE", 1) + index_line("WELLKNOWN", 1) +
@@ -137,6 +140,9 @@ TEST(ScanE2E, LongWordsAreTrimmedAndTestedWhole) {
       {"", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzn't", {},
        index_line("ABCDEFGHIJKLMNOPQRST", 1)},
       {"", std::string(21, 'x') + "'re ledger", {}, index_line("LEDGER", 1)},  // 21 X: a numeral
+      // A long word of short runs, joined by hyphens: its runs past the 22nd letter slide.
+      {"", "sea-wall-sea-wall-sea-wall-sea-wall-sea-wall-sea-walls", {},
+       index_line("SEAWALLSEAWALLSEAWAL", 1)},
       // One letter other than I, V and X anywhere makes the word no numeral.
       {"", std::string(30, 'x') + "a " + std::string(30, 'x') + " " + std::string(25, 'i') +
                "v" + std::string(25, 'i'),
