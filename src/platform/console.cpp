@@ -1,18 +1,8 @@
 #include "platform/console.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 namespace tq {
-
-void console_init() {
-  if (isatty(STDOUT_FILENO)) {
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-  } else {
-    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
-  }
-}
 
 void say(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The few file operations the run needs beyond reading text.
-#include <sys/types.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/fileid.h"
 
 namespace tq {
 
@@ -13,13 +13,7 @@ bool is_ordinary_file(const std::string& path);
 
 void remove_file(const std::string& path);
 
-struct FileId {
-  dev_t dev;
-  ino_t ino;
-  bool operator==(const FileId&) const = default;
-};
 std::optional<FileId> file_id(const std::string& path);
-std::optional<FileId> file_id(int fd);
 
 enum class AppendResult { ok, cannot_open, cannot_write };
 

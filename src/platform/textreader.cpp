@@ -1,11 +1,6 @@
 #include "platform/textreader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace tq {
@@ -41,44 +36,12 @@ std::size_t drop_cr(char* buf, std::size_t len) {
 }
 }  // namespace
 
-bool TextReader::open(const std::string& path, Mode mode) {
-  close();
-  const int flags = (mode == Mode::update ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
-  fd_ = ::open(path.c_str(), flags);
-  if (fd_ < 0) return false;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close();
-    return false;
-  }
-  // Opened without blocking so that a pipe with no writer cannot hang the run;
-  // reads block as usual. The flag means nothing to an ordinary file.
-  if (!S_ISREG(st.st_mode)) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
-  pos_ = end_ = 0;
-  ended_ = failed_ = false;
-  return true;
-}
-
-void TextReader::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
 std::size_t TextReader::fetch(char* into, std::size_t room) {
-  if (from_memory_) {
-    const std::size_t n = std::min(room, mem_.size());
-    std::memcpy(into, mem_.data(), n);
-    mem_.remove_prefix(n);
-    return n;
-  }
-  if (fd_ < 0) return 0;
-  for (;;) {
-    const ssize_t n = ::read(fd_, into, room);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno == EINTR) continue;
-    failed_ = true;
-    return 0;
-  }
+  if (!from_memory_) return read_file(into, room);
+  const std::size_t n = std::min(room, mem_.size());
+  std::memcpy(into, mem_.data(), n);
+  mem_.remove_prefix(n);
+  return n;
 }
 
 bool TextReader::refill() {
@@ -94,7 +57,7 @@ bool TextReader::refill() {
     if (stop) ended_ = true;
     end_ = drop_cr(buf_.data(), len);
   }
-  buf_[end_] = '\0';
+  std::memset(buf_.data() + end_, 0, chunk_slack);  // the NUL the chunk's readers rely on
   return end_ > 0;
 }
 

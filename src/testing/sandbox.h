@@ -58,7 +58,4 @@ class Sandbox {
 std::string binary_path();
 std::string tqmerge_path();
 
-// A minimal omit file for tests that need one but are not about it.
-inline constexpr std::string_view small_omit = "THE AND FOR\r\n";
-
 }  // namespace tq::testing
