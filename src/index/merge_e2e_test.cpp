@@ -9,6 +9,7 @@
 
 #include "testing/booktext.h"
 #include "testing/merging.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -25,7 +26,7 @@ using testing::Sandbox;
 void expect_parts_merge_to_whole(const Pages& pages, long first, const std::vector<std::size_t>& starts,
                                  const std::vector<std::size_t>& order) {
   Sandbox box;
-  box.write("TALQUILL.OMT", testing::small_omit);
+  testing::write_omit(box);
   const std::string whole = index_text(box, "whole.txt", join_pages(pages, 0, pages.size()), "one/", first);
   std::vector<std::string> parts;
   for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -80,7 +81,7 @@ TEST(MergeE2E, AStoryInPartsAtSeveralSplitPoints) {
 
 TEST(MergeE2E, TheRepeatedWordAcrossASplit) {
   Sandbox box;
-  box.write("TALQUILL.OMT", testing::small_omit);
+  testing::write_omit(box);
   const std::string a = index_text(box, "a.txt", join_pages(story, 0, 3), "idx/", 40);
   const std::string b = index_text(box, "b.txt", join_pages(story, 3, 6), "idx/", 43);
   const auto r = run_tqmerge(box, {b, a});
@@ -120,7 +121,7 @@ TEST(MergeE2E, IndexFilesAsUsersHaveThem) {
   for (const Case c : {Case{"CR LF", false, false}, Case{"LF", true, false}, Case{"no last line end", false, true},
                        Case{"LF, no last line end", true, true}}) {
     Sandbox box;
-    box.write("TALQUILL.OMT", testing::small_omit);
+    testing::write_omit(box);
     const std::string whole = index_text(box, "whole.txt", join_pages(story, 0, 6), "one/", 1);
     // One base name for two parts: the second run appends to the first one's index.
     index_text(box, "ch.txt", join_pages(story, 0, 2), "idx/", 1);
@@ -142,7 +143,7 @@ TEST(MergeE2E, IndexFilesAsUsersHaveThem) {
 // An index merged with itself, or given twice, gives every page once: the same index.
 TEST(MergeE2E, RepeatedInputsGiveEveryPageOnce) {
   Sandbox box;
-  box.write("TALQUILL.OMT", testing::small_omit);
+  testing::write_omit(box);
   const std::string text = join_pages(story, 0, 6);
   index_text(box, "book.txt", text, "idx/", 1);
   const std::string twice = index_text(box, "book.txt", text, "idx/", 1);  // appended again

@@ -14,4 +14,6 @@ void console_init() {
   }
 }
 
+void console_binary() {}  // POSIX streams never translate line ends
+
 }  // namespace tq

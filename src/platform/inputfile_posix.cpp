@@ -49,8 +49,18 @@ std::size_t InputFile::read_at(std::uint64_t offset, std::span<char> into) {
   }
 }
 
-std::optional<FileId> InputFile::id() const { return fd_ >= 0 ? file_id(fd_) : std::nullopt; }
+namespace {
 
-std::optional<FileId> standard_output_id() { return file_id(STDOUT_FILENO); }
+std::optional<FileId> id_of(int fd) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
+std::optional<FileId> InputFile::id() const { return id_of(fd_); }
+
+std::optional<FileId> standard_output_id() { return id_of(STDOUT_FILENO); }
 
 }  // namespace tq
