@@ -81,12 +81,13 @@ AppendResult append_whole(const std::string& path, std::string_view bytes, std::
     }
   }
   if (!write_all(fd, bytes)) {
-    (void)::ftruncate(fd, before);
+    // Cut back to the whole lines there were; the message names the file either way.
+    if (::ftruncate(fd, before) != 0) {}
     ::close(fd);
     return AppendResult::cannot_write;
   }
   if (::close(fd) != 0) {
-    (void)::truncate(path.c_str(), before);
+    if (::truncate(path.c_str(), before) != 0) {}
     return AppendResult::cannot_write;
   }
   return AppendResult::ok;

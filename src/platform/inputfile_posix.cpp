@@ -9,6 +9,14 @@
 
 namespace tq {
 
+namespace {
+std::optional<FileId> id_of(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+}  // namespace
+
 InputFile::InputFile(InputFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)), failed_(other.failed_) {}
 
@@ -49,17 +57,7 @@ std::size_t InputFile::read_at(std::uint64_t offset, std::span<char> into) {
   }
 }
 
-namespace {
-
-std::optional<FileId> id_of(int fd) {
-  struct stat st {};
-  if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
-  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-}  // namespace
-
-std::optional<FileId> InputFile::id() const { return id_of(fd_); }
+std::optional<FileId> InputFile::id() const { return fd_ >= 0 ? id_of(fd_) : std::nullopt; }
 
 std::optional<FileId> standard_output_id() { return id_of(STDOUT_FILENO); }
 

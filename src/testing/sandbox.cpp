@@ -68,6 +68,8 @@ Files Sandbox::files() const {
       out[rel] = "-> " + fs::read_symlink(e.path()).string();
     } else if (e.is_directory()) {
       out[rel + "/"] = "";
+    } else if (!e.is_regular_file()) {
+      out[rel] = "<special file>";  // reading a named pipe could wait for ever
     } else {
       out[rel] = read(rel);
     }

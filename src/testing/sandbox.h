@@ -12,7 +12,8 @@
 namespace tq::testing {
 
 // Relative path -> bytes. A directory is listed as "name/" with no bytes; a symbolic
-// link as its name with the bytes "-> target".
+// link as its name with the bytes "-> target"; a named pipe or other special file as its
+// name with the bytes "<special file>".
 using Files = std::map<std::string, std::string>;
 
 struct RunOptions {
