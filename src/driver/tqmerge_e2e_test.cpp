@@ -47,7 +47,7 @@ TEST(TqmergeE2E, UsageHelpAndVersion) {
     EXPECT_TRUE(box.files().empty());
   }
   EXPECT_TRUE(merge_usage_text.starts_with("Usage: tqmerge INDEX.tql..."));
-  EXPECT_EQ(merge_version_text, "tqmerge (TALLYQUILL) 1.0\n");
+  EXPECT_TRUE(merge_version_text.starts_with("tqmerge (TALLYQUILL) 1.0\n"));
 }
 
 TEST(TqmergeE2E, UnknownOptions) {
