@@ -22,6 +22,16 @@ namespace tq::testing {
 
 std::string binary_path() { return TALQUILL_BINARY; }
 
+std::string find_program(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = dir + "/" + name;
+    if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
 Sandbox::Sandbox() {
   const char* tmp = std::getenv("TMPDIR");
   std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/talquill-test-XXXXXX";
@@ -65,6 +75,8 @@ Files Sandbox::files() const {
     const std::string rel = e.path().lexically_relative(root_).string();
     if (e.is_symlink()) {
       out[rel] = "-> " + fs::read_symlink(e.path()).string();
+    } else if (e.is_fifo()) {
+      out[rel] = "<fifo>";  // reading it would wait for a writer
     } else if (e.is_directory()) {
       out[rel + "/"] = "";
     } else {
@@ -72,6 +84,14 @@ Files Sandbox::files() const {
     }
   }
   return out;
+}
+
+std::vector<std::string> failing_call(const std::string& call, const std::string& path, const std::string& error,
+                                      int from) {
+  const std::string strace = find_program("strace");
+  if (strace.empty()) return {};
+  return {strace, "-o", "/dev/null", "-P", path, "-e", "trace=" + call,
+          "-e", "inject=" + call + ":error=" + error + ":when=" + std::to_string(from) + "+"};
 }
 
 namespace {
@@ -122,11 +142,16 @@ void drain(int out_fd, int err_fd, RunResult& r, pid_t child,
 RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& opt) const {
   int out_pipe[2];
   int err_pipe[2] = {-1, -1};
-  if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
-  if (!opt.merge_output && ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+  // Not inherited by the children of runs made at the same time from other threads.
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (!opt.merge_output && ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const std::string bin = binary_path();
   const std::string dir = opt.cwd.empty() ? root_ : path(opt.cwd);
+  const std::string out_file = opt.stdout_file.empty() ? "" : path(opt.stdout_file);
+  const std::string err_file = opt.stderr_file.empty() ? "" : path(opt.stderr_file);
   std::vector<char*> argv;
+  for (const std::string& w : opt.wrapper) argv.push_back(const_cast<char*>(w.c_str()));
+  const std::string& exe = opt.wrapper.empty() ? bin : opt.wrapper.front();
   argv.push_back(const_cast<char*>(bin.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -145,12 +170,19 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
       ::dup2(gone[1], STDOUT_FILENO);
       ::dup2(gone[1], STDERR_FILENO);
     }
+    for (const auto& [file, fd] : {std::pair{&out_file, STDOUT_FILENO}, std::pair{&err_file, STDERR_FILENO}}) {
+      if (file->empty()) continue;
+      const int to = ::open(file->c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
+      if (to < 0 || ::dup2(to, fd) < 0) ::_exit(127);
+    }
+    for (const int fd : opt.closed_streams) ::close(fd);
+    if (opt.uid && (::setgid(*opt.uid) != 0 || ::setuid(*opt.uid) != 0)) ::_exit(127);
     if (opt.file_size_limit) {
       const rlimit lim{*opt.file_size_limit, *opt.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &lim);
     }
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::execv(bin.c_str(), argv.data());
+    ::execv(exe.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(out_pipe[1]);

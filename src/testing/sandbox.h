@@ -12,7 +12,7 @@
 namespace tq::testing {
 
 // Relative path -> bytes. A directory is listed as "name/" with no bytes; a symbolic
-// link as its name with the bytes "-> target".
+// link as its name with the bytes "-> target"; a named pipe as its name with "<fifo>".
 using Files = std::map<std::string, std::string>;
 
 struct RunOptions {
@@ -21,6 +21,11 @@ struct RunOptions {
   std::optional<std::chrono::microseconds> kill_after;  // SIGKILL after this long
   bool merge_output = true;  // standard error into the same pipe as standard output
   bool console_closed = false;  // both outputs go to a pipe that nobody reads
+  std::vector<std::string> wrapper;  // a program and its arguments that run the binary (strace)
+  std::vector<int> closed_streams;   // standard streams (0, 1, 2) closed when the binary starts
+  std::string stdout_file;           // relative: standard output appends to it in place of the pipe
+  std::string stderr_file;           // the same for standard error
+  std::optional<unsigned> uid;       // the user and group the binary runs as
 };
 
 struct RunResult {
@@ -54,6 +59,15 @@ class Sandbox {
 
 // The path of the binary under test.
 std::string binary_path();
+
+// The path of a program on PATH, or "" when there is none (a test then says it skips).
+std::string find_program(const std::string& name);
+
+// RunOptions::wrapper that makes the binary's system call `call` on the file at the
+// absolute path fail with `error`, from its `from`-th such call on (strace's fault
+// injection); empty when strace is not installed.
+std::vector<std::string> failing_call(const std::string& call, const std::string& path,
+                                      const std::string& error = "EIO", int from = 1);
 
 // A minimal omit file for tests that need one but are not about it.
 inline constexpr std::string_view small_omit = "THE AND FOR\r\n";
