@@ -23,7 +23,7 @@ namespace {
 // A source that is its own index or bucket file would be appended to while it is read,
 // and then read back and deleted as a bucket file.
 void refuse_own_output(const TextReader& readfile, const RunSettings& s) {
-  const auto source = file_id(readfile.fd());
+  const auto source = readfile.id();
   if (!source) return;
   bool same = file_id(index_name(s)) == source;
   for (int alpha = 0; alpha < letters && !same; ++alpha) same = file_id(bucket_name(s, alpha)) == source;

@@ -33,7 +33,6 @@ void cleararrays(Buckets& b) {
   for (auto& row : b.array) {
     for (wrec& slot : row) empty_slot(slot);
   }
-  b.spilled.fill(false);
 }
 
 void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair) {
@@ -79,15 +78,18 @@ void saverecs(Buckets& b, const RunSettings& s, int alpha) {
     lines[used++] = '\r';
     lines[used++] = '\n';
   }
-  bool& seen_to = b.spilled[static_cast<std::size_t>(alpha)];
-  append_or_fail(bucket_name(s, alpha), std::string_view(lines.data(), used), "", seen_to ? 0 : bucket_line_len);
-  seen_to = true;
+  OutputFile& file = b.files[static_cast<std::size_t>(alpha)];
+  append_or_fail(file, bucket_name(s, alpha), std::string_view(lines.data(), used), "",
+                 file.is_open() ? 0 : bucket_line_len);
   for (wrec& slot : row) empty_slot(slot);
 }
 
 void flush_buckets(Buckets& b, const RunSettings& s) {
   for (int alpha = 0; alpha < letters; ++alpha) {
     if (!is_empty(b.array[static_cast<std::size_t>(alpha)][0])) saverecs(b, s, alpha);
+  }
+  for (int alpha = 0; alpha < letters; ++alpha) {
+    close_or_fail(b.files[static_cast<std::size_t>(alpha)], bucket_name(s, alpha), "");
   }
 }
 

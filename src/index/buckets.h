@@ -1,18 +1,21 @@
 #pragma once
 // The letter buckets: 18 word and page pairs per initial letter in memory, spilled to
 // the letter's bucket file whenever the 18th slot fills and at the end of the text.
+// A bucket file is opened at its letter's first spill and stays open until the flush.
 #include <array>
 
 #include "common/settings.h"
 #include "common/wrec.h"
+#include "platform/files.h"
 
 namespace tq {
 
 struct Buckets {
   std::array<std::array<wrec, bucket_slots>, letters> array{};  // row 0 is A
-  // Letters already spilled in this run. Their bucket files end with whole lines, this
-  // run's own, so only a letter's first spill looks for an unfinished line.
-  std::array<bool, letters> spilled{};
+  // The bucket files of the letters spilled in this run. They end with whole lines, this
+  // run's own, so only a letter's first spill, which opens its file, looks for an
+  // unfinished line.
+  std::array<OutputFile, letters> files;
 };
 
 void cleararrays(Buckets& b);
@@ -27,7 +30,8 @@ void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair);
 // Appends the filled slots of bucket alpha (0 for A) to its bucket file, empties them.
 void saverecs(Buckets& b, const RunSettings& s, int alpha);
 
-// The end-of-text flush: spills every bucket that holds a pair, A to Z.
+// The end-of-text flush: spills every bucket that holds a pair, A to Z, then closes
+// every bucket file, each close checked as a write.
 void flush_buckets(Buckets& b, const RunSettings& s);
 
 }  // namespace tq

@@ -41,22 +41,33 @@ std::size_t drop_cr(char* buf, std::size_t len) {
 }
 }  // namespace
 
-bool TextReader::open(const std::string& path, Mode mode) {
+TextReader::Opened TextReader::open(const std::string& path, Mode mode) {
   close();
-  const int flags = (mode == Mode::update ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+  // A bucket file is a name in a shared directory: a link or a pipe planted under it
+  // must neither be read through nor hold the run. A text the user named is opened as
+  // it is, so a pipe waits for its writer.
+  const int flags = mode == Mode::bucket ? O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW : O_RDONLY | O_CLOEXEC;
   fd_ = ::open(path.c_str(), flags);
-  if (fd_ < 0) return false;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close();
-    return false;
+  if (fd_ < 0) {
+    // No such file, or a directory under the name (which no bucket file is).
+    const bool none = errno == ENOENT || errno == ENOTDIR || errno == EISDIR;
+    return mode == Mode::bucket && none ? Opened::missing : Opened::refused;
   }
-  // Opened without blocking so that a pipe with no writer cannot hang the run;
-  // reads block as usual. The flag means nothing to an ordinary file.
-  if (!S_ISREG(st.st_mode)) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  struct stat st {};
+  const bool usable = ::fstat(fd_, &st) == 0 && (mode == Mode::bucket ? S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode));
+  if (!usable) {
+    close();
+    return Opened::refused;
+  }
   pos_ = end_ = 0;
   ended_ = failed_ = false;
-  return true;
+  return Opened::ok;
+}
+
+std::optional<FileId> TextReader::id() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
 void TextReader::close() {
