@@ -1,5 +1,7 @@
 // talquill: builds a back-of-the-book index of a plain text file.
 #include <csignal>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -8,16 +10,25 @@
 #include "platform/console.h"
 
 int main(int argc, char** argv) {
+  tq::open_missing_standard_streams();
   tq::console_init();
   // A file-size limit must show as a failed write, which the run reports, not end it.
   std::signal(SIGXFSZ, SIG_IGN);
   // A console that has gone away (a closed pipe) must not stop the index half made.
   std::signal(SIGPIPE, SIG_IGN);
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
   try {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     return tq::run(args);
   } catch (const tq::Failure& f) {
     tq::say_error(f.message);
     return f.status;
+  } catch (const std::bad_alloc&) {
+    tq::say_error("\nCANNOT COMPLETE. OUT OF MEMORY");
+  } catch (const std::exception& e) {
+    tq::say_error(std::string("\nCANNOT COMPLETE. UNEXPECTED ERROR: ") + e.what());
+  } catch (...) {
+    tq::say_error("\nCANNOT COMPLETE. UNEXPECTED ERROR");
   }
+  // Whatever was thrown, the files are as any failure leaves them: rerun as after one.
+  return tq::status_cannot_open;
 }
