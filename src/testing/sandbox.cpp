@@ -181,6 +181,10 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
       const rlimit lim{*opt.file_size_limit, *opt.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &lim);
     }
+    if (opt.memory_limit) {
+      const rlimit lim{*opt.memory_limit, *opt.memory_limit};
+      ::setrlimit(RLIMIT_AS, &lim);
+    }
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);

@@ -18,6 +18,7 @@ using Files = std::map<std::string, std::string>;
 struct RunOptions {
   std::string cwd;                                    // relative to the sandbox; "" for its root
   std::optional<std::uint64_t> file_size_limit;       // RLIMIT_FSIZE of the child, in bytes
+  std::optional<std::uint64_t> memory_limit;          // RLIMIT_AS of the child, in bytes
   std::optional<std::chrono::microseconds> kill_after;  // SIGKILL after this long
   bool merge_output = true;  // standard error into the same pipe as standard output
   bool console_closed = false;  // both outputs go to a pipe that nobody reads
