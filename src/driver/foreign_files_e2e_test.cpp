@@ -3,6 +3,7 @@
 // but a directory, the index files of other base names) is left as it was, and nothing is
 // written anywhere but in the destination directory, whether the run completes or stops.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -92,28 +93,46 @@ TEST(ForeignFilesE2E, WithoutADestinationOnlyTheSourcesDirectoryChanges) {
   EXPECT_EQ(box.files(), want);
 }
 
-TEST(ForeignFilesE2E, LinksUnderOutputNamesAreNotWrittenThrough) {
-  const std::string kept = "a file outside the destination\n";
+TEST(ForeignFilesE2E, LinksAndPipesUnderOutputNamesAreNeitherWrittenNorRead) {
+  const std::string kept = "a secret kept outside the destination\n";
   struct Case {
-    const char* link;
+    const char* name;
+    bool pipe;            // a named pipe there instead of a link
     std::string message;  // after "Page: 1"
   };
+  const std::string sorted = "\n\rOrganizing the A's\rOrganizing the B's\rOrganizing the H's";
   const Case cases[] = {
-      {"out/BOOK.Avz", "CANNOT OPEN FILE: out/BOOK.Avz"},
-      {"out/BOOK.tql", "\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
+      {"out/BOOK.Avz", false, "CANNOT OPEN FILE: out/BOOK.Avz"},
+      {"out/BOOK.tql", false, "\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
+      // A letter that got no words: the sort phase must not read the link's target, nor
+      // wait for a writer on the pipe.
+      {"out/BOOK.Qvz", false, sorted + "\nCANNOT OPEN FILE: BOOK.Qvz"},
+      {"out/BOOK.Qvz", true, sorted + "\nCANNOT OPEN FILE: BOOK.Qvz"},
+      {"out/BOOK.Avz", true, "CANNOT OPEN FILE: out/BOOK.Avz"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.pipe ? " pipe" : " link"));
     Sandbox box;
     box.write("TALQUILL.OMT", omit);
     box.write("BOOK.TXT", text);
     box.write("elsewhere/target.txt", kept);
     box.mkdir("out");
-    ASSERT_EQ(::symlink("../elsewhere/target.txt", box.path(c.link).c_str()), 0);
+    if (c.pipe) {
+      ASSERT_EQ(::mkfifo(box.path(c.name).c_str(), 0644), 0);
+    } else {
+      ASSERT_EQ(::symlink("../elsewhere/target.txt", box.path(c.name).c_str()), 0);
+    }
     const auto r = box.run({"BOOK.TXT", "out/"});
-    EXPECT_EQ(r.status, 1) << c.link;
+    EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with("Page: 1\rPage: 2" + c.message)) << r.out;
-    EXPECT_EQ(box.read("elsewhere/target.txt"), kept) << c.link;
-    EXPECT_EQ(box.files()[c.link], "-> ../elsewhere/target.txt");
+    const Files files = box.files();
+    EXPECT_EQ(files.at(c.name), c.pipe ? "<fifo>" : "-> ../elsewhere/target.txt");
+    EXPECT_EQ(files.at("elsewhere/target.txt"), kept);
+    for (const auto& [name, bytes] : files) {
+      if (name != "elsewhere/target.txt") {
+        EXPECT_EQ(bytes.find("SECRET"), std::string::npos) << name;
+      }
+    }
   }
 }
 
