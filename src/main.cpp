@@ -1,5 +1,4 @@
 // talquill: builds a back-of-the-book index of a plain text file.
-#include <csignal>
 #include <exception>
 #include <new>
 #include <string>
@@ -8,14 +7,12 @@
 #include "common/failure.h"
 #include "driver/run.h"
 #include "platform/console.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
   tq::open_missing_standard_streams();
+  tq::process_init();
   tq::console_init();
-  // A file-size limit must show as a failed write, which the run reports, not end it.
-  std::signal(SIGXFSZ, SIG_IGN);
-  // A console that has gone away (a closed pipe) must not stop the index half made.
-  std::signal(SIGPIPE, SIG_IGN);
   try {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     return tq::run(args);

@@ -3,6 +3,7 @@
 // but a directory, the index files of other base names) is left as it was, and nothing is
 // written anywhere but in the destination directory, whether the run completes or stops.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -18,8 +20,8 @@ namespace {
 using testing::Files;
 using testing::index_line;
 using testing::Sandbox;
+using testing::write_omit;
 
-const std::string omit = "THE AND FOR\n";
 const std::string text = "anchor beacon\fharbour anchor\n";  // no word begins with C
 const std::string index =
     index_line("ANCHOR", 1, ",2") + index_line("BEACON", 1) + index_line("HARBOUR", 2);
@@ -27,7 +29,7 @@ const std::string index =
 // A sandbox of a source directory, a destination, a current directory and one more, each
 // holding files the run has no business with.
 void lay_out(const Sandbox& box) {
-  box.write("work/TALQUILL.OMT", omit);
+  write_omit(box, "work/");
   box.write("work/notes.txt", "the current directory's own file\n");
   box.write("texts/BOOK.TXT", text);
   box.write("texts/BOOK.tql", index_line("OLDER", 9));  // the source's directory is not the destination
@@ -93,44 +95,56 @@ TEST(ForeignFilesE2E, WithoutADestinationOnlyTheSourcesDirectoryChanges) {
   EXPECT_EQ(box.files(), want);
 }
 
-TEST(ForeignFilesE2E, LinksAndPipesUnderOutputNamesAreNeitherWrittenNorRead) {
-  const std::string kept = "a secret kept outside the destination\n";
+TEST(ForeignFilesE2E, LinksAndPipesUnderOutputNamesAreNotWrittenThrough) {
+  const std::string kept = "a secret file outside the destination\n";
   struct Case {
     const char* name;
-    bool pipe;            // a named pipe there instead of a link
-    std::string message;  // after "Page: 1"
+    bool fifo;            // a named pipe that someone reads, else a link to a file elsewhere
+    std::string message;  // after "Page: 2"
   };
   const std::string sorted = "\n\rOrganizing the A's\rOrganizing the B's\rOrganizing the H's";
   const Case cases[] = {
       {"out/BOOK.Avz", false, "CANNOT OPEN FILE: out/BOOK.Avz"},
       {"out/BOOK.tql", false, "\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
-      // A letter that got no words: the sort phase must not read the link's target, nor
-      // wait for a writer on the pipe.
+      {"out/BOOK.tql", true, "\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
+      {"out/BOOK.Avz", true, "CANNOT OPEN FILE: out/BOOK.Avz"},
+      // A letter that got no words: the sort phase must neither read the link's target
+      // nor take the pipe for a bucket file.
       {"out/BOOK.Qvz", false, sorted + "\nCANNOT OPEN FILE: BOOK.Qvz"},
       {"out/BOOK.Qvz", true, sorted + "\nCANNOT OPEN FILE: BOOK.Qvz"},
-      {"out/BOOK.Avz", true, "CANNOT OPEN FILE: out/BOOK.Avz"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + (c.pipe ? " pipe" : " link"));
+    SCOPED_TRACE(std::string(c.name) + (c.fifo ? " as a pipe" : " as a link"));
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    write_omit(box);
     box.write("BOOK.TXT", text);
     box.write("elsewhere/target.txt", kept);
     box.mkdir("out");
-    if (c.pipe) {
+    int reader = -1;
+    if (c.fifo) {
       ASSERT_EQ(::mkfifo(box.path(c.name).c_str(), 0644), 0);
+      reader = ::open(box.path(c.name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(reader, 0);
     } else {
       ASSERT_EQ(::symlink("../elsewhere/target.txt", box.path(c.name).c_str()), 0);
     }
     const auto r = box.run({"BOOK.TXT", "out/"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with("Page: 1\rPage: 2" + c.message)) << r.out;
-    const Files files = box.files();
-    EXPECT_EQ(files.at(c.name), c.pipe ? "<fifo>" : "-> ../elsewhere/target.txt");
-    EXPECT_EQ(files.at("elsewhere/target.txt"), kept);
-    for (const auto& [name, bytes] : files) {
+    const Files left = box.files();
+    if (c.fifo) {
+      char got[64];
+      EXPECT_LE(::read(reader, got, sizeof got), 0);  // nothing came down the pipe
+      ::close(reader);
+      EXPECT_EQ(left.at(c.name), "<special file>");
+      EXPECT_EQ(left.count("out/BOOK.Avz"), std::string(c.name) != "out/BOOK.Qvz");  // A's entries kept
+    } else {
+      EXPECT_EQ(box.read("elsewhere/target.txt"), kept);
+      EXPECT_EQ(left.at(c.name), "-> ../elsewhere/target.txt");
+    }
+    for (const auto& [name, bytes] : left) {
       if (name != "elsewhere/target.txt") {
-        EXPECT_EQ(bytes.find("SECRET"), std::string::npos) << name;
+        EXPECT_EQ(bytes.find("SECRET"), std::string::npos) << name;  // the target read nowhere
       }
     }
   }

@@ -35,7 +35,7 @@ std::string own_file(const RunSettings& s, const std::optional<FileId>& id) {
 // A source that is its own index or bucket file would be appended to while it is read,
 // and then read back and deleted as a bucket file.
 void refuse_own_output(const TextReader& readfile, const RunSettings& s) {
-  if (!own_file(s, readfile.id()).empty()) {
+  if (!own_file(s, readfile.file_id()).empty()) {
     throw Failure("CANNOT USE SOURCE FILE AS OUTPUT: " + s.readfname, status_cannot_open);
   }
 }
@@ -89,7 +89,7 @@ int run(const std::vector<std::string>& args) {
   say(std::string_view(reading, static_cast<std::size_t>(n)));
 
   scan(readfile, state, s, omit, buckets);
-  // Part of the text is not a text: what was spilled stays for a later run.
+  // Part of a text would give the index of that part: what was spilled stays for a rerun.
   if (readfile.failed()) throw Failure("CANNOT READ FILE: " + s.readfname, status_cannot_open);
   flush_buckets(buckets, s);
   readfile.close();

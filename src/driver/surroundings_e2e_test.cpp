@@ -102,8 +102,8 @@ TEST(SurroundingsE2E, ConsoleSentIntoTheRunsOwnFilesIsRefused) {
     }
     const Files before = box.files();
     testing::RunOptions opt;
-    opt.stdout_file = c.out;
-    opt.stderr_file = c.err;
+    opt.stdout_to = c.out;
+    opt.stderr_to = c.err;
     const auto r = box.run({"BOOK.TXT"}, opt);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, c.message);
@@ -114,7 +114,7 @@ TEST(SurroundingsE2E, ConsoleSentIntoTheRunsOwnFilesIsRefused) {
   box.write("TALQUILL.OMT", omit);
   box.write("BOOK.TXT", "anchor\n");
   testing::RunOptions opt;
-  opt.stdout_file = "console.txt";
+  opt.stdout_to = "console.txt";
   EXPECT_EQ(box.run({"BOOK.TXT"}, opt).status, 0);
   EXPECT_EQ(box.read("console.txt"), std::string(banner) + testing::run_console(1, 1, "A", "BOOK.tql"));
 }
@@ -122,7 +122,7 @@ TEST(SurroundingsE2E, ConsoleSentIntoTheRunsOwnFilesIsRefused) {
 TEST(SurroundingsE2E, NamedPipeAsSourceIsReadUntilItsWriterCloses) {
   const std::string text = many_pages();
   Files want = normal_run(text);
-  want["BOOK.TXT"] = "<fifo>";
+  want["BOOK.TXT"] = "<special file>";
   Sandbox box;
   box.write("TALQUILL.OMT", omit);
   ASSERT_EQ(::mkfifo(box.path("BOOK.TXT").c_str(), 0644), 0);

@@ -7,14 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fileid.h"
+
 namespace tq {
 
-// Which file a name or an open file is, whatever path reaches it.
-struct FileId {
-  std::uint64_t dev;
-  std::uint64_t ino;
-  bool operator==(const FileId&) const = default;
-};
 // The file a path names, through links; nothing when there is none.
 std::optional<FileId> file_id(const std::string& path);
 

@@ -1,11 +1,6 @@
 #include "platform/textreader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace tq {
@@ -41,55 +36,12 @@ std::size_t drop_cr(char* buf, std::size_t len) {
 }
 }  // namespace
 
-TextReader::Opened TextReader::open(const std::string& path, Mode mode) {
-  close();
-  // A bucket file is a name in a shared directory: a link or a pipe planted under it
-  // must neither be read through nor hold the run. A text the user named is opened as
-  // it is, so a pipe waits for its writer.
-  const int flags = mode == Mode::bucket ? O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW : O_RDONLY | O_CLOEXEC;
-  fd_ = ::open(path.c_str(), flags);
-  if (fd_ < 0) {
-    // No such file, or a directory under the name (which no bucket file is).
-    const bool none = errno == ENOENT || errno == ENOTDIR || errno == EISDIR;
-    return mode == Mode::bucket && none ? Opened::missing : Opened::refused;
-  }
-  struct stat st {};
-  const bool usable = ::fstat(fd_, &st) == 0 && (mode == Mode::bucket ? S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode));
-  if (!usable) {
-    close();
-    return Opened::refused;
-  }
-  pos_ = end_ = 0;
-  ended_ = failed_ = false;
-  return Opened::ok;
-}
-
-std::optional<FileId> TextReader::id() const {
-  struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
-  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-void TextReader::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
-
 std::size_t TextReader::fetch(char* into, std::size_t room) {
-  if (from_memory_) {
-    const std::size_t n = std::min(room, mem_.size());
-    std::memcpy(into, mem_.data(), n);
-    mem_.remove_prefix(n);
-    return n;
-  }
-  if (fd_ < 0) return 0;
-  for (;;) {
-    const ssize_t n = ::read(fd_, into, room);
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno == EINTR) continue;
-    failed_ = true;
-    return 0;
-  }
+  if (!from_memory_) return read_file(into, room);
+  const std::size_t n = std::min(room, mem_.size());
+  std::memcpy(into, mem_.data(), n);
+  mem_.remove_prefix(n);
+  return n;
 }
 
 bool TextReader::refill() {
@@ -105,7 +57,7 @@ bool TextReader::refill() {
     if (stop) ended_ = true;
     end_ = drop_cr(buf_.data(), len);
   }
-  buf_[end_] = '\0';
+  std::memset(buf_.data() + end_, 0, chunk_slack);  // the NUL the chunk's readers rely on
   return end_ > 0;
 }
 

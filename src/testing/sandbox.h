@@ -12,20 +12,22 @@
 namespace tq::testing {
 
 // Relative path -> bytes. A directory is listed as "name/" with no bytes; a symbolic
-// link as its name with the bytes "-> target"; a named pipe as its name with "<fifo>".
+// link as its name with the bytes "-> target"; a named pipe or other special file as its
+// name with the bytes "<special file>".
 using Files = std::map<std::string, std::string>;
 
 struct RunOptions {
   std::string cwd;                                    // relative to the sandbox; "" for its root
   std::optional<std::uint64_t> file_size_limit;       // RLIMIT_FSIZE of the child, in bytes
-  std::optional<std::uint64_t> memory_limit;          // RLIMIT_AS of the child, in bytes
   std::optional<std::chrono::microseconds> kill_after;  // SIGKILL after this long
   bool merge_output = true;  // standard error into the same pipe as standard output
   bool console_closed = false;  // both outputs go to a pipe that nobody reads
+  std::string program;    // the binary to run; "" for talquill
+  std::string stdout_to;  // a file in the sandbox that standard output appends to; "" for the pipe
+  std::string stderr_to;  // the same for standard error
+  std::optional<std::uint64_t> memory_limit;  // RLIMIT_AS of the child, in bytes
   std::vector<std::string> wrapper;  // a program and its arguments that run the binary (strace)
   std::vector<int> closed_streams;   // standard streams (0, 1, 2) closed when the binary starts
-  std::string stdout_file;           // relative: standard output appends to it in place of the pipe
-  std::string stderr_file;           // the same for standard error
   std::optional<unsigned> uid;       // the user and group the binary runs as
 };
 
@@ -58,8 +60,9 @@ class Sandbox {
   std::string root_;
 };
 
-// The path of the binary under test.
+// The path of the binary under test, and of the merge command.
 std::string binary_path();
+std::string tqmerge_path();
 
 // The path of a program on PATH, or "" when there is none (a test then says it skips).
 std::string find_program(const std::string& name);
@@ -69,8 +72,5 @@ std::string find_program(const std::string& name);
 // injection); empty when strace is not installed.
 std::vector<std::string> failing_call(const std::string& call, const std::string& path,
                                       const std::string& error = "EIO", int from = 1);
-
-// A minimal omit file for tests that need one but are not about it.
-inline constexpr std::string_view small_omit = "THE AND FOR\r\n";
 
 }  // namespace tq::testing

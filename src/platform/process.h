@@ -1,0 +1,9 @@
+#pragma once
+// What the process needs from its system before the run starts.
+namespace tq {
+
+// A failed write must come back as a failed write that the run reports, never end the
+// process: not at a file size limit, not at a console that has gone away.
+void process_init();
+
+}  // namespace tq

@@ -1,0 +1,14 @@
+#include <csignal>
+
+#include "platform/process.h"
+
+namespace tq {
+
+void process_init() {
+  // A file-size limit must show as a failed write, which the run reports, not end it.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // A console that has gone away (a closed pipe) must not stop the index half made.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace tq
