@@ -15,6 +15,7 @@
 #include "driver/messages.h"
 #include "testing/checks.h"
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -23,7 +24,6 @@ namespace {
 using testing::Files;
 using testing::Sandbox;
 
-const std::string omit = "THE AND FOR\n";
 
 // Many pages, so that many spills open and write bucket files while the console is used.
 std::string many_pages() {
@@ -38,7 +38,7 @@ std::string many_pages() {
 // The files a normal run over text leaves.
 Files normal_run(const std::string& text) {
   Sandbox box;
-  box.write("TALQUILL.OMT", omit);
+  testing::write_omit(box);
   box.write("BOOK.TXT", text);
   EXPECT_EQ(box.run({"BOOK.TXT"}).status, 0);
   return box.files();
@@ -54,7 +54,7 @@ TEST(SurroundingsE2E, ClosedStandardStreamsLeaveTheIndexAsItIs) {
   for (const auto& streams : closed) {
     SCOPED_TRACE("closed: " + std::to_string(streams.front()) + " .. " + std::to_string(streams.back()));
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    testing::write_omit(box);
     box.write("BOOK.TXT", text);
     testing::RunOptions opt;
     opt.closed_streams = streams;
@@ -67,7 +67,7 @@ TEST(SurroundingsE2E, ClosedStandardStreamsLeaveTheIndexAsItIs) {
   constexpr unsigned nobody = 65534;
   Sandbox box;
   ASSERT_EQ(::chmod(box.root().c_str(), 0755), 0);
-  box.write("TALQUILL.OMT", omit);
+  testing::write_omit(box);
   box.write("BOOK.TXT", text);
   box.mkdir("out");
   ASSERT_EQ(::chown(box.path("out").c_str(), nobody, nobody), 0);
@@ -94,7 +94,7 @@ TEST(SurroundingsE2E, ConsoleSentIntoTheRunsOwnFilesIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.out + " " + c.err);
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    testing::write_omit(box);
     box.write("BOOK.TXT", "anchor sail zenith\n");
     box.write("BOOK.tql", testing::index_line("OLDER", 9));
     for (const std::string& f : {c.out, c.err}) {
@@ -111,7 +111,7 @@ TEST(SurroundingsE2E, ConsoleSentIntoTheRunsOwnFilesIsRefused) {
   }
   // Any other file takes the console as it is.
   Sandbox box;
-  box.write("TALQUILL.OMT", omit);
+  testing::write_omit(box);
   box.write("BOOK.TXT", "anchor\n");
   testing::RunOptions opt;
   opt.stdout_to = "console.txt";
@@ -124,7 +124,7 @@ TEST(SurroundingsE2E, NamedPipeAsSourceIsReadUntilItsWriterCloses) {
   Files want = normal_run(text);
   want["BOOK.TXT"] = "<special file>";
   Sandbox box;
-  box.write("TALQUILL.OMT", omit);
+  testing::write_omit(box);
   ASSERT_EQ(::mkfifo(box.path("BOOK.TXT").c_str(), 0644), 0);
   // The writer comes late, and writes in two parts with a pause between them.
   std::thread writer([&] {
@@ -146,7 +146,7 @@ TEST(SurroundingsE2E, ReadErrorsStopTheRunByTheNameAsTyped) {
   std::string text;  // more than one read of the reader's buffer fills
   for (int i = 0; i < 4; ++i) text += many_pages();
   Sandbox ref;
-  ref.write("TALQUILL.OMT", omit);
+  testing::write_omit(ref);
   ref.write("BOOK.TXT", text);
   ASSERT_EQ(ref.run({"BOOK.TXT"}).status, 0);
   const std::string reference = ref.read("BOOK.tql");
@@ -163,7 +163,7 @@ TEST(SurroundingsE2E, ReadErrorsStopTheRunByTheNameAsTyped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + " from read " + std::to_string(c.from));
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    testing::write_omit(box);
     box.write("BOOK.TXT", text);
     testing::RunOptions opt;
     opt.wrapper = testing::failing_call("read", box.path(c.file), "EIO", c.from);
@@ -203,7 +203,7 @@ TEST(SurroundingsE2E, MemoryThatRunsOutEndsInAMessage) {
   int out_of_memory = 0;
   for (std::uint64_t kb = 6144; kb > 1024; kb -= 16) {
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    testing::write_omit(box);
     box.write("BOOK.TXT", text);
     testing::RunOptions opt;
     opt.memory_limit = kb * 1024;

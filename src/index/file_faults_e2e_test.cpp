@@ -12,6 +12,7 @@
 
 #include "testing/checks.h"
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -21,7 +22,6 @@ using testing::bucket_line;
 using testing::index_line;
 using testing::Sandbox;
 
-const std::string omit = "THE AND FOR\n";
 const std::string waiting = "\nWaiting for another run to finish...";
 
 // Every letter on each of many pages, so that a run spills often and lasts a while.
@@ -38,7 +38,7 @@ std::string long_text(char first) {
 
 std::string index_of(const std::string& text) {
   Sandbox box;
-  box.write("TALQUILL.OMT", omit);
+  testing::write_omit(box);
   box.write("BOOK.TXT", text);
   EXPECT_EQ(box.run({"BOOK.TXT"}).status, 0);
   return box.read("BOOK.tql");
@@ -55,7 +55,7 @@ TEST(FileFaultsE2E, RunsAtOnceOnTheSameFilesGiveTheRunsOneAfterTheOther) {
     const bool same = round % 2 == 0;
     SCOPED_TRACE("round " + std::to_string(round));
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    testing::write_omit(box);
     box.mkdir("out");
     box.write("a/BOOK.TXT", one);
     box.write("b/BOOK.TXT", same ? one : two);
@@ -91,7 +91,7 @@ TEST(FileFaultsE2E, BucketFileThatCannotBeDeletedStopsTheRun) {
       continue;
     }
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    testing::write_omit(box);
     box.write("BOOK.TXT", "anchor harbour\n");
     box.write("out/BOOK.Avz", bucket_line("ANVIL", 2));
     testing::RunOptions opt;
@@ -138,7 +138,7 @@ TEST(FileFaultsE2E, FailuresOfTheRepairAndOfClosingAreFailedWrites) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call + " on " + c.file);
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    testing::write_omit(box);
     box.write("BOOK.TXT", text);
     box.write("BOOK.Hvz", unfinished);
     box.write("BOOK.tql", index_line("OLDER", 9));

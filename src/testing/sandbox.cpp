@@ -37,7 +37,8 @@ std::vector<std::string> failing_call(const std::string& call, const std::string
                                       int from) {
   const std::string strace = find_program("strace");
   if (strace.empty()) return {};
-  return {strace, "-o", "/dev/null", "-P", path, "-e", "trace=" + call,
+  // LeakSanitizer cannot work under a tracer: a sanitized binary would fail at its exit.
+  return {strace, "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", path, "-e", "trace=" + call,
           "-e", "inject=" + call + ":error=" + error + ":when=" + std::to_string(from) + "+"};
 }
 
