@@ -165,5 +165,31 @@ TEST(TqmergeE2E, StandardOutputThatCannotBeWritten) {
   EXPECT_EQ(box.read("a.tql"), good);
 }
 
+TEST(TqmergeE2E, ClosedStandardOutput) {
+  Sandbox box;
+  box.write("a.tql", good);
+  testing::RunOptions opt;
+  opt.closed_streams = {1};
+  const auto r = run_tqmerge(box, {"a.tql"}, opt);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tqmerge: standard output is closed\n");
+  EXPECT_EQ(box.read("a.tql"), good);
+}
+
+// A read error while checking the input, and while merging it: nothing is written.
+TEST(TqmergeE2E, ReadErrors) {
+  for (const int from : {1, 3}) {
+    Sandbox box;
+    box.write("a.tql", good);
+    testing::RunOptions opt;
+    opt.wrapper = testing::failing_call("pread64", box.path("a.tql"), "EIO", from);
+    if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed";
+    const auto r = run_tqmerge(box, {"a.tql"}, opt);
+    EXPECT_EQ(r.status, 1) << from;
+    EXPECT_EQ(r.out, "") << from;
+    EXPECT_EQ(r.err, "tqmerge: cannot read a.tql\n") << from;
+  }
+}
+
 }  // namespace
 }  // namespace tq
