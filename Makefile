@@ -45,12 +45,12 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The program, its manual page, the samples and the licence under $(PREFIX); DESTDIR=...
+# The programs, their manual pages, the samples and the licence under $(PREFIX); DESTDIR=...
 # stages them. What was installed (install_manifest.txt names it without DESTDIR, and
 # a cpack run writes over it) and the directories made for it are kept for uninstall.
 install:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD) -j $(JOBS) --target talquill
+	cmake --build $(BUILD) -j $(JOBS) --target talquill tqmerge
 	cmake --install $(BUILD)
 	awk -v d='$(DESTDIR)' 'NF { print d $$0 }' $(BUILD)/install_manifest.txt >$(BUILD)/uninstall_files.txt
 	cat $(BUILD)/install_dirs.txt >>$(BUILD)/uninstall_dirs.txt

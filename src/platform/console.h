@@ -11,4 +11,10 @@ void say(std::string_view text);
 void say_error(std::string_view text);
 void console_flush();
 
+// Standard output takes the bytes as they are, with no line-end translation: for output
+// that is a file's content.
+void console_binary();
+// Flushes standard output; false when any write to it has failed.
+bool console_written();
+
 }  // namespace tq

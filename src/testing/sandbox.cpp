@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 namespace tq::testing {
 
 std::string binary_path() { return TALQUILL_BINARY; }
+std::string tqmerge_path() { return TQMERGE_BINARY; }
 
 Sandbox::Sandbox() {
   const char* tmp = std::getenv("TMPDIR");
@@ -67,6 +68,8 @@ Files Sandbox::files() const {
       out[rel] = "-> " + fs::read_symlink(e.path()).string();
     } else if (e.is_directory()) {
       out[rel + "/"] = "";
+    } else if (!e.is_regular_file()) {
+      out[rel] = "<special file>";  // reading a named pipe could wait for ever
     } else {
       out[rel] = read(rel);
     }
@@ -124,8 +127,9 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   int err_pipe[2] = {-1, -1};
   if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
   if (!opt.merge_output && ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
-  const std::string bin = binary_path();
+  const std::string bin = opt.program.empty() ? binary_path() : opt.program;
   const std::string dir = opt.cwd.empty() ? root_ : path(opt.cwd);
+  const std::string out_file = opt.stdout_to.empty() ? "" : path(opt.stdout_to);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(bin.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -138,6 +142,11 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
     ::dup2(devnull, STDIN_FILENO);
     ::dup2(out_pipe[1], STDOUT_FILENO);
     ::dup2(opt.merge_output ? out_pipe[1] : err_pipe[1], STDERR_FILENO);
+    if (!out_file.empty()) {
+      const int fd = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+      if (fd < 0) ::_exit(127);
+      ::dup2(fd, STDOUT_FILENO);
+    }
     if (opt.console_closed) {
       int gone[2];
       if (::pipe(gone) != 0) ::_exit(127);

@@ -12,7 +12,8 @@
 namespace tq::testing {
 
 // Relative path -> bytes. A directory is listed as "name/" with no bytes; a symbolic
-// link as its name with the bytes "-> target".
+// link as its name with the bytes "-> target"; a named pipe or other special file as its
+// name with the bytes "<special file>".
 using Files = std::map<std::string, std::string>;
 
 struct RunOptions {
@@ -21,6 +22,8 @@ struct RunOptions {
   std::optional<std::chrono::microseconds> kill_after;  // SIGKILL after this long
   bool merge_output = true;  // standard error into the same pipe as standard output
   bool console_closed = false;  // both outputs go to a pipe that nobody reads
+  std::string program;    // the binary to run; "" for talquill
+  std::string stdout_to;  // a file in the sandbox that standard output appends to; "" for the pipe
 };
 
 struct RunResult {
@@ -52,7 +55,8 @@ class Sandbox {
   std::string root_;
 };
 
-// The path of the binary under test.
+// The path of the binary under test, and of the merge command.
 std::string binary_path();
+std::string tqmerge_path();
 
 }  // namespace tq::testing
