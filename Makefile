@@ -20,7 +20,7 @@ all:
 demo:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target talquill
-	cd examples && rm -f SAMPLE.tql && ../$(BUILD)/talquill SAMPLE.TXT; status=$$?; echo; \
+	cd examples && rm -f SAMPLE.tql && $(abspath $(BUILD))/talquill SAMPLE.TXT; status=$$?; echo; \
 	  if [ -f SAMPLE.tql ]; then echo "--- SAMPLE.tql ---"; cat SAMPLE.tql; fi; exit $$status
 
 # Without GoogleTest the configure step says so in one line among many; stop here with

@@ -28,12 +28,12 @@ void console_init() {
   }
 }
 
-void console_binary() {}  // POSIX streams never translate line ends
-
 std::optional<FileId> stream_file_id(Stream stream) {
   struct stat st {};
   if (::fstat(stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO, &st) != 0) return std::nullopt;
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
+
+void console_binary() {}  // POSIX streams never translate line ends
 
 }  // namespace tq
