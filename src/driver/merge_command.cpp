@@ -23,6 +23,7 @@ const std::string_view merge_help_text =
     "the parts' index files: the result is the index one run over the whole text\n"
     "gives. An index file that several runs have appended to counts as all of them.\n"
     "The inputs are never changed; standard output must not be one of them.\n"
+    "The manual page tqmerge(1) shows how to split a book at its form feeds.\n"
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
@@ -31,7 +32,11 @@ const std::string_view merge_help_text =
     "a line that is not an index line (the message names its file, line and column),\n"
     "or standard output is one of the inputs or cannot be written.\n";
 
-const std::string_view merge_version_text = "tqmerge (TALLYQUILL) " TALQUILL_VERSION "\n";
+const std::string_view merge_version_text =
+    "tqmerge (TALLYQUILL) " TALQUILL_VERSION "\n"
+    "Copyright (C) 2026 The TALLYQUILL developers.\n"
+    "License Expat: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 namespace {
 

@@ -14,8 +14,6 @@ void say_error(std::string_view text) {
 
 void console_flush() { std::fflush(stdout); }
 
-void console_binary() {}  // POSIX streams never translate line ends
-
 bool console_written() { return std::fflush(stdout) == 0 && !std::ferror(stdout); }
 
 void say_to(Stream stream, std::string_view text) {

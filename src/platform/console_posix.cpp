@@ -38,4 +38,6 @@ std::optional<FileId> stream_file_id(Stream stream) {
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+void console_binary() {}  // POSIX streams never translate line ends
+
 }  // namespace tq

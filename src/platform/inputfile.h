@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/fileid.h"
 
 namespace tq {
 
