@@ -30,7 +30,11 @@ void console_init() {
 
 std::optional<FileId> stream_file_id(Stream stream) {
   struct stat st {};
-  if (::fstat(stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO, &st) != 0) return std::nullopt;
+  // Only an ordinary file can be an output file: a terminal or a pipe needs no look at
+  // the output names.
+  if (::fstat(stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) {
+    return std::nullopt;
+  }
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
