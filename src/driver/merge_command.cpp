@@ -109,13 +109,13 @@ int merge_command(const std::vector<std::string>& args) {
   }
   // Known before any input is opened: a closed standard output would otherwise be taken
   // by the first of them.
-  const auto out = stream_file_id(Stream::output);
-  if (!out) throw Failure("tqmerge: standard output is closed\n", status_failed);
+  if (!stream_open(Stream::output)) throw Failure("tqmerge: standard output is closed\n", status_failed);
   console_binary();
   std::vector<MergeInput> inputs;
   inputs.reserve(got.files.size());
   open_inputs(inputs, got.files);
-  refuse_output_onto_input(inputs, *out);
+  // Only an ordinary file can be one of the inputs.
+  if (const auto out = stream_file_id(Stream::output)) refuse_output_onto_input(inputs, *out);
   for (MergeInput& in : inputs) find_runs(in);
   merge_runs(inputs);
   if (!console_written()) throw Failure("tqmerge: cannot write standard output\n", status_failed);

@@ -38,6 +38,10 @@ std::optional<FileId> stream_file_id(Stream stream) {
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+bool stream_open(Stream stream) {
+  return ::fcntl(stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO, F_GETFD) != -1;
+}
+
 void console_binary() {}  // POSIX streams never translate line ends
 
 }  // namespace tq
