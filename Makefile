@@ -5,13 +5,15 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 BENCH_BUILD ?= build-bench
 BENCH_RUNS ?= 9
+# The build whose output `make bench` checks this one's against, byte for byte.
+BENCH_REFERENCE ?= ff96c9c
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 15
 MUTATE_BUILD ?= build-mutate
 MUTATE_JOBS ?= 4
 PREFIX ?= /usr/local
 
-.PHONY: all demo test bench fuzz mutate install uninstall clean
+.PHONY: all demo test bench bench-build fuzz mutate install uninstall clean
 
 all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -20,7 +22,7 @@ all:
 demo:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target talquill
-	cd examples && rm -f SAMPLE.tql && ../$(BUILD)/talquill SAMPLE.TXT; status=$$?; echo; \
+	cd examples && rm -f SAMPLE.tql && $(abspath $(BUILD))/talquill SAMPLE.TXT; status=$$?; echo; \
 	  if [ -f SAMPLE.tql ]; then echo "--- SAMPLE.tql ---"; cat SAMPLE.tql; fi; exit $$status
 
 # Without GoogleTest the configure step says so in one line among many; stop here with
@@ -32,13 +34,28 @@ test:
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# A release build of its own, with the benchmarks; the micro-benchmarks first, then the
-# whole program against cat and wc on generated inputs.
+# A release build of its own, with the benchmarks, and a release build of the program
+# as it was at BENCH_REFERENCE (in a git checkout); the micro-benchmarks first, then the
+# whole program against the reference's output and against cat and wc.
 bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTALQUILL_TESTS=OFF -DTALQUILL_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	rm -rf $(BENCH_BUILD)/reference
+	if git rev-parse -q --verify '$(BENCH_REFERENCE)^{commit}' >/dev/null 2>&1; then \
+	  mkdir -p $(BENCH_BUILD)/reference/src && git archive $(BENCH_REFERENCE) | tar -x -C $(BENCH_BUILD)/reference/src && \
+	  cmake -S $(BENCH_BUILD)/reference/src -B $(BENCH_BUILD)/reference/build -DCMAKE_BUILD_TYPE=Release \
+	    -DTALQUILL_TESTS=OFF >/dev/null && \
+	  cmake --build $(BENCH_BUILD)/reference/build -j $(JOBS) --target talquill >/dev/null; \
+	else echo "no git commit $(BENCH_REFERENCE): the differential check is left out"; fi
 	$(BENCH_BUILD)/talquill_microbench --benchmark_min_time=0.2
-	$(BENCH_BUILD)/talquill_bench $(BENCH_BUILD)/talquill $(BENCH_RUNS)
+	$(BENCH_BUILD)/talquill_bench $(BENCH_BUILD)/talquill $(BENCH_RUNS) \
+	  $$([ -x $(BENCH_BUILD)/reference/build/talquill ] && echo $(BENCH_BUILD)/reference/build/talquill)
+
+# The benchmarks built, not run: with CXX=clang++ too, as CI does.
+bench-build:
+	cmake -S . -B $(BENCH_BUILD)-$(notdir $(CXX)) -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_BUILD_TYPE=Release \
+	  -DTALQUILL_TESTS=OFF -DTALQUILL_BENCH=ON
+	cmake --build $(BENCH_BUILD)-$(notdir $(CXX)) -j $(JOBS)
 
 # The libFuzzer targets in a clang build of their own, each run for FUZZ_SECONDS.
 fuzz:
@@ -64,11 +81,11 @@ install:
 	echo >>$(BUILD)/uninstall_dirs.txt
 
 # Takes away the files of the last `make install` and then, deepest first, the
-# directories it made, each only if it is empty: the prefix is left as it was.
+# directories the installs made, each only if it is empty: the prefix is left as it was.
 uninstall:
 	@[ -f $(BUILD)/uninstall_files.txt ] || { echo "make uninstall: no install from $(BUILD) to undo" >&2; exit 1; }
 	while IFS= read -r f; do rm -f -- "$$f"; done <$(BUILD)/uninstall_files.txt
-	sort -ru $(BUILD)/uninstall_dirs.txt | while IFS= read -r d; do \
+	LC_ALL=C sort -ru $(BUILD)/uninstall_dirs.txt | while IFS= read -r d; do \
 	  [ -z "$$d" ] || [ ! -d "$$d" ] || rmdir --ignore-fail-on-non-empty -- "$$d"; done
 	rm -f $(BUILD)/uninstall_files.txt $(BUILD)/uninstall_dirs.txt
 

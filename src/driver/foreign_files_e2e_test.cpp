@@ -96,16 +96,22 @@ TEST(ForeignFilesE2E, WithoutADestinationOnlyTheSourcesDirectoryChanges) {
 }
 
 TEST(ForeignFilesE2E, LinksAndPipesUnderOutputNamesAreNotWrittenThrough) {
-  const std::string kept = "a file outside the destination\n";
+  const std::string kept = "a secret file outside the destination\n";
   struct Case {
     const char* name;
     bool fifo;            // a named pipe that someone reads, else a link to a file elsewhere
     std::string message;  // after "Page: 2"
   };
+  const std::string sorted = "\n\rOrganizing the A's\rOrganizing the B's\rOrganizing the H's";
   const Case cases[] = {
       {"out/BOOK.Avz", false, "CANNOT OPEN FILE: out/BOOK.Avz"},
       {"out/BOOK.tql", false, "\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
       {"out/BOOK.tql", true, "\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
+      {"out/BOOK.Avz", true, "CANNOT OPEN FILE: out/BOOK.Avz"},
+      // A letter that got no words: the sort phase must neither read the link's target
+      // nor take the pipe for a bucket file.
+      {"out/BOOK.Qvz", false, sorted + "\nCANNOT OPEN FILE: BOOK.Qvz"},
+      {"out/BOOK.Qvz", true, sorted + "\nCANNOT OPEN FILE: BOOK.Qvz"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.fifo ? " as a pipe" : " as a link"));
@@ -131,10 +137,15 @@ TEST(ForeignFilesE2E, LinksAndPipesUnderOutputNamesAreNotWrittenThrough) {
       EXPECT_LE(::read(reader, got, sizeof got), 0);  // nothing came down the pipe
       ::close(reader);
       EXPECT_EQ(left.at(c.name), "<special file>");
-      EXPECT_TRUE(left.count("out/BOOK.Avz"));  // A's entries are kept for a rerun
+      EXPECT_EQ(left.count("out/BOOK.Avz"), std::string(c.name) != "out/BOOK.Qvz");  // A's entries kept
     } else {
       EXPECT_EQ(box.read("elsewhere/target.txt"), kept);
       EXPECT_EQ(left.at(c.name), "-> ../elsewhere/target.txt");
+    }
+    for (const auto& [name, bytes] : left) {
+      if (name != "elsewhere/target.txt") {
+        EXPECT_EQ(bytes.find("SECRET"), std::string::npos) << name;  // the target read nowhere
+      }
     }
   }
 }

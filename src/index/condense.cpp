@@ -40,8 +40,10 @@ std::string index_lines(std::span<const wrec> records) {
   return out;
 }
 
-void condense(std::span<const wrec> sortarray, std::size_t item, const RunSettings& s) {
-  append_or_fail(index_name(s), index_lines(sortarray.first(item)), "\n");
+void condense(std::span<const wrec> sortarray, std::size_t item, const RunSettings& s, OutputFile& index) {
+  const std::string writefname = index_name(s);
+  append_or_fail(index, writefname, index_lines(sortarray.first(item)), "\n");
+  settle_or_fail(index, writefname, "\n");
 }
 
 }  // namespace tq

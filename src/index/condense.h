@@ -10,6 +10,7 @@
 
 #include "common/settings.h"
 #include "common/wrec.h"
+#include "platform/files.h"
 
 namespace tq {
 
@@ -27,7 +28,8 @@ void append_further_page(std::string& out, std::string_view page);
 std::string index_lines(std::span<const wrec> records);
 
 // Appends the lines of the first item records to the index file, all or nothing: when
-// they cannot all be written, the file is cut back and the run ends.
-void condense(std::span<const wrec> sortarray, std::size_t item, const RunSettings& s);
+// they cannot all be written and settled, the file is cut back and the run ends. index
+// is the index file held open for the sort phase, opened here at its first use.
+void condense(std::span<const wrec> sortarray, std::size_t item, const RunSettings& s, OutputFile& index);
 
 }  // namespace tq

@@ -107,10 +107,14 @@ std::optional<PageStr> further_page_string(std::string_view number) {
   return page;
 }
 
+// The word field is looked at first, as far as the line goes: a line of text or of
+// binary bytes shows itself there, whatever its length.
 LineCheck check_index_line(std::string_view line) {
-  if (line.size() < further_at) return {LineFault::too_short, line.size() + 1};
   if (line.size() > longest_line) return {LineFault::too_long, longest_line + 1};
-  if (const std::size_t col = word_field_fault(word_field(line))) return {LineFault::word_field, col};
+  if (!line.empty()) {
+    if (const std::size_t col = word_field_fault(word_field(line))) return {LineFault::word_field, col};
+  }
+  if (line.size() < further_at) return {LineFault::too_short, line.size() + 1};
   if (line[word_len] != ' ') return {LineFault::no_blank, word_len + 1};
   const auto first = first_page_string(line.substr(pages_at, pnum_len));
   if (!first) return {LineFault::first_page, pages_at + 1};

@@ -55,6 +55,8 @@ TEST(IndexLine, RefusedLinesNameTheFaultAndItsColumn) {
   const std::string cat = word20("CAT");
   const Case cases[] = {
       {"", LineFault::too_short, 1},
+      {"CAT", LineFault::too_short, 4},
+      {"Cat", LineFault::word_field, 2},  // text or binary bytes show in the word field first
       {cat + " ", LineFault::too_short, 22},
       {cat + "  1", LineFault::too_short, 24},
       {word20("Cat") + "    1", LineFault::word_field, 2},

@@ -1,8 +1,9 @@
 // Interrupted runs through the real binary: a run over a text of many pages is killed
 // (SIGKILL) at random moments, during the scan, between and during spills, and during the
 // sort phase. Whatever the moment, the bucket files it leaves hold whole lines (but for the
-// start of one, when the kill stopped a write part way), and a run after the index file is
-// removed gives the uninterrupted run's index byte for byte.
+// start of one, when the kill stopped a write part way), and the recovery (the index file
+// and the run's bucket files deleted, the same command again) gives the uninterrupted
+// run's index byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,7 +108,9 @@ TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
     kills.push_back({at, phase});
     ++count[phase];
 
-    box.remove("BOOK.tql");
+    for (const auto& [name, bytes] : box.files()) {
+      if (name == "BOOK.tql" || (name.starts_with("BOOK.") && name.ends_with("vz"))) box.remove(name);
+    }
     const auto again = box.run({"BOOK.TXT"});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(box.read("BOOK.tql"), reference);

@@ -29,13 +29,12 @@ constexpr int status_merge_failed = 1;
 struct RunCursor {
   MergeInput* in;
   LineReader reader;
-  std::uint64_t end;
   std::size_t line_no;
   std::string line;
   bool has_line = false;
 
   void advance() {
-    has_line = reader.offset() < end && reader.next(line, longest_index_line());
+    has_line = reader.next(line, longest_index_line());
     if (in->file.failed()) fail_read(*in);
     if (!has_line) return;
     ++line_no;
@@ -50,8 +49,8 @@ std::vector<RunCursor> open_cursors(std::span<MergeInput> inputs) {
   std::vector<RunCursor> cursors;
   for (MergeInput& in : inputs) {
     for (std::size_t r = 0; r < in.runs.size(); ++r) {
-      const std::uint64_t end = r + 1 < in.runs.size() ? in.runs[r + 1].offset : UINT64_MAX;
-      cursors.push_back(RunCursor{&in, LineReader(in.file, in.runs[r].offset, end), end, in.runs[r].line - 1, {}});
+      const std::uint64_t end = r + 1 < in.runs.size() ? in.runs[r + 1].offset : in.checked;
+      cursors.push_back(RunCursor{&in, LineReader(in.file, in.runs[r].offset, end), in.runs[r].line - 1, {}});
     }
   }
   for (RunCursor& c : cursors) c.advance();
@@ -82,6 +81,7 @@ void find_runs(MergeInput& in) {
     previous = word_field(line);
   }
   if (in.file.failed()) fail_read(in);
+  in.checked = reader.offset();
 }
 
 void merge_word_lines(std::span<const std::string_view> lines, std::string& out) {

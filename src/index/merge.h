@@ -26,6 +26,7 @@ struct MergeInput {
   std::string name;  // as given, for messages
   InputFile file;
   std::vector<RunStart> runs;
+  std::uint64_t checked = 0;  // the bytes find_runs read: lines added later are not merged
 };
 
 // Reads every line of the input and finds where its runs start. A line that is not an

@@ -2,9 +2,16 @@
 // Console output. Standard output is written at once on a terminal and buffered
 // otherwise; failure messages go to standard error after standard output is flushed,
 // so a terminal shows the messages in the order they were made.
+#include <optional>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace tq {
+
+// Gives each standard stream (input, output, error) that is closed the null device, so
+// that no file the run opens can take its place and receive console text.
+void open_missing_standard_streams();
 
 void console_init();
 void say(std::string_view text);
@@ -16,5 +23,13 @@ void console_flush();
 void console_binary();
 // Flushes standard output; false when any write to it has failed.
 bool console_written();
+
+enum class Stream { output, error };
+// The file a standard output stream writes to, when it is an ordinary file.
+std::optional<FileId> stream_file_id(Stream stream);
+// False when the stream is closed: the program was started without it.
+bool stream_open(Stream stream);
+// Writes text to that stream alone, at once.
+void say_to(Stream stream, std::string_view text);
 
 }  // namespace tq

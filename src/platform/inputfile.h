@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/fileid.h"
 
 namespace tq {
 
@@ -32,8 +32,5 @@ class InputFile {
   int fd_ = -1;
   bool failed_ = false;
 };
-
-// The file standard output writes to, when it is one.
-std::optional<FileId> standard_output_id();
 
 }  // namespace tq

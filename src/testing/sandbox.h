@@ -24,6 +24,11 @@ struct RunOptions {
   bool console_closed = false;  // both outputs go to a pipe that nobody reads
   std::string program;    // the binary to run; "" for talquill
   std::string stdout_to;  // a file in the sandbox that standard output appends to; "" for the pipe
+  std::string stderr_to;  // the same for standard error
+  std::optional<std::uint64_t> memory_limit;  // RLIMIT_AS of the child, in bytes
+  std::vector<std::string> wrapper;  // a program and its arguments that run the binary (strace)
+  std::vector<int> closed_streams;   // standard streams (0, 1, 2) closed when the binary starts
+  std::optional<unsigned> uid;       // the user and group the binary runs as
   bool fenced = true;     // false only for the harness's own test of its check
   // Directories outside the sandbox that the run may write in all the same: a launcher's
   // own state (an emulator's prefix, its server's socket directory).
@@ -67,5 +72,14 @@ class Sandbox {
 // The path of the binary under test, and of the merge command.
 std::string binary_path();
 std::string tqmerge_path();
+
+// The path of a program on PATH, or "" when there is none (a test then says it skips).
+std::string find_program(const std::string& name);
+
+// RunOptions::wrapper that makes the binary's system call `call` on the file at the
+// absolute path fail with `error`, from its `from`-th such call on (strace's fault
+// injection), each failure returning after delay_us; empty when strace is not installed.
+std::vector<std::string> failing_call(const std::string& call, const std::string& path,
+                                      const std::string& error = "EIO", int from = 1, int delay_us = 0);
 
 }  // namespace tq::testing
