@@ -1,4 +1,5 @@
-# Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`, `make fuzz`.
+# Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`, `make fuzz`,
+# `make install`, `make uninstall`.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -10,7 +11,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 15
 PREFIX ?= /usr/local
 
-.PHONY: all demo test bench bench-build fuzz install clean
+.PHONY: all demo test bench bench-build fuzz install uninstall clean
 
 all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -19,10 +20,16 @@ all:
 demo:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target talquill
-	cd examples && rm -f SAMPLE.tql && ../$(BUILD)/talquill SAMPLE.TXT; status=$$?; echo; \
+	cd examples && rm -f SAMPLE.tql && $(abspath $(BUILD))/talquill SAMPLE.TXT; status=$$?; echo; \
 	  if [ -f SAMPLE.tql ]; then echo "--- SAMPLE.tql ---"; cat SAMPLE.tql; fi; exit $$status
 
-test: all
+# Without GoogleTest the configure step says so in one line among many; stop here with
+# the name of the package instead of building and finding no test.
+test:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@need=$$(sed -n 's/^TALQUILL_TESTS_NEED:INTERNAL=//p' $(BUILD)/CMakeCache.txt); \
+	  if [ -n "$$need" ]; then echo "make test: GoogleTest is not installed; install $$need" >&2; exit 1; fi
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # A release build of its own, with the benchmarks, and a release build of the program
@@ -55,11 +62,25 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The program, its manual page and the samples under $(PREFIX); DESTDIR=... stages them.
+# The programs, their manual pages, the samples and the licence under $(PREFIX); DESTDIR=...
+# stages them. What was installed (install_manifest.txt names it without DESTDIR, and
+# a cpack run writes over it) and the directories made for it are kept for uninstall.
 install:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD) -j $(JOBS) --target talquill
+	cmake --build $(BUILD) -j $(JOBS) --target talquill tqmerge
 	cmake --install $(BUILD)
+	awk -v d='$(DESTDIR)' 'NF { print d $$0 }' $(BUILD)/install_manifest.txt >$(BUILD)/uninstall_files.txt
+	cat $(BUILD)/install_dirs.txt >>$(BUILD)/uninstall_dirs.txt
+	echo >>$(BUILD)/uninstall_dirs.txt
+
+# Takes away the files of the last `make install` and then, deepest first, the
+# directories it made, each only if it is empty: the prefix is left as it was.
+uninstall:
+	@[ -f $(BUILD)/uninstall_files.txt ] || { echo "make uninstall: no install from $(BUILD) to undo" >&2; exit 1; }
+	while IFS= read -r f; do rm -f -- "$$f"; done <$(BUILD)/uninstall_files.txt
+	sort -ru $(BUILD)/uninstall_dirs.txt | while IFS= read -r d; do \
+	  [ -z "$$d" ] || [ ! -d "$$d" ] || rmdir --ignore-fail-on-non-empty -- "$$d"; done
+	rm -f $(BUILD)/uninstall_files.txt $(BUILD)/uninstall_dirs.txt
 
 clean:
 	rm -rf $(BUILD)

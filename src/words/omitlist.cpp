@@ -77,6 +77,8 @@ void load_articles(OmitList& list, TextReader& omtfile) {
       ++n;
     }
   }
+  // Part of the list would index words the user meant to leave out.
+  if (omtfile.failed()) throw Failure(std::string("CANNOT READ FILE: ") + omit_file_name, status_cannot_open);
   if (entries > article_max) {
     throw Failure(std::string("CANNOT USE ") + omit_file_name + ": " + std::to_string(entries) +
                       " WORDS, ONLY 125 FIT",
