@@ -74,11 +74,11 @@ install:
 	echo >>$(BUILD)/uninstall_dirs.txt
 
 # Takes away the files of the last `make install` and then, deepest first, the
-# directories it made, each only if it is empty: the prefix is left as it was.
+# directories the installs made, each only if it is empty: the prefix is left as it was.
 uninstall:
 	@[ -f $(BUILD)/uninstall_files.txt ] || { echo "make uninstall: no install from $(BUILD) to undo" >&2; exit 1; }
 	while IFS= read -r f; do rm -f -- "$$f"; done <$(BUILD)/uninstall_files.txt
-	sort -ru $(BUILD)/uninstall_dirs.txt | while IFS= read -r d; do \
+	LC_ALL=C sort -ru $(BUILD)/uninstall_dirs.txt | while IFS= read -r d; do \
 	  [ -z "$$d" ] || [ ! -d "$$d" ] || rmdir --ignore-fail-on-non-empty -- "$$d"; done
 	rm -f $(BUILD)/uninstall_files.txt $(BUILD)/uninstall_dirs.txt
 

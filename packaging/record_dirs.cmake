@@ -1,6 +1,7 @@
 # Install step, run before any file is installed: writes to talquill_dirs_record the
 # directories that the install is about to make, the prefix and its parents included
-# and DESTDIR in front, so that `make uninstall` can take away those, and only those, once they are empty.
+# and DESTDIR in front, so that `make uninstall` can take away those, and only those,
+# once they are empty.
 # In: talquill_dest_dirs (the install's directories, as given to CMake), and
 # talquill_dirs_record.
 set(made "")

@@ -34,12 +34,14 @@ std::string find_program(const std::string& name) {
 }
 
 std::vector<std::string> failing_call(const std::string& call, const std::string& path, const std::string& error,
-                                      int from) {
+                                      int from, int delay_us) {
   const std::string strace = find_program("strace");
   if (strace.empty()) return {};
+  std::string inject = "inject=" + call + ":error=" + error + ":when=" + std::to_string(from) + "+";
+  if (delay_us > 0) inject += ":delay_exit=" + std::to_string(delay_us);
   // LeakSanitizer cannot work under a tracer: a sanitized binary would fail at its exit.
   return {strace, "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", path, "-e", "trace=" + call,
-          "-e", "inject=" + call + ":error=" + error + ":when=" + std::to_string(from) + "+"};
+          "-e", inject};
 }
 
 Sandbox::Sandbox() {

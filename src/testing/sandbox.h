@@ -69,8 +69,8 @@ std::string find_program(const std::string& name);
 
 // RunOptions::wrapper that makes the binary's system call `call` on the file at the
 // absolute path fail with `error`, from its `from`-th such call on (strace's fault
-// injection); empty when strace is not installed.
+// injection), each failure returning after delay_us; empty when strace is not installed.
 std::vector<std::string> failing_call(const std::string& call, const std::string& path,
-                                      const std::string& error = "EIO", int from = 1);
+                                      const std::string& error = "EIO", int from = 1, int delay_us = 0);
 
 }  // namespace tq::testing
