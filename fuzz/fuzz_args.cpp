@@ -72,7 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int alpha = 0; alpha < tq::letters; ++alpha) {
     const std::string b = tq::bucket_name(s, alpha);
     FUZZ_CHECK(b == s.destdrivedir + s.holdfname + "." + static_cast<char>('A' + alpha) + "vz");
-    FUZZ_CHECK(tq::bucket_leaf(s, alpha) == b.substr(s.destdrivedir.size()));
+    // The name as it stands in its directory: what follows the last separator or drive.
+    const std::string leaf = tq::bucket_leaf(s, alpha);
+    const std::string place = b.substr(0, b.size() - leaf.size());
+    FUZZ_CHECK(b.ends_with(leaf) && leaf.ends_with(b.substr(s.destdrivedir.size())));
+    FUZZ_CHECK(leaf.find_first_of("\\/") == std::string::npos);
+    FUZZ_CHECK(place.empty() || place.ends_with('/') || place.ends_with('\\') ||
+               (place.size() == 2 && place[1] == ':'));
   }
 
   const bool page_given = args.size() >= 3 && tq::isnumeric(args[2]);

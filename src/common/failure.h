@@ -1,15 +1,19 @@
 #pragma once
 // The one error type: a failure ends the run with its console message and exit status.
-#include <stdexcept>
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace tq {
 
 constexpr int status_cannot_open = 1;  // also: cannot write, omit file does not fit
 constexpr int status_too_big = 2;      // one letter has more entries than the sort area holds
 
-struct Failure : std::runtime_error {
-  Failure(std::string msg, int st) : std::runtime_error(msg), message(std::move(msg)), status(st) {}
+struct Failure : std::exception {
+  Failure(std::string msg, int st) : message(std::move(msg)), status(st) {}
+  // For handlers of any exception; main prints message, which an omit entry can give a
+  // NUL byte that what() would end at.
+  const char* what() const noexcept override { return message.c_str(); }
   std::string message;  // printed exactly as it stands
   int status;
 };

@@ -15,7 +15,6 @@ RunSettings interpret_args(const std::vector<std::string>& args) {
   if (args.size() >= 2 && args[1] != "/") parts = fnsplit(args[1]);
   s.destdrivedir = parts.drive + parts.dir;
 
-  s.pageno = 1;
   if (args.size() >= 3 && isnumeric(args[2])) {
     s.pageno = static_cast<std::uint16_t>(decimal_value(args[2]));
   }

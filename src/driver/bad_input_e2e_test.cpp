@@ -19,6 +19,7 @@
 #include "platform/pathsplit.h"
 #include "testing/checks.h"
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -27,11 +28,12 @@ namespace {
 using testing::Files;
 using testing::index_line;
 using testing::lines_of;
+using testing::omit_words;
 using testing::RunResult;
 using testing::Sandbox;
+using testing::write_omit;
 
 const std::string head(banner);
-const std::string omit = "THE AND FOR\n";
 constexpr std::uint32_t seed = 20240605;  // fixed, so that a failure can be replayed
 
 // Every run is bounded: a run still going after this long counts as hung.
@@ -66,7 +68,7 @@ const std::string_view text_bytes =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ      \n\n\r\f-'";
 
 // The index of a text in a fresh sandbox with the given omit file; "" when none is made.
-std::string index_of(const std::string& text, const std::string& omit_file = omit) {
+std::string index_of(const std::string& text, const std::string& omit_file = omit_words) {
   Sandbox box;
   box.write("TALQUILL.OMT", omit_file);
   box.write("BOOK.TXT", text);
@@ -193,7 +195,7 @@ TEST(BadInputE2E, RandomBucketFileLeftBehindIsReadBackWithoutHarm) {
         random_bytes(rng, rng() % 3000, round % 2 ? "MOLE  12 \r\n" : "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -*");
     SCOPED_TRACE("round " + std::to_string(round));
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    write_omit(box);
     box.write("BOOK.TXT", text);
     box.write("BOOK.Mvz", foreign);
     const RunResult r = run_in(box, {"BOOK.TXT"});
@@ -222,7 +224,7 @@ TEST(BadInputE2E, LineOfMegabytesAndWordsOfAMillionLetters) {
   const std::string text = "start " + alphabet + "n't " + std::string(1000000, 'x') + " " +
                            std::string(999999, 'x') + "q " + line + "end";
   Sandbox box;
-  box.write("TALQUILL.OMT", omit);
+  write_omit(box);
   box.write("BOOK.TXT", text);
   const RunResult r = run_in(box, {"BOOK.TXT", "/", "/", "1"});  // one line: one page
   EXPECT_EQ(r.status, 0);
@@ -235,7 +237,7 @@ TEST(BadInputE2E, LineOfMegabytesAndWordsOfAMillionLetters) {
 
 TEST(BadInputE2E, PathsOfAnyLength) {
   Sandbox box;
-  box.write("TALQUILL.OMT", omit);
+  write_omit(box);
   std::string deep;  // about 2,500 characters, well within what the system allows
   for (int i = 0; i < 12; ++i) deep += std::string(200, static_cast<char>('a' + i)) + "/";
   box.write(deep + "BOOK.TXT", "harbour\n");
@@ -283,12 +285,12 @@ TEST(BadInputE2E, ArgumentsOfAnyBytes) {
     }
     SCOPED_TRACE("round " + std::to_string(round));
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    write_omit(box);
     box.write("BOOK.TXT", "harbour\n");
     const RunResult r = run_in(box, args);
     statuses.insert(r.status);
     const RunSettings s = interpret_args(args);
-    Files want{{"TALQUILL.OMT", omit}, {"BOOK.TXT", "harbour\n"}};
+    Files want{{"TALQUILL.OMT", omit_words}, {"BOOK.TXT", "harbour\n"}};
     if (args[0] != "BOOK.TXT") {
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.out, head + "CANNOT OPEN FILE: " + args[0]);

@@ -14,6 +14,7 @@
 
 #include "driver/messages.h"
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -22,9 +23,9 @@ namespace {
 using testing::bucket_line;
 using testing::index_line;
 using testing::Sandbox;
+using testing::write_omit;
 
 const std::string head(banner);
-const std::string omit = "THE AND FOR\n";
 const std::string text = "harbour anchor\n";
 
 // A copy of a small program, kept running under the given name: while it runs, the system
@@ -65,26 +66,31 @@ class RunningProgram {
 
 TEST(FailureMessagesE2E, FilesThatCannotBeOpenedForWriting) {
   struct Case {
+    const char* dest;
     const char* name;     // the file that is a running program
     std::string console;  // after the banner
   };
   const Case cases[] = {
       // A bucket file of a spill: named in full, on the page count's line.
-      {"out/BOOK.Hvz", "\nReading...\nPage: 1CANNOT OPEN FILE: out/BOOK.Hvz"},
-      // A bucket file found by the sort phase: named without its directory.
-      {"out/BOOK.Bvz", "\nReading...\nPage: 1\n\rOrganizing the A's\nCANNOT OPEN FILE: BOOK.Bvz"},
+      {"out/", "out/BOOK.Hvz", "\nReading...\nPage: 1CANNOT OPEN FILE: out/BOOK.Hvz"},
+      // A bucket file found by the sort phase: named as it stands in its directory,
+      // where the dots a destination ends in begin its name.
+      {"out/", "out/BOOK.Bvz", "\nReading...\nPage: 1\n\rOrganizing the A's\nCANNOT OPEN FILE: BOOK.Bvz"},
+      {"out/.", "out/.BOOK.Bvz", "\nReading...\nPage: 1\n\rOrganizing the A's\nCANNOT OPEN FILE: .BOOK.Bvz"},
+      {"out/..", "out/..BOOK.Bvz",
+       "\nReading...\nPage: 1\n\rOrganizing the A's\nCANNOT OPEN FILE: ..BOOK.Bvz"},
       // The index file: named in full, after that letter's progress.
-      {"out/BOOK.tql", "\nReading...\nPage: 1\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
+      {"out/", "out/BOOK.tql", "\nReading...\nPage: 1\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    write_omit(box);
     box.write("BOOK.TXT", text);
     box.mkdir("out");
     const RunningProgram program(box.path(c.name));
     if (!program.started()) GTEST_SKIP() << "cannot run a program in the test directory";
-    const auto r = box.run({"BOOK.TXT", "out/"});
+    const auto r = box.run({"BOOK.TXT", c.dest});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, head + c.console);
   }
@@ -94,7 +100,7 @@ TEST(FailureMessagesE2E, BucketFileWithAReadErrorIsKept) {
   // A file that exists and opens for update, but whose first read fails: the memory of the
   // reading process, at address 0. The text has no A word, so no spill writes to it.
   Sandbox box;
-  box.write("TALQUILL.OMT", omit);
+  write_omit(box);
   box.write("BOOK.TXT", "harbour\n");
   ASSERT_EQ(::symlink("/proc/self/mem", box.path("BOOK.Avz").c_str()), 0);
   const auto r = box.run({"BOOK.TXT"});

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -17,8 +18,8 @@ namespace {
 using testing::Files;
 using testing::index_line;
 using testing::Sandbox;
+using testing::write_omit;
 
-const std::string omit = "THE AND FOR\n";
 const std::string text = "anchor beacon\fharbour anchor\n";  // no word begins with C
 const std::string index =
     index_line("ANCHOR", 1, ",2") + index_line("BEACON", 1) + index_line("HARBOUR", 2);
@@ -26,7 +27,7 @@ const std::string index =
 // A sandbox of a source directory, a destination, a current directory and one more, each
 // holding files the run has no business with.
 void lay_out(const Sandbox& box) {
-  box.write("work/TALQUILL.OMT", omit);
+  write_omit(box, "work/");
   box.write("work/notes.txt", "the current directory's own file\n");
   box.write("texts/BOOK.TXT", text);
   box.write("texts/BOOK.tql", index_line("OLDER", 9));  // the source's directory is not the destination
@@ -104,7 +105,7 @@ TEST(ForeignFilesE2E, LinksUnderOutputNamesAreNotWrittenThrough) {
   };
   for (const auto& c : cases) {
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    write_omit(box);
     box.write("BOOK.TXT", text);
     box.write("elsewhere/target.txt", kept);
     box.mkdir("out");

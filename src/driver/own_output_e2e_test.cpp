@@ -6,6 +6,7 @@
 
 #include "driver/messages.h"
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -13,8 +14,8 @@ namespace {
 
 using testing::Files;
 using testing::Sandbox;
+using testing::write_omit;
 
-const std::string omit = "THE AND FOR\n";
 const std::string text = "ships and storms\nand ledgers\n";
 
 TEST(OwnOutputE2E, SourceNamedLikeItsOwnOutputIsRefused) {
@@ -30,7 +31,7 @@ TEST(OwnOutputE2E, SourceNamedLikeItsOwnOutputIsRefused) {
   };
   for (const auto& c : cases) {
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    write_omit(box);
     box.write(c.source, text);
     if (std::string(c.source).starts_with("out/")) {
       ASSERT_EQ(::symlink("out/BOOK.Zvz", box.path("BOOK.Zvz").c_str()), 0);
@@ -51,7 +52,7 @@ TEST(OwnOutputE2E, OutputNameThatLinksToTheSourceIsRefused) {
   for (const Case c : {Case{"out/BOOK.tql", false}, Case{"out/BOOK.Kvz", true},
                        Case{"out/BOOK.Avz", false}}) {
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    write_omit(box);
     box.write("BOOK.TXT", text);
     box.mkdir("out");
     const std::string to = box.path(c.link);
@@ -68,7 +69,7 @@ TEST(OwnOutputE2E, OutputNameThatLinksToTheSourceIsRefused) {
 
 TEST(OwnOutputE2E, SameBaseNameInAnotherDirectoryRunsNormally) {
   Sandbox box;
-  box.write("TALQUILL.OMT", omit);
+  write_omit(box);
   box.write("texts/BOOK.tql", text);        // a text that happens to end in .tql
   box.write("BOOK.tql", "");                // an unrelated index in the current directory
   const auto r = box.run({"texts/BOOK.tql", "./"});

@@ -5,14 +5,16 @@
 
 #include "driver/messages.h"
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
 namespace {
 
 using testing::Files;
+using testing::omit_words;
 using testing::Sandbox;
-using testing::small_omit;
+using testing::write_omit;
 
 const std::string banner_text(banner);
 
@@ -48,16 +50,16 @@ TEST(RunE2E, NoArgumentPrintsBannerAndUsageAndOpensNothing) {
 
 TEST(RunE2E, MissingSourceNamesItAsTyped) {
   Sandbox box;
-  box.write("TALQUILL.OMT", small_omit);
+  write_omit(box);
   const auto r = box.run({"no/such/BOOK.TXT"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, banner_text + "CANNOT OPEN FILE: no/such/BOOK.TXT");
-  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", std::string(small_omit)}}));
+  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit_words}}));
 }
 
 TEST(RunE2E, ErrorsGoToStandardError) {
   Sandbox box;
-  box.write("TALQUILL.OMT", small_omit);
+  write_omit(box);
   testing::RunOptions opt;
   opt.merge_output = false;
   const auto r = box.run({"MISSING.TXT"}, opt);
@@ -67,7 +69,7 @@ TEST(RunE2E, ErrorsGoToStandardError) {
 
 TEST(RunE2E, SourceThatIsADirectoryCannotBeOpened) {
   Sandbox box;
-  box.write("TALQUILL.OMT", small_omit);
+  write_omit(box);
   box.mkdir("BOOK.TXT");
   const auto r = box.run({"BOOK.TXT"});
   EXPECT_EQ(r.status, 1);
@@ -76,7 +78,7 @@ TEST(RunE2E, SourceThatIsADirectoryCannotBeOpened) {
 
 TEST(RunE2E, TextWithNoWordStillNamesTheIndexFile) {
   Sandbox box;
-  box.write("TALQUILL.OMT", small_omit);
+  write_omit(box);
   box.write("book.txt", "a an 12 34 -- xiv\n");
   const auto r = box.run({"book.txt"});
   EXPECT_EQ(r.status, 0);
@@ -86,7 +88,7 @@ TEST(RunE2E, TextWithNoWordStillNamesTheIndexFile) {
 
 TEST(RunE2E, OmitFileIsLookedUpInTheCurrentDirectoryOnly) {
   Sandbox box;
-  box.write("texts/TALQUILL.OMT", small_omit);
+  write_omit(box, "texts/");
   box.write("texts/BOOK.TXT", "harbour\n");
   for (const char* source : {"texts/BOOK.TXT", "texts/MISSING.TXT"}) {
     const auto r = box.run({source});
@@ -145,7 +147,7 @@ TEST(RunE2E, OutputNamesFollowTheArguments) {
   };
   for (const auto& c : cases) {
     Sandbox box;
-    box.write("TALQUILL.OMT", small_omit);
+    write_omit(box);
     box.mkdir("out");
     box.write("texts/book.txt", "harbour\n");
     box.write("texts/longer-name.txt", "harbour\n");
@@ -159,7 +161,7 @@ TEST(RunE2E, OutputNamesFollowTheArguments) {
 
 TEST(RunE2E, ConsoleThatHasGoneAwayDoesNotStopTheRun) {
   Sandbox box;
-  box.write("TALQUILL.OMT", small_omit);
+  write_omit(box);
   box.write("BOOK.TXT", "harbour\fharbour\n");
   testing::RunOptions opt;
   opt.console_closed = true;
@@ -169,7 +171,7 @@ TEST(RunE2E, ConsoleThatHasGoneAwayDoesNotStopTheRun) {
 
 TEST(RunE2E, CompletedRunConsole) {
   Sandbox box;
-  box.write("TALQUILL.OMT", small_omit);
+  write_omit(box);
   box.write("BOOK.TXT", "one\ntwo\nsix\nten\n");
   const auto r = box.run({"BOOK.TXT", "/", "7", "2"});
   EXPECT_EQ(r.status, 0);

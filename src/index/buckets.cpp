@@ -1,5 +1,7 @@
 #include "index/buckets.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -18,13 +20,14 @@ void empty_slot(wrec& slot) {
   slot.pnum[0] = '\0';
 }
 
-// Copies a NUL-terminated string into a fixed field, never past it.
-template <std::size_t N>
-void put(std::array<char, N>& field, const char* text) {
-  std::size_t len = std::strlen(text);
-  if (len > N - 1) len = N - 1;
-  std::memcpy(field.data(), text, len);
-  field[len] = '\0';
+// A pair's tag: its 26 bytes, read as three overlapping numbers, mixed into the top byte.
+std::uint8_t tag_of(const wrec& pair) {
+  static_assert(sizeof(wrec) == 26);
+  const auto* bytes = reinterpret_cast<const char*>(&pair);
+  std::uint64_t part[3];
+  for (std::size_t i = 0; i < 3; ++i) std::memcpy(&part[i], bytes + std::size_t{9} * i, sizeof part[i]);
+  const std::uint64_t mixed = (part[0] ^ std::rotl(part[1], 21) ^ std::rotl(part[2], 42)) * 0x9e3779b97f4a7c15;
+  return static_cast<std::uint8_t>(mixed >> 56);
 }
 
 }  // namespace
@@ -33,35 +36,24 @@ void cleararrays(Buckets& b) {
   for (auto& row : b.array) {
     for (wrec& slot : row) empty_slot(slot);
   }
+  b.filled.fill(0);
   b.spilled.fill(false);
 }
 
 void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair) {
-  const int alpha = pair.word[0] - 'A';
-  auto& row = b.array.at(static_cast<std::size_t>(alpha));
-  // Filled slots are always the first ones, so the first empty slot ends the search.
-  std::size_t el = 0;
-  for (; el < row.size() && !is_empty(row[el]); ++el) {
-    // Most slots differ within the first 8 letters; looking there first saves reading
-    // the rest of a pair that was only just written.
-    if (std::memcmp(row[el].word.data(), pair.word.data(), 8) == 0 &&
-        std::memcmp(&row[el], &pair, sizeof pair) == 0) {
-      return;
-    }
+  const auto alpha = static_cast<std::size_t>(pair.word[0] - 'A');
+  auto& row = b.array.at(alpha);
+  auto& tags = b.tags[alpha];
+  const std::size_t filled = b.filled[alpha];
+  const std::uint8_t tag = tag_of(pair);
+  for (std::uint32_t same = tag_matches(tags.data(), tag, filled); same != 0; same &= same - 1) {
+    if (std::memcmp(&row[static_cast<std::size_t>(std::countr_zero(same))], &pair, sizeof pair) == 0) return;
   }
-  if (el == row.size()) {  // never happens: a full bucket is spilled at once
-    saverecs(b, s, alpha);
-    el = 0;
-  }
-  row[el] = pair;
-  if (el == row.size() - 1) saverecs(b, s, alpha);
-}
-
-void fileinarray(Buckets& b, const RunSettings& s, const char* string, const char* pagestr) {
-  wrec pair{};
-  put(pair.word, string);
-  put(pair.pnum, pagestr);
-  fileinarray(b, s, pair);
+  // A full bucket is spilled at once, so there is always a free slot.
+  row[filled] = pair;
+  tags[filled] = tag;
+  b.filled[alpha] = static_cast<std::uint8_t>(filled + 1);
+  if (filled + 1 == row.size()) saverecs(b, s, static_cast<int>(alpha));
 }
 
 void saverecs(Buckets& b, const RunSettings& s, int alpha) {
@@ -83,6 +75,7 @@ void saverecs(Buckets& b, const RunSettings& s, int alpha) {
   append_or_fail(bucket_name(s, alpha), std::string_view(lines.data(), used), "", seen_to ? 0 : bucket_line_len);
   seen_to = true;
   for (wrec& slot : row) empty_slot(slot);
+  b.filled[static_cast<std::size_t>(alpha)] = 0;
 }
 
 void flush_buckets(Buckets& b, const RunSettings& s) {

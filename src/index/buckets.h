@@ -2,14 +2,22 @@
 // The letter buckets: 18 word and page pairs per initial letter in memory, spilled to
 // the letter's bucket file whenever the 18th slot fills and at the end of the text.
 #include <array>
+#include <cstdint>
 
 #include "common/settings.h"
 #include "common/wrec.h"
+#include "index/tagmatch.h"
 
 namespace tq {
 
+static_assert(bucket_slots <= tag_room);
+
 struct Buckets {
   std::array<std::array<wrec, bucket_slots>, letters> array{};  // row 0 is A
+  // For each letter, its filled slots (always the first ones) and a byte made from each
+  // of their pairs, so that a held pair is found by comparing those bytes all at once.
+  std::array<std::uint8_t, letters> filled{};
+  std::array<std::array<std::uint8_t, tag_room>, letters> tags{};
   // Letters already spilled in this run. Their bucket files end with whole lines, this
   // run's own, so only a letter's first spill looks for an unfinished line.
   std::array<bool, letters> spilled{};
@@ -17,11 +25,9 @@ struct Buckets {
 
 void cleararrays(Buckets& b);
 
-// Files a word (20 characters, blank-filled, beginning with a capital letter) with its
-// page string, unless its bucket already holds the pair; spills the bucket when full.
-void fileinarray(Buckets& b, const RunSettings& s, const char* string, const char* pagestr);
-// The same for a pair already in a record, each field NUL-filled past its end: the
-// held pairs are then found by comparing whole records.
+// Files a pair: a word (20 characters, blank-filled, beginning with a capital letter)
+// and its page string, NUL-filled past its end, unless its bucket already holds the
+// pair; spills the bucket when full. The held pairs are found by comparing whole records.
 void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair);
 
 // Appends the filled slots of bucket alpha (0 for A) to its bucket file, empties them.

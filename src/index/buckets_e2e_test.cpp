@@ -5,6 +5,7 @@
 
 #include "driver/messages.h"
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -12,9 +13,10 @@ namespace {
 
 using testing::bucket_line;
 using testing::Files;
+using testing::omit_words;
 using testing::Sandbox;
+using testing::write_omit;
 
-const std::string omit = "THE AND FOR\n";
 
 // Eighteen distinct S words: exactly one full spill of 18 lines (468 bytes).
 std::string eighteen_s_words() {
@@ -25,7 +27,7 @@ std::string eighteen_s_words() {
 
 TEST(BucketsE2E, RunStoppedInTheSortLeavesEveryBucketFile) {
   Sandbox box;
-  box.write("TALQUILL.OMT", omit);
+  write_omit(box);
   box.write("BOOK.TXT", "anchor sail\fsail mast\n");
   std::string too_big;
   for (int i = 0; i < 1499; ++i) too_big += bucket_line("ABACUS", i);
@@ -36,7 +38,7 @@ TEST(BucketsE2E, RunStoppedInTheSortLeavesEveryBucketFile) {
                        "\nReading...\nPage: 1\rPage: 2\n\rOrganizing the A's"
                        "\nCANNOT COMPLETE. BOOK.Avz TOO BIG");
   const Files want{
-      {"TALQUILL.OMT", omit},
+      {"TALQUILL.OMT", omit_words},
       {"BOOK.TXT", "anchor sail\fsail mast\n"},
       {"BOOK.Avz", too_big + bucket_line("ANCHOR", 1)},
       {"BOOK.Mvz", bucket_line("MAST", 2)},
@@ -48,7 +50,7 @@ TEST(BucketsE2E, RunStoppedInTheSortLeavesEveryBucketFile) {
 TEST(BucketsE2E, SpillThatCannotBeWrittenIsUndone) {
   for (const std::string& earlier : {std::string(), bucket_line("SEAWALL", 3)}) {
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    write_omit(box);
     box.write("BOOK.TXT", eighteen_s_words());
     if (!earlier.empty()) box.write("BOOK.Svz", earlier);
     testing::RunOptions opt;
@@ -63,7 +65,7 @@ TEST(BucketsE2E, SpillThatCannotBeWrittenIsUndone) {
 
 TEST(BucketsE2E, BucketFileInMissingDestination) {
   Sandbox box;
-  box.write("TALQUILL.OMT", omit);
+  write_omit(box);
   box.write("BOOK.TXT", "oar\n");
   const auto r = box.run({"BOOK.TXT", "nowhere/"});
   EXPECT_EQ(r.status, 1);

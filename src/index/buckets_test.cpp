@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "common/failure.h"
@@ -25,9 +26,13 @@ struct BucketFixture : ::testing::Test {
     cleararrays(b);
   }
   void file(const std::string& word, int page) {
+    wrec pair{};
     std::string w = word;
-    w.resize(20, ' ');
-    fileinarray(b, s, w.c_str(), testing::page4(page).c_str());
+    w.resize(word_len, ' ');
+    std::memcpy(pair.word.data(), w.data(), word_len);
+    const std::string p = testing::page4(page);
+    std::memcpy(pair.pnum.data(), p.data(), p.size());
+    fileinarray(b, s, pair);
   }
   std::string bucket(char letter) const {
     const std::string name = std::string("BOOK.") + letter + "vz";

@@ -14,15 +14,16 @@
 
 #include "testing/checks.h"
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
 namespace {
 
 using testing::Sandbox;
+using testing::write_omit;
 using std::chrono::microseconds;
 
-const std::string omit = "THE AND FOR\n";
 constexpr std::uint32_t seed = 7031;  // fixed, so that a failure can be replayed
 
 // Forty pages; on each, six words of every letter, each said twelve times in shuffled
@@ -63,7 +64,7 @@ TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
   std::vector<microseconds> took;
   for (int i = 0; i < 3; ++i) {
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    write_omit(box);
     box.write("BOOK.TXT", text);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(box.run({"BOOK.TXT"}).status, 0);
@@ -80,7 +81,7 @@ TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
   auto kill_at = [&](microseconds at) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", killed after " + std::to_string(at.count()) + " us");
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    write_omit(box);
     box.write("BOOK.TXT", text);
     testing::RunOptions opt;
     opt.kill_after = at;
@@ -151,7 +152,7 @@ TEST(InterruptedE2E, UnfinishedLineLeftInABucketFileIsDealtWithByTheNextSpill) {
   for (std::size_t k = 0; k < cut.size(); ++k) {
     SCOPED_TRACE(std::to_string(k) + " bytes of the line left");
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    write_omit(box);
     box.write("BOOK.TXT", text);
     box.write("BOOK.Hvz", earlier + cut.substr(0, k));
     EXPECT_EQ(box.run({"BOOK.TXT"}).status, 0);

@@ -9,6 +9,7 @@
 
 #include "common/failure.h"
 #include "common/names.h"
+#include "common/ordered.h"
 #include "index/bucketreader.h"
 #include "index/condense.h"
 #include "platform/console.h"
@@ -24,15 +25,6 @@ static_assert(offsetof(wrec, pnum) == word_len + 1);
 
 // A record's bytes from its first on: the word field and the page string, side by side.
 const char* bytes_of(const wrec& r) { return reinterpret_cast<const char*>(&r); }
-
-// Eight bytes as one number whose order is theirs in byte order, whatever the machine's.
-// Written out in full, the compiler makes it one load and one byte swap.
-std::uint64_t ordered8(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return std::uint64_t{b[0]} << 56 | std::uint64_t{b[1]} << 48 | std::uint64_t{b[2]} << 40 |
-         std::uint64_t{b[3]} << 32 | std::uint64_t{b[4]} << 24 | std::uint64_t{b[5]} << 16 |
-         std::uint64_t{b[6]} << 8 | std::uint64_t{b[7]};
-}
 
 // Byte order of the 25-character records, eight bytes a step: the same answer as
 // memcmp, without a library call for each of the sort's many compares.

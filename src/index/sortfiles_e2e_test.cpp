@@ -5,6 +5,7 @@
 
 #include "driver/messages.h"
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -13,15 +14,16 @@ namespace {
 using testing::bucket_line;
 using testing::Files;
 using testing::index_line;
+using testing::omit_words;
 using testing::run_console;
 using testing::Sandbox;
+using testing::write_omit;
 
-const std::string omit = "THE AND FOR\n";
 const std::string head(banner);
 
 struct SortE2E : ::testing::Test {
   Sandbox box;
-  SortE2E() { box.write("TALQUILL.OMT", omit); }
+  SortE2E() { write_omit(box); }
   testing::RunResult run(const std::string& text, const testing::RunOptions& opt = {}) {
     box.write("BOOK.TXT", text);
     return box.run({"BOOK.TXT"}, opt);
@@ -37,7 +39,7 @@ TEST_F(SortE2E, LetterOf1498EntriesIsIndexed) {
   EXPECT_EQ(r.out, head + run_console(1, 1, "B", "BOOK.tql"));
   std::string pages;
   for (int i = 2; i <= 1497; ++i) pages.append(",").append(std::to_string(i));
-  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit}, {"BOOK.TXT", "beacon\n"},
+  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit_words}, {"BOOK.TXT", "beacon\n"},
                                 {"BOOK.tql", index_line("BEACON", 1, pages)}}));
 }
 
@@ -51,9 +53,50 @@ TEST_F(SortE2E, LetterOf1499EntriesStopsTheRunAndKeepsItsFile) {
                        "\nReading...\nPage: 1\n\rOrganizing the A's\rOrganizing the C's"
                        "\nCANNOT COMPLETE. BOOK.Cvz TOO BIG");
   // A is in the index and its bucket file gone; C is kept whole for a later run.
-  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit}, {"BOOK.TXT", "anchor cairn\n"},
+  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit_words}, {"BOOK.TXT", "anchor cairn\n"},
                                 {"BOOK.tql", index_line("ANCHOR", 1)},
                                 {"BOOK.Cvz", file + bucket_line("CAIRN", 1)}}));
+}
+
+TEST(SortDotDestinationE2E, TooBigNamesTheBucketFileAsItStandsInItsDirectory) {
+  // A destination that ends in one or two dots is joined to the base name with nothing
+  // between, so the dots begin the bucket file's own name; the message shows that name.
+  struct Case {
+    const char* cwd;
+    const char* dest;
+    const char* bucket;  // where the run leaves it, from the sandbox
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"", ".", ".BOOK.Tvz", ".BOOK.Tvz"},
+      {"sub", "..", "sub/..BOOK.Tvz", "..BOOK.Tvz"},
+      {"", "sub/..", "sub/..BOOK.Tvz", "..BOOK.Tvz"},
+      {"", "A:.", "A:.BOOK.Tvz", ".BOOK.Tvz"},  // a drive prefix is not part of the name
+  };
+  // One T word on each of 1,499 pages: one entry more than a letter can hold.
+  std::string text = "tide";
+  std::string pages = "\nReading...\nPage: 1";
+  std::string bucket = bucket_line("TIDE", 1);
+  for (int p = 2; p <= 1499; ++p) {
+    text += "\ftide";
+    pages += "\rPage: " + std::to_string(p);
+    bucket += bucket_line("TIDE", p);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dest);
+    Sandbox box;
+    box.mkdir("sub");
+    const std::string at = *c.cwd ? std::string(c.cwd) + "/" : "";
+    write_omit(box, at);
+    box.write(at + "BOOK.TXT", text);
+    testing::RunOptions opt;
+    opt.cwd = c.cwd;
+    const auto r = box.run({"BOOK.TXT", c.dest}, opt);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, head + pages + "\n\rOrganizing the T's\nCANNOT COMPLETE. " + c.shown + " TOO BIG");
+    EXPECT_EQ(box.files(), (Files{{"sub/", ""}, {at + "TALQUILL.OMT", omit_words}, {at + "BOOK.TXT", text},
+                                  {c.bucket, bucket}}));
+  }
 }
 
 TEST_F(SortE2E, FilesOfAnEarlierRunAreExtended) {
@@ -83,7 +126,7 @@ TEST_F(SortE2E, EmptyBucketFileAloneMakesAnEmptyIndex) {
   box.write("BOOK.Qvz", "");
   const auto r = run("of it\n");
   EXPECT_EQ(r.out, head + run_console(1, 1, "Q", "BOOK.tql"));
-  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit}, {"BOOK.TXT", "of it\n"}, {"BOOK.tql", ""}}));
+  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit_words}, {"BOOK.TXT", "of it\n"}, {"BOOK.tql", ""}}));
 }
 
 TEST_F(SortE2E, OutputGoesToTheDestination) {
@@ -110,7 +153,7 @@ TEST_F(SortE2E, IndexThatCannotBeWrittenIsCutBackAndTheRunResumes) {
   EXPECT_EQ(r.out, head +
                        "\nReading...\nPage: 1\n\rOrganizing the A's\rOrganizing the B's"
                        "\nCANNOT WRITE FILE: BOOK.tql");
-  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit}, {"BOOK.TXT", text},
+  EXPECT_EQ(box.files(), (Files{{"TALQUILL.OMT", omit_words}, {"BOOK.TXT", text},
                                 {"BOOK.tql", earlier + index_line("ANCHOR", 1)},
                                 {"BOOK.Bvz", bucket_line("BEACON", 1)},
                                 {"BOOK.Cvz", bucket_line("CAIRN", 1)}}));

@@ -13,6 +13,7 @@
 #include "driver/messages.h"
 #include "testing/checks.h"
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -21,8 +22,8 @@ namespace {
 using testing::bucket_line;
 using testing::index_line;
 using testing::Sandbox;
+using testing::write_omit;
 
-const std::string omit = "THE AND FOR\n";
 const std::string letters_used = "BFMSW";
 constexpr std::size_t line_bytes = 26;  // a bucket file line with its CR LF
 constexpr int slots = 18;               // pairs a letter holds before it spills
@@ -98,7 +99,7 @@ TEST(WriteFaultsE2E, EveryWriteOfARunCanFailAndNothingIsLost) {
   std::string reference;
   {
     Sandbox box;
-    box.write("TALQUILL.OMT", omit);
+    write_omit(box);
     box.write("BOOK.TXT", text);
     ASSERT_EQ(box.run({"BOOK.TXT"}).status, 0);
     reference = box.read("BOOK.tql");
@@ -127,7 +128,7 @@ TEST(WriteFaultsE2E, EveryWriteOfARunCanFailAndNothingIsLost) {
       const std::size_t limit = remove_index ? low : high;
       SCOPED_TRACE("write " + std::to_string(e) + " to " + w.file + ", limit " + std::to_string(limit));
       Sandbox box;
-      box.write("TALQUILL.OMT", omit);
+      write_omit(box);
       box.write("BOOK.TXT", text);
       if (!pad.empty()) box.write(w.file, pad);
       testing::RunOptions opt;

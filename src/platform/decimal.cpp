@@ -1,14 +1,12 @@
 #include "platform/decimal.h"
 
-namespace tq {
+#include "platform/textreader.h"
 
-namespace {
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-}  // namespace
+namespace tq {
 
 std::int32_t decimal_value(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && is_space(text[i])) ++i;
+  while (i < text.size() && is_white(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   std::uint32_t value = 0;

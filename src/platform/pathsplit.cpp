@@ -30,4 +30,10 @@ PathParts fnsplit(std::string_view path) {
   return p;
 }
 
+std::string_view last_component(std::string_view drivedir) {
+  if (drivedir.size() >= 2 && drivedir[1] == ':') drivedir.remove_prefix(2);
+  const auto sep = drivedir.find_last_of("\\/");
+  return sep == std::string_view::npos ? drivedir : drivedir.substr(sep + 1);
+}
+
 }  // namespace tq

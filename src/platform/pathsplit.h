@@ -18,4 +18,8 @@ struct PathParts {
 
 PathParts fnsplit(std::string_view path);
 
+// What follows the drive and the last separator of a drive and directory that fnsplit
+// gave: empty, or the "." or ".." the directory ends in.
+std::string_view last_component(std::string_view drivedir);
+
 }  // namespace tq

@@ -47,6 +47,14 @@ TEST(Fnsplit, Table) {
   }
 }
 
+TEST(LastComponent, WhatADirectoryEndsIn) {
+  const char* const cases[][2] = {
+      {"", ""},       {"out/", ""},   {"C:\\TEXT\\", ""}, {"D:", ""},        {".", "."},
+      {"..", ".."},   {"D:.", "."},   {"D:..", ".."},     {"out/..", ".."}, {"a\\b/.", "."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(last_component(c[0]), c[1]) << c[0];
+}
+
 TEST(Fnsplit, DirectoryIsNeverCut) {
   const std::string dir = std::string(200, 'd') + "/" + std::string(100, 'e') + "/";
   const PathParts p = fnsplit(dir + "VERYLONGNAME.TEXT");

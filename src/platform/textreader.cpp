@@ -57,7 +57,7 @@ bool TextReader::refill() {
     if (stop) ended_ = true;
     end_ = drop_cr(buf_.data(), len);
   }
-  buf_[end_] = '\0';
+  std::memset(buf_.data() + end_, 0, chunk_slack);  // the NUL the chunk's readers rely on
   return end_ > 0;
 }
 

@@ -13,6 +13,9 @@
 
 namespace tq {
 
+// Bytes after every chunk that may be read: a NUL, then zeros.
+constexpr std::size_t chunk_slack = 16;
+
 class TextReader {
  public:
   enum class Mode { read, update };  // update: the file must also allow writing
@@ -29,15 +32,10 @@ class TextReader {
   // The open file's identity; none for text in memory.
   std::optional<FileId> file_id() const;
 
-  // The next byte, 0 to 255, or -1 at the end of the data.
-  int get() {
-    if (pos_ == end_ && !refill()) return -1;
-    return static_cast<unsigned char>(buf_[pos_++]);
-  }
-
   // The rest of the buffered data, consumed at once; empty at the end of the data.
-  // A NUL byte that is not part of the data follows it, so that a loop over a run of
-  // letters stops at the end without a test of its own.
+  // chunk_slack readable bytes that are not part of the data follow it, the first of
+  // them a NUL, so that a loop over a run of letters stops at the end without a test of
+  // its own, and a step may read a block past the run's last letter.
   std::string_view chunk() {
     if (pos_ == end_ && !refill()) return {};
     std::string_view c(buf_.data() + pos_, end_ - pos_);
@@ -57,8 +55,8 @@ class TextReader {
   std::size_t read_file(char* into, std::size_t room);  // the platform's read
 
   static constexpr std::size_t buf_data = 1 << 16;
-  // Not cleared: only what a read filled is looked at, and the NUL after it.
-  std::array<char, buf_data + 1> buf_;
+  // Not cleared: only what a read filled is looked at, and the slack after it.
+  std::array<char, buf_data + chunk_slack> buf_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   std::intptr_t fd_ = -1;  // the platform's descriptor or handle; -1 when closed

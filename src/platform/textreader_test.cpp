@@ -60,7 +60,7 @@ TEST(TextReader, TokenKeepsWhatFitsAndConsumesItsEnd) {
   std::array<char, 3> out{};
   EXPECT_EQ(in.token(out), 8u);  // the full length, of which the first three are kept
   EXPECT_EQ(std::string(out.data(), out.size()), "ABC");
-  EXPECT_EQ(in.get(), 'X');  // the blank after the token went with it
+  EXPECT_EQ(in.chunk(), "XY");  // the blank after the token went with it
 }
 
 }  // namespace

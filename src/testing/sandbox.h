@@ -55,7 +55,4 @@ class Sandbox {
 // The path of the binary under test.
 std::string binary_path();
 
-// A minimal omit file for tests that need one but are not about it.
-inline constexpr std::string_view small_omit = "THE AND FOR\r\n";
-
 }  // namespace tq::testing

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/failure.h"
+#include "common/ordered.h"
 
 namespace tq {
 
@@ -15,16 +16,33 @@ bool before(const std::array<char, article_chars + 1>& a,
   return std::strcmp(a.data(), b.data()) < 0;
 }
 
-// The key of a text of at most article_chars bytes before its NUL.
+// The key of 16 bytes that are the text and then zeros: two loads.
+OmitKey key_of_padded(const char* padded) { return {ordered8(padded), ordered8(padded + 8)}; }
+
+// The key of a text of at most 16 bytes before its NUL.
 OmitKey key_of(const char* text, std::size_t len) {
-  std::array<unsigned char, 16> bytes{};
-  std::memcpy(bytes.data(), text, len);
-  OmitKey key;
-  for (std::size_t i = 0; i < 8; ++i) {
-    key.hi = key.hi << 8 | bytes[i];
-    key.lo = key.lo << 8 | bytes[i + 8];
+  std::array<char, omit_word_room> padded{};
+  std::memcpy(padded.data(), text, len);
+  return key_of_padded(padded.data());
+}
+
+// Where a key is looked for first in the table: a multiply spreads every byte of the
+// key over the top bits.
+std::size_t slot_of(const OmitKey& key) {
+  const std::uint64_t mixed = (key.hi ^ (key.lo * 0x9e3779b97f4a7c15)) * 0xbf58476d1ce4e5b9;
+  return static_cast<std::size_t>(mixed >> 56) % omit_slots;
+}
+
+// The table holds each distinct key once, at its slot or the first free one after it.
+// A zero key (an entry that begins with a NUL) is no word's, so it is left out.
+void fill_table(OmitList& list) {
+  for (std::size_t i = 0; i < static_cast<std::size_t>(list.artc_count); ++i) {
+    const OmitKey& key = list.keys[i];
+    if (key == OmitKey{}) continue;
+    std::size_t at = slot_of(key);
+    while (list.table[at] != OmitKey{} && list.table[at] != key) at = (at + 1) % omit_slots;
+    list.table[at] = key;
   }
-  return key;
 }
 
 // The first bytes of an entry that does not fit, enough for the user to find it.
@@ -65,6 +83,7 @@ void load_articles(OmitList& list, TextReader& omtfile) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
     list.keys[i] = key_of(list.article[i].data(), std::strlen(list.article[i].data()));
   }
+  fill_table(list);
 }
 
 void setup_articles(OmitList& list) {
@@ -75,11 +94,11 @@ void setup_articles(OmitList& list) {
   load_articles(list, omtfile);
 }
 
+// A text longer than any entry has a key that no entry has: its 11th byte is not zero.
 int isarticle(const OmitList& list, const char* string) {
   // memchr stops at the first NUL, so it reads no further than the word does.
-  const void* nul = std::memchr(string, '\0', article_chars + 1);
-  const std::size_t len = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - string) : article_chars + 1;
-  if (len > article_chars) return 0;  // longer than any entry
+  const void* nul = std::memchr(string, '\0', omit_word_room);
+  const std::size_t len = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - string) : omit_word_room;
   // Keys compare in byte order, as the strings do, in two number comparisons.
   const OmitKey key = key_of(string, len);
   int top = 0;
@@ -96,6 +115,19 @@ int isarticle(const OmitList& list, const char* string) {
     }
   }
   return 0;
+}
+
+// Fast because the key is two loads and the table is mostly empty: a lookup reads one
+// slot, rarely two, where the binary search above takes up to seven probes that each
+// wait for the one before and mispredict about every other time. A word's key is never
+// zero, so the first empty slot ends the search.
+int omit_listed(const OmitList& list, const char* padded_word) {
+  const OmitKey key = key_of_padded(padded_word);
+  for (std::size_t at = slot_of(key);; at = (at + 1) % omit_slots) {
+    const OmitKey& slot = list.table[at];
+    if (slot == key) return 1;
+    if (slot == OmitKey{}) return 0;
+  }
 }
 
 }  // namespace tq

@@ -3,6 +3,7 @@
 // each lookup is a binary search.
 #include <array>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/textreader.h"
@@ -22,10 +23,16 @@ struct OmitKey {
   auto operator<=>(const OmitKey&) const = default;
 };
 
+// The scanner's table of the keys: open addressing in twice as many slots as the list
+// has entries, so that most lookups end at their first slot.
+constexpr std::size_t omit_slots = 256;
+static_assert(omit_slots >= 2 * article_max);
+
 struct OmitList {
   std::array<std::array<char, article_chars + 1>, article_max> article{};
   int artc_count = 0;
   std::array<OmitKey, article_max> keys{};  // the keys of article, in the same order
+  std::array<OmitKey, omit_slots> table{};  // the keys again, each at or after its slot; zero: none
 };
 
 // Loads "TALQUILL.OMT" from the current directory. Ends the run when the file cannot be
@@ -37,5 +44,10 @@ void load_articles(OmitList& list, TextReader& omtfile);
 
 // 1 when the word equals an entry of the list, else 0.
 int isarticle(const OmitList& list, const char* string);
+
+// The scanner's form of isarticle, with the same answers: the word is given as its
+// letters followed by zeros to at least omit_word_room bytes.
+constexpr std::size_t omit_word_room = 16;
+int omit_listed(const OmitList& list, const char* padded_word);
 
 }  // namespace tq

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,41 @@ TEST(IsArticle, FullListOfLongestEntriesIsAllFound) {
   for (const auto& w : words) EXPECT_EQ(isarticle(list, w.c_str()), 1) << w;
   EXPECT_EQ(isarticle(list, "AAAAAAAAA"), 0);  // a beginning of an entry is not it
   EXPECT_EQ(isarticle(list, "AAAAAAAZZZ"), 0);
+}
+
+// The scanner's lookup must give the binary search's answer for every word it can be
+// asked about: capital letters, zeros after them. Words from a small alphabet hit the
+// entries, their beginnings and their extensions often; the full list fills the table.
+TEST(OmitListed, SameAnswersAsTheBinarySearch) {
+  std::string full;
+  for (int i = 0; i < article_max; ++i) {
+    full += std::string("ABTHE").substr(static_cast<std::size_t>(i % 5)) + std::string(static_cast<std::size_t>(i % 4), 'T') +
+            static_cast<char>('A' + i % 26) + " ";
+  }
+  const std::string files[] = {"", "THE", "THE THEY THEM AND A HE ABCDEFGHIJ ABCDEFGHI ABCDEFGH the \xe9t\xe9 TH'E",
+                               std::string("\0AB THE"), full};
+  std::uint64_t seed = 12;
+  for (const std::string& file : files) {
+    const OmitList list = loaded(file);
+    std::vector<std::string> words;
+    for (int i = 0; i < list.artc_count; ++i) {
+      const std::string entry = list.article[static_cast<std::size_t>(i)].data();
+      for (std::size_t len = 1; len <= entry.size(); ++len) words.push_back(entry.substr(0, len));
+      words.push_back(entry + "E");
+    }
+    for (int i = 0; i < 20000; ++i) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      std::string w;
+      for (std::size_t len = 1 + (seed >> 33) % omit_word_room, k = 0; k < len; ++k) w += "ABTHE"[(seed >> (5 + 3 * k % 27)) % 5];
+      words.push_back(w);
+    }
+    for (const std::string& w : words) {
+      if (w.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos || w.size() > omit_word_room) continue;
+      std::array<char, omit_word_room> padded{};
+      std::memcpy(padded.data(), w.data(), w.size());
+      ASSERT_EQ(omit_listed(list, padded.data()), isarticle(list, w.c_str())) << w << " in " << file;
+    }
+  }
 }
 
 TEST(OmitList, FileThatDoesNotFitIsRefused) {

@@ -9,6 +9,7 @@
 #include "common/settings.h"
 #include "index/buckets.h"
 #include "platform/textreader.h"
+#include "words/letterrun.h"
 #include "words/omitlist.h"
 
 namespace tq {
@@ -19,8 +20,8 @@ constexpr std::size_t held_letters = word_len + 2;
 
 struct ScanState {
   // Zeros after the letters, always, so that a completed word is tested and filed with
-  // copies of fixed length.
-  std::array<char, held_letters + 1> compilestr{};
+  // copies of fixed length; room for a block of letters stored at once after them.
+  std::array<char, held_letters + letter_block> compilestr{};
   std::size_t len = 0;            // letters held in compilestr
   bool dropped_not_roman = false; // a letter that is not I, V or X fell out of a long word
   bool apos_flag = false;

@@ -6,6 +6,7 @@
 
 #include "driver/messages.h"
 #include "testing/lines.h"
+#include "testing/omit.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -14,6 +15,7 @@ namespace {
 using testing::index_line;
 using testing::run_console;
 using testing::Sandbox;
+using testing::write_omit;
 
 struct ScanCase {
   const char* what;
@@ -25,7 +27,7 @@ struct ScanCase {
 // The index file a text gives with the omit list THE AND FOR.
 std::string index_of(const ScanCase& c, std::string* console = nullptr) {
   Sandbox box;
-  box.write("TALQUILL.OMT", "THE AND FOR\n");
+  write_omit(box);
   box.write("BOOK.TXT", c.text);
   std::vector<std::string> args{"BOOK.TXT"};
   args.insert(args.end(), c.more_args.begin(), c.more_args.end());

@@ -1,0 +1,61 @@
+#pragma once
+// The scanner's two block steps: how many letters a run has, and storing a short run
+// upper-cased. With SSE2 (every x86-64) they take 16 bytes a step; elsewhere the plain
+// loops beside them, which the tests hold them against, give the same results.
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tq {
+
+// Bytes that letter_run and store_upper may read past the last letter of a run.
+constexpr std::size_t letter_block = 16;
+
+constexpr bool is_letter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
+
+// Letters from p on; p's run must end within the readable bytes (a NUL ends every chunk).
+inline std::size_t letter_run_scalar(const char* p) {
+  std::size_t n = 0;
+  while (is_letter(p[n])) ++n;
+  return n;
+}
+
+// Writes the n letters (n <= letter_block) upper-cased at out, and zeros after them to
+// out + letter_block.
+inline void store_upper_scalar(char* out, const char* p, std::size_t n) {
+  for (std::size_t i = 0; i < letter_block; ++i) out[i] = i < n ? static_cast<char>(p[i] & ~0x20) : '\0';
+}
+
+#if defined(__SSE2__)
+// Fast because a run of up to 16 letters takes one compare and one bit scan, with no
+// branch that depends on where the run ends. A letter, its case bit set, is a byte from
+// 'a' to 'z': moved to the bottom of the signed range, that is one signed compare.
+inline std::size_t letter_run(const char* p) {
+  const __m128i case_bit = _mm_set1_epi8(0x20);
+  const __m128i to_bottom = _mm_set1_epi8(static_cast<char>(128 - 'a'));
+  const __m128i past_z = _mm_set1_epi8(static_cast<char>(-128 + 26));
+  for (std::size_t n = 0;; n += letter_block) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
+    const __m128i moved = _mm_add_epi8(_mm_or_si128(bytes, case_bit), to_bottom);
+    const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(moved, past_z)));
+    if (found != 0xFFFF) return n + static_cast<std::size_t>(__builtin_ctz(~found));
+  }
+}
+
+// Fast because it is one masked store, with no loop whose end depends on the word.
+inline void store_upper(char* out, const char* p, std::size_t n) {
+  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m128i kept = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(n)));
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i upper = _mm_andnot_si128(_mm_set1_epi8(0x20), bytes);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_and_si128(upper, kept));
+}
+#else
+inline std::size_t letter_run(const char* p) { return letter_run_scalar(p); }
+inline void store_upper(char* out, const char* p, std::size_t n) { store_upper_scalar(out, p, n); }
+#endif
+
+}  // namespace tq
