@@ -3,6 +3,7 @@
 // but a directory, the index files of other base names) is left as it was, and nothing is
 // written anywhere but in the destination directory, whether the run completes or stops.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -33,12 +34,15 @@ void lay_out(const Sandbox& box) {
   box.write("texts/BOOK.tql", index_line("OLDER", 9));  // the source's directory is not the destination
   box.write("elsewhere/BOOK.Avz", testing::bucket_line("ELSEWHERE", 1));
   box.write("out/notes.txt", "an unrelated file\n");
+  box.mkdir("out/BOOK.Cvz");  // a bucket file's very name, but a directory
+  box.write("out/OTHER.tql", index_line("OTHER", 4));
+  // Names in other case are other files on POSIX only; on Windows they are the run's own
+  // (WindowsE2E.NamesInOtherCaseAreTheRunsOwnFiles).
+  if (testing::testing_windows_binary()) return;
   box.write("out/book.Avz", "lower-case base name\r\n");
   box.write("out/BOOK.avz", "lower-case letter\r\n");
   box.write("out/BOOK.AVZ/inside.txt", "a directory in upper case\n");
   box.write("out/BOOK.hvz", testing::bucket_line("HOUSE", 3));
-  box.mkdir("out/BOOK.Cvz");  // a bucket file's very name, but a directory
-  box.write("out/OTHER.tql", index_line("OTHER", 4));
   box.write("out/BOOK.TQL", index_line("UPPER", 5));
 }
 
@@ -94,6 +98,10 @@ TEST(ForeignFilesE2E, WithoutADestinationOnlyTheSourcesDirectoryChanges) {
 }
 
 TEST(ForeignFilesE2E, LinksUnderOutputNamesAreNotWrittenThrough) {
+  if (testing::testing_windows_binary()) {
+    GTEST_SKIP() << "Wine shows a symbolic link as the file it points to, never as a reparse "
+                    "point, so the Windows program's refusal of reparse points cannot be seen";
+  }
   const std::string kept = "a file outside the destination\n";
   struct Case {
     const char* link;
@@ -115,6 +123,33 @@ TEST(ForeignFilesE2E, LinksUnderOutputNamesAreNotWrittenThrough) {
     EXPECT_TRUE(r.out.ends_with("Page: 1\rPage: 2" + c.message)) << r.out;
     EXPECT_EQ(box.read("elsewhere/target.txt"), kept) << c.link;
     EXPECT_EQ(box.files()[c.link], "-> ../elsewhere/target.txt");
+  }
+}
+
+// A pipe is no file to append lines to: under a bucket file's name or the index file's, the
+// run stops on it (on Windows: a handle that is not a disk file), and never waits for a
+// reader.
+TEST(ForeignFilesE2E, PipesUnderOutputNamesAreRefused) {
+  struct Case {
+    const char* pipe;
+    std::string message;  // after "Page: 1"
+  };
+  const Case cases[] = {
+      {"out/BOOK.Avz", "CANNOT OPEN FILE: out/BOOK.Avz"},
+      {"out/BOOK.tql", "\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
+  };
+  for (const auto& c : cases) {
+    Sandbox box;
+    write_omit(box);
+    box.write("BOOK.TXT", text);
+    box.mkdir("out");
+    ASSERT_EQ(::mkfifo(box.path(c.pipe).c_str(), 0600), 0);
+    testing::RunOptions opt;
+    opt.kill_after = std::chrono::seconds(60);
+    const auto r = box.run({"BOOK.TXT", "out/"}, opt);
+    EXPECT_FALSE(r.killed) << c.pipe;
+    EXPECT_EQ(r.status, 1) << c.pipe;
+    EXPECT_TRUE(r.out.ends_with("Page: 1\rPage: 2" + c.message)) << r.out;
   }
 }
 

@@ -20,7 +20,22 @@ namespace fs = std::filesystem;
 
 namespace tq::testing {
 
-std::string binary_path() { return TALQUILL_BINARY; }
+std::string binary_path() {
+  const char* given = std::getenv("TALQUILL_BINARY");
+  return given && *given ? given : TALQUILL_BINARY;
+}
+
+bool testing_windows_binary() {
+  const std::string bin = binary_path();
+  return bin.size() >= 4 && bin.compare(bin.size() - 4, 4, ".exe") == 0;
+}
+
+std::vector<std::string> launcher() {
+  std::vector<std::string> words;
+  std::istringstream given(std::getenv("TALQUILL_LAUNCHER") ? std::getenv("TALQUILL_LAUNCHER") : "");
+  for (std::string w; given >> w;) words.push_back(w);
+  return words;
+}
 
 Sandbox::Sandbox() {
   const char* tmp = std::getenv("TMPDIR");
@@ -124,10 +139,11 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   int err_pipe[2] = {-1, -1};
   if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
   if (!opt.merge_output && ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
-  const std::string bin = binary_path();
+  std::vector<std::string> words = launcher();
+  words.push_back(binary_path());
   const std::string dir = opt.cwd.empty() ? root_ : path(opt.cwd);
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(bin.c_str()));
+  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
@@ -146,11 +162,14 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
       ::dup2(gone[1], STDERR_FILENO);
     }
     if (opt.file_size_limit) {
+      // The Windows program cannot ignore the signal of the limit itself, as the POSIX
+      // one does; ignored here, the limit reaches it as the failed write of a full disk.
+      if (testing_windows_binary()) ::signal(SIGXFSZ, SIG_IGN);
       const rlimit lim{*opt.file_size_limit, *opt.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &lim);
     }
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::execv(bin.c_str(), argv.data());
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(out_pipe[1]);

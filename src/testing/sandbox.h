@@ -52,7 +52,15 @@ class Sandbox {
   std::string root_;
 };
 
-// The path of the binary under test.
+// The path of the binary under test: TALQUILL_BINARY from the environment, else the
+// one this build made.
 std::string binary_path();
+
+// True when the binary under test is the Windows program (a .exe, run under Wine).
+bool testing_windows_binary();
+
+// The words of TALQUILL_LAUNCHER, split at blanks, that are put before the binary's
+// path to start it (for the Windows program: the Wine runner and its prefix).
+std::vector<std::string> launcher();
 
 }  // namespace tq::testing
