@@ -1,17 +1,19 @@
 # Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`, `make fuzz`,
-# `make windows`, `make windows-test`.
+# `make install`, `make uninstall`, `make windows`, `make windows-test`.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 BENCH_BUILD ?= build-bench
 BENCH_RUNS ?= 9
+# The build whose output `make bench` checks this one's against, byte for byte.
+BENCH_REFERENCE ?= ff96c9c
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 15
 PREFIX ?= /usr/local
 WIN_BUILD ?= build-windows
 WINE_PREFIX = $(abspath $(WIN_BUILD))/wine
 
-.PHONY: all demo test bench fuzz install clean windows windows-test
+.PHONY: all demo test bench bench-build fuzz install uninstall clean windows windows-test
 
 all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -20,10 +22,16 @@ all:
 demo:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target talquill
-	cd examples && rm -f SAMPLE.tql && ../$(BUILD)/talquill SAMPLE.TXT; status=$$?; echo; \
+	cd examples && rm -f SAMPLE.tql && $(abspath $(BUILD))/talquill SAMPLE.TXT; status=$$?; echo; \
 	  if [ -f SAMPLE.tql ]; then echo "--- SAMPLE.tql ---"; cat SAMPLE.tql; fi; exit $$status
 
-test: all
+# Without GoogleTest the configure step says so in one line among many; stop here with
+# the name of the package instead of building and finding no test.
+test:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	@need=$$(sed -n 's/^TALQUILL_TESTS_NEED:INTERNAL=//p' $(BUILD)/CMakeCache.txt); \
+	  if [ -n "$$need" ]; then echo "make test: GoogleTest is not installed; install $$need" >&2; exit 1; fi
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 # The Windows console program, cross-built with MinGW-w64: $(WIN_BUILD)/talquill.exe.
@@ -41,13 +49,28 @@ windows-test: windows all
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) -R E2E) || status=1; \
 	WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null; exit $$status
 
-# A release build of its own, with the benchmarks; the micro-benchmarks first, then the
-# whole program against cat and wc on generated inputs.
+# A release build of its own, with the benchmarks, and a release build of the program
+# as it was at BENCH_REFERENCE (in a git checkout); the micro-benchmarks first, then the
+# whole program against the reference's output and against cat and wc.
 bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTALQUILL_TESTS=OFF -DTALQUILL_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	rm -rf $(BENCH_BUILD)/reference
+	if git rev-parse -q --verify '$(BENCH_REFERENCE)^{commit}' >/dev/null 2>&1; then \
+	  mkdir -p $(BENCH_BUILD)/reference/src && git archive $(BENCH_REFERENCE) | tar -x -C $(BENCH_BUILD)/reference/src && \
+	  cmake -S $(BENCH_BUILD)/reference/src -B $(BENCH_BUILD)/reference/build -DCMAKE_BUILD_TYPE=Release \
+	    -DTALQUILL_TESTS=OFF >/dev/null && \
+	  cmake --build $(BENCH_BUILD)/reference/build -j $(JOBS) --target talquill >/dev/null; \
+	else echo "no git commit $(BENCH_REFERENCE): the differential check is left out"; fi
 	$(BENCH_BUILD)/talquill_microbench --benchmark_min_time=0.2
-	$(BENCH_BUILD)/talquill_bench $(BENCH_BUILD)/talquill $(BENCH_RUNS)
+	$(BENCH_BUILD)/talquill_bench $(BENCH_BUILD)/talquill $(BENCH_RUNS) \
+	  $$([ -x $(BENCH_BUILD)/reference/build/talquill ] && echo $(BENCH_BUILD)/reference/build/talquill)
+
+# The benchmarks built, not run: with CXX=clang++ too, as CI does.
+bench-build:
+	cmake -S . -B $(BENCH_BUILD)-$(notdir $(CXX)) -DCMAKE_CXX_COMPILER=$(CXX) -DCMAKE_BUILD_TYPE=Release \
+	  -DTALQUILL_TESTS=OFF -DTALQUILL_BENCH=ON
+	cmake --build $(BENCH_BUILD)-$(notdir $(CXX)) -j $(JOBS)
 
 # The libFuzzer targets in a clang build of their own, each run for FUZZ_SECONDS.
 fuzz:
@@ -56,11 +79,25 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# The program, its manual page and the samples under $(PREFIX); DESTDIR=... stages them.
+# The programs, their manual pages, the samples and the licence under $(PREFIX); DESTDIR=...
+# stages them. What was installed (install_manifest.txt names it without DESTDIR, and
+# a cpack run writes over it) and the directories made for it are kept for uninstall.
 install:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD) -j $(JOBS) --target talquill
+	cmake --build $(BUILD) -j $(JOBS) --target talquill tqmerge
 	cmake --install $(BUILD)
+	awk -v d='$(DESTDIR)' 'NF { print d $$0 }' $(BUILD)/install_manifest.txt >$(BUILD)/uninstall_files.txt
+	cat $(BUILD)/install_dirs.txt >>$(BUILD)/uninstall_dirs.txt
+	echo >>$(BUILD)/uninstall_dirs.txt
+
+# Takes away the files of the last `make install` and then, deepest first, the
+# directories the installs made, each only if it is empty: the prefix is left as it was.
+uninstall:
+	@[ -f $(BUILD)/uninstall_files.txt ] || { echo "make uninstall: no install from $(BUILD) to undo" >&2; exit 1; }
+	while IFS= read -r f; do rm -f -- "$$f"; done <$(BUILD)/uninstall_files.txt
+	LC_ALL=C sort -ru $(BUILD)/uninstall_dirs.txt | while IFS= read -r d; do \
+	  [ -z "$$d" ] || [ ! -d "$$d" ] || rmdir --ignore-fail-on-non-empty -- "$$d"; done
+	rm -f $(BUILD)/uninstall_files.txt $(BUILD)/uninstall_dirs.txt
 
 clean:
 	rm -rf $(BUILD)

@@ -1,7 +1,10 @@
-// Whole-process benchmark: times talquill on generated inputs against two peers on the
-// same files in the same session, `cat FILE > /dev/null` (the read limit) and
-// `LC_ALL=C wc -w FILE` (the simplest word counter), and reports talquill's peak
-// resident memory. Usage: talquill_bench PATH-TO-TALQUILL [RUNS]
+// Whole-process benchmark: times talquill on its inputs against two peers on the same
+// files in the same session, `cat FILE > /dev/null` (the read limit) and
+// `LC_ALL=C wc -w FILE` (the simplest word counter), reports talquill's peak resident
+// memory and its heap allocations per word, and checks the results against the
+// benchmark's targets. Given a reference build, it first checks that the two give the
+// same statuses, console bytes and files on generated texts.
+// Usage: talquill_bench PATH-TO-TALQUILL [RUNS [PATH-TO-REFERENCE-TALQUILL]]
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,11 +18,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "allocs.h"
+#include "common/settings.h"
+#include "index/buckets.h"
+#include "platform/textreader.h"
 #include "textgen.h"
+#include "words/omitlist.h"
+#include "words/scanner.h"
 
 namespace fs = std::filesystem;
 using namespace tq::bench;
@@ -32,11 +44,12 @@ struct Sample {
   int status = -1;
 };
 
-// Runs argv with standard input, output and error on /dev/null (so talquill never sees a
-// terminal and never sounds its tone), in the current directory. A plain fork, not a
-// vfork: a child's peak memory starts from what it shares at the exec, which would
-// otherwise be all of this process.
-Sample run_once(const std::vector<std::string>& args, const char* out_path = "/dev/null") {
+// Runs argv in dir with standard input on /dev/null and standard output and error on
+// the files named (so talquill never sees a terminal and never sounds its tone). A
+// plain fork, not a vfork: a child's peak memory starts from what it shares at the
+// exec, which would otherwise be all of this process.
+Sample run_once(const std::vector<std::string>& args, const std::string& dir = ".",
+                const std::string& out_path = "/dev/null", const std::string& err_path = "/dev/null") {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -44,9 +57,10 @@ Sample run_once(const std::vector<std::string>& args, const char* out_path = "/d
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("cannot fork");
   if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
     const int in = open("/dev/null", O_RDONLY);
-    const int out = open(out_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open("/dev/null", O_WRONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
     execvp(argv[0], argv.data());
     _exit(127);
@@ -61,6 +75,19 @@ Sample run_once(const std::vector<std::string>& args, const char* out_path = "/d
   s.rss_kb = ru.ru_maxrss;
   s.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   return s;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 // Makes an input file in a child process, so that this process stays small: a forked
@@ -81,6 +108,128 @@ std::size_t make_input(const std::string& path, const std::function<std::string(
   return static_cast<std::size_t>(fs::file_size(path));
 }
 
+// (c): Genesis 1 to Exodus 12 of the King James text that Debian's bible-kjv package
+// holds, as its own `bible` command gives it (one verse a line, each after its label
+// such as "Ge1:1"), with the labels removed and a form feed between chapters. Empty
+// when the command is not installed.
+std::string real_book() {
+  std::FILE* in = popen("bible -f gen1:1-ex12:51 2>/dev/null", "r");
+  if (!in) return {};
+  std::string raw;
+  char block[1 << 16];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) raw.append(block, n);
+  if (pclose(in) != 0) return {};
+  std::string book;
+  std::string chapter;
+  std::istringstream lines(raw);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t blank = line.find(' ');
+    const std::size_t colon = line.find(':');
+    if (blank == std::string::npos || colon == std::string::npos || colon > blank) continue;
+    const std::string this_chapter = line.substr(0, colon);
+    if (!chapter.empty() && this_chapter != chapter) book += '\f';
+    chapter = this_chapter;
+    book.append(line, blank + 1).append("\n");
+  }
+  return book;
+}
+
+// ---- The differential check: the same status, console bytes and files. ----
+
+struct Case {
+  std::string name;
+  std::string text;
+  std::vector<std::string> args;                             // after the source's name
+  std::vector<std::pair<std::string, std::string>> leftovers;  // files there before the run
+};
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+  std::map<std::string, std::string> files;  // every file the directory then holds
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome run_case(const std::string& talquill, const Case& c, const fs::path& dir) {
+  fs::create_directories(dir / "out");
+  write_file((dir / "TALQUILL.OMT").string(), omit_file());
+  write_file((dir / "BOOK.TXT").string(), c.text);
+  for (const auto& [name, bytes] : c.leftovers) write_file((dir / name).string(), bytes);
+  std::vector<std::string> args = {talquill, "BOOK.TXT"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const std::string out = dir.string() + ".out";
+  const std::string err = dir.string() + ".err";
+  Outcome o;
+  o.status = run_once(args, dir.string(), out, err).status;
+  o.out = read_file(out);
+  o.err = read_file(err);
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (entry.is_regular_file()) o.files[fs::relative(entry.path(), dir).string()] = read_file(entry.path());
+  }
+  return o;
+}
+
+std::vector<Case> differential_cases(const std::string& book) {
+  std::vector<Case> cases;
+  // The argument forms: one page, a first page, lines per page, a destination.
+  const std::vector<std::vector<std::string>> arg_forms = {
+      {}, {"/", "5"}, {"/", "1", "7"}, {"out/", "-3", "66"}, {"/", "9990", "1"}, {"out/x.dat", "32760"}};
+  for (std::uint64_t seed = 1; seed <= 48; ++seed) {
+    const std::size_t bytes = seed % 4 == 0 ? 400'000 : 3'000 + seed * 2'500;
+    cases.push_back({"mixed " + std::to_string(seed), mixed_text(seed, bytes), arg_forms[seed % arg_forms.size()], {}});
+  }
+  // Leftover bucket files of a stopped run, whole and cut short, and ones not written
+  // by the program: odd spacing, no line ends, long tokens, a word with no page.
+  const std::vector<std::pair<std::string, std::string>> leftovers = {
+      {"BOOK.Avz", "ANCHOR                 3\r\nAMBER                  1\r\nANC"},
+      {"BOOK.Bvz", "BASKET                 2\r\nBRIDGE                 4"},
+      {"BOOK.Cvz", "  CANDLE 7\n\nCOPPER\t12 CELLARSANDMOREWORDSTHANTWENTY 123456 CLOVER"},
+      {"BOOK.Dvz", "DINNERDINNERDINNERDI1234\r\nDONKEYDONKEYDONKEYDO  -3\r\n"},
+      {"BOOK.Evz", "ENGINE                 1\r\n\x1a" "EMBER 2\r\n"},
+  };
+  cases.push_back({"leftovers", mixed_text(99, 60'000), {}, leftovers});
+  cases.push_back({"vocabulary", vocab_text(300'000), {}, {}});
+  cases.push_back({"pages", pages_text(800), {}, {}});
+  cases.push_back({"generated book", book_text(40, 2000), {"/", "1", "40"}, {}});
+  if (!book.empty()) cases.push_back({"real book", book, {}, {}});
+  // One letter with more entries than the sort area holds: status 2, files kept.
+  std::string too_big;
+  for (int i = 0; i < 1600; ++i) {
+    too_big += "quill";
+    for (int k = i; k > 0; k /= 26) too_big += static_cast<char>('a' + k % 26);
+    too_big += " zephyr\n";
+  }
+  cases.push_back({"too big", too_big, {}, {}});
+  cases.push_back({"empty", "", {}, {}});
+  return cases;
+}
+
+// True when every case gives the same outcome; prints the first difference of each.
+bool differential_check(const std::string& talquill, const std::string& reference, const std::string& book) {
+  const std::vector<Case> cases = differential_cases(book);
+  std::printf("differential check: %zu generated texts, each run by this build and by\n  %s\n",
+              cases.size(), reference.c_str());
+  int differ = 0;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const fs::path base = fs::path("diff") / std::to_string(i);
+    const Outcome want = run_case(reference, cases[i], base.string() + "-reference");
+    const Outcome got = run_case(talquill, cases[i], base.string() + "-new");
+    if (got == want) continue;
+    ++differ;
+    std::string what = got.status != want.status ? "status"
+                       : got.out != want.out     ? "console output"
+                       : got.err != want.err     ? "messages"
+                                                 : "files";
+    std::printf("  DIFFERENT: %s (%s)\n", cases[i].name.c_str(), what.c_str());
+  }
+  std::error_code ec;
+  fs::remove_all("diff", ec);
+  std::printf("  %s: %d of %zu differ\n\n", differ == 0 ? "identical" : "MISMATCH", differ, cases.size());
+  return differ == 0;
+}
+
+// ---- Timing. ----
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
@@ -90,13 +239,13 @@ double median(std::vector<double> v) {
 struct Input {
   std::string label;
   std::string file;  // in the work directory; its base name names the output files
+  std::function<std::string()> maker;
   std::size_t size = 0;
 };
 
 struct Result {
-  double tq_ms, wc_ms, cat_ms;
-  long tq_rss_kb, cat_rss_kb;
-  std::size_t size;
+  double tq_ms = 0, wc_ms = 0, cat_ms = 0;
+  long tq_rss_kb = 0, cat_rss_kb = 0;
 };
 
 // The index and bucket files that a run leaves next to its source.
@@ -136,7 +285,7 @@ Result measure(const std::string& talquill, const Input& in, int runs) {
   }
   remove_outputs(in.file);
   return {median(times[0]), median(times[1]), median(times[2]), static_cast<long>(median(rss[0])),
-          static_cast<long>(median(rss[2])), in.size};
+          static_cast<long>(median(rss[2]))};
 }
 
 // Successful opens of talquill's run, counted by strace when it is installed; -1 without.
@@ -159,23 +308,105 @@ long count_opens(const std::string& talquill, const std::string& file) {
   return n;
 }
 
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
+// Heap allocations made while the program's own scan reads 1 MB of text and files its
+// words (one page, so nothing is spilled and no file is touched).
+std::size_t scan_allocations() {
+  const std::string omit = omit_file();
+  const std::string text = vocab_text(1'000'000);
+  tq::TextReader omit_in(omit);
+  tq::OmitList list;
+  tq::load_articles(list, omit_in);
+  tq::RunSettings s;
+  tq::Buckets buckets;
+  tq::cleararrays(buckets);
+  tq::TextReader in(text);
+  tq::ScanState st = tq::start_scan(s);
+  const std::size_t before = allocation_count();
+  tq::scan(in, st, s, list, buckets);
+  return allocation_count() - before;
 }
 
-const char* verdict(bool holds) { return holds ? "holds" : "MISSED"; }
+const char* verdict(bool holds) { return holds ? "met" : "MISSED"; }
+
+void print_target(const char* what, double measured, double limit, const char* unit) {
+  std::printf("  %-44s %8.2f%-4s <= %6.2f%-4s %s\n", what, measured, unit, limit, unit, verdict(measured <= limit));
+}
+
+int run_benchmark(const std::string& talquill, int runs, const std::optional<std::string>& reference) {
+  write_file("TALQUILL.OMT", omit_file());
+  const std::string book = real_book();
+  if (reference && !differential_check(talquill, *reference, book)) return 1;
+
+  std::vector<Input> inputs = {
+      {"(a) vocabulary, one page", "vocab100.txt", [] { return vocab_text(100'000'000); }},
+      {"(b) vocabulary, 1 MB", "vocab1.txt", [] { return vocab_text(1'000'000); }},
+      {"(c) real book, 62 pages", "genexod.txt", [&] { return book; }},
+      {"(d) 5,000 pages", "pages.txt", [] { return pages_text(5000); }},
+  };
+  if (book.empty()) {
+    std::printf("(c) is left out: the bible-kjv package, which holds its text, is not installed\n\n");
+    inputs.erase(inputs.begin() + 2);
+  }
+  for (Input& in : inputs) in.size = make_input(in.file, in.maker);
+
+  std::printf("talquill: %s\nmedian of %d runs each, peers run in turn with it; MB = 10^6 bytes\n\n",
+              talquill.c_str(), runs);
+  std::printf("%-26s %9s %10s %8s %10s %9s %7s %7s\n", "input", "size", "talquill", "MB/s", "wc -w", "cat",
+              "tq/wc", "tq/cat");
+  std::map<char, Result> results;  // by the input's letter
+  for (const Input& in : inputs) {
+    const Result r = measure(talquill, in, runs);
+    results[in.label[1]] = r;
+    const double mb = static_cast<double>(in.size) / 1e6;
+    std::printf("%-26s %6.2f MB %7.2f ms %8.1f %7.2f ms %6.2f ms %7.2f %7.2f\n", in.label.c_str(), mb, r.tq_ms,
+                mb / (r.tq_ms / 1e3), r.wc_ms, r.cat_ms, r.tq_ms / r.wc_ms, r.tq_ms / r.cat_ms);
+    std::fflush(stdout);
+  }
+
+  const Result& big = results['a'];
+  const Result& small = results['b'];
+  // The kernel counts resident pages in batches, so one run's peak is off by up to
+  // a few hundred KB either way; the median of the runs is steady.
+  std::printf("\npeak resident memory (median of the runs)\n");
+  std::printf("  talquill, (b) 1 MB:   %6ld KB   cat on it: %6ld KB\n", small.tq_rss_kb, small.cat_rss_kb);
+  std::printf("  talquill, (a) 100 MB: %6ld KB   cat on it: %6ld KB\n", big.tq_rss_kb, big.cat_rss_kb);
+
+  const long opens_small = count_opens(talquill, "vocab1.txt");
+  if (opens_small >= 0) {
+    std::printf("\nfile opens of one talquill run (strace; the loader's included)\n  (b) 1 MB: %ld   (a) 100 MB: %ld",
+                opens_small, count_opens(talquill, "vocab100.txt"));
+    if (!book.empty()) std::printf("   (c) real book: %ld", count_opens(talquill, "genexod.txt"));
+    std::printf("   (d) 5,000 pages: %ld\n", count_opens(talquill, "pages.txt"));
+  }
+  const std::size_t allocations = scan_allocations();
+  std::printf("\nheap allocations while scanning 1 MB and filing its words: %zu\n", allocations);
+
+  std::printf("\ntargets\n");
+  print_target("(a) talquill / wc -w", big.tq_ms / big.wc_ms, 0.5, "");
+  print_target("(a) talquill / cat", big.tq_ms / big.cat_ms, 35, "");
+  if (!book.empty()) {
+    print_target("(c) talquill / wc -w", results['c'].tq_ms / results['c'].wc_ms, 1.7, "");
+  } else {
+    std::printf("  (c) not measured: bible-kjv is not installed\n");
+  }
+  print_target("(d) talquill / wc -w", results['d'].tq_ms / results['d'].wc_ms, 0.9, "");
+  print_target("peak memory, 100 MB against 1 MB, apart by",
+               static_cast<double>(std::labs(big.tq_rss_kb - small.tq_rss_kb)), 64, " KB");
+  print_target("heap allocations per word", static_cast<double>(allocations), 0, "");
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s PATH-TO-TALQUILL [RUNS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s PATH-TO-TALQUILL [RUNS [PATH-TO-REFERENCE-TALQUILL]]\n", argv[0]);
     return 2;
   }
   const std::string talquill = fs::absolute(argv[1]).string();
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+  std::optional<std::string> reference;
+  if (argc > 3) reference = fs::absolute(argv[3]).string();
   setenv("LC_ALL", "C", 1);
 
   const fs::path tmp = fs::temp_directory_path();
@@ -186,63 +417,7 @@ int main(int argc, char** argv) {
   fs::current_path(work);
   int status = 0;
   try {
-    write_file("TALQUILL.OMT", omit_file());
-    std::vector<Input> inputs = {
-        {"(a) vocabulary, one page", "vocab100.txt"},
-        {"(a) vocabulary, 1 MB", "vocab1.txt"},
-        {"(b) 5,000 pages", "pages.txt"},
-        {"(c) book, 40 pages", "book.txt"},
-    };
-    const std::function<std::string()> makers[] = {
-        [] { return vocab_text(100'000'000); },
-        [] { return vocab_text(1'000'000); },
-        [] { return pages_text(5000); },
-        [] { return book_text(40, 2000); },
-    };
-    for (std::size_t i = 0; i < inputs.size(); ++i) inputs[i].size = make_input(inputs[i].file, makers[i]);
-    std::vector<Result> results;
-    std::printf("talquill: %s\nmedian of %d runs each, peers run in turn with it; MB = 10^6 bytes\n\n",
-                talquill.c_str(), runs);
-    std::printf("%-26s %9s %10s %8s %10s %9s %7s %7s\n", "input", "size", "talquill", "MB/s",
-                "wc -w", "cat", "tq/wc", "tq/cat");
-    for (Input& in : inputs) {
-      const Result r = measure(talquill, in, runs);
-      results.push_back(r);
-      const double mb = static_cast<double>(r.size) / 1e6;
-      std::printf("%-26s %6.2f MB %7.2f ms %8.1f %7.2f ms %6.2f ms %7.2f %7.2f\n", in.label.c_str(), mb,
-                  r.tq_ms, mb / (r.tq_ms / 1e3), r.wc_ms, r.cat_ms, r.tq_ms / r.wc_ms, r.tq_ms / r.cat_ms);
-      std::fflush(stdout);
-    }
-
-    const Result& big = results[0];
-    const Result& small = results[1];
-    const Result& book = results[3];
-    // The kernel counts resident pages in batches, so one run's peak is off by up to
-    // a few hundred KB either way; the median of the runs is steady.
-    std::printf("\npeak resident memory (median of the runs)\n");
-    std::printf("  talquill, (a) 1 MB:   %6ld KB   cat on it: %6ld KB\n", small.tq_rss_kb, small.cat_rss_kb);
-    std::printf("  talquill, (a) 100 MB: %6ld KB   cat on it: %6ld KB\n", big.tq_rss_kb, big.cat_rss_kb);
-
-    const long opens_small = count_opens(talquill, inputs[1].file);
-    if (opens_small >= 0) {
-      std::printf("\nfile opens of one talquill run (strace; the loader's included)\n");
-      std::printf("  (a) 1 MB: %ld   (a) 100 MB: %ld   (b) 5,000 pages: %ld\n", opens_small,
-                  count_opens(talquill, inputs[0].file), count_opens(talquill, inputs[2].file));
-    }
-
-    const long rss_growth = big.tq_rss_kb - small.tq_rss_kb;
-    const long over_cat = big.tq_rss_kb - big.cat_rss_kb;
-    std::printf("\ntargets\n");
-    std::printf("  (a) talquill <= wc -w:          %7.2f ms vs %7.2f ms  %s\n", big.tq_ms, big.wc_ms,
-                verdict(big.tq_ms <= big.wc_ms));
-    std::printf("  (a) talquill <= 8 x cat:        %7.2f ms vs %7.2f ms  %s\n", big.tq_ms, 8 * big.cat_ms,
-                verdict(big.tq_ms <= 8 * big.cat_ms));
-    std::printf("  peak RSS 100 MB - 1 MB <= 64 KB: %+6ld KB              %s\n", rss_growth,
-                verdict(std::labs(rss_growth) <= 64));
-    std::printf("  peak RSS - cat's <= 1 MB:       %+6ld KB              %s\n", over_cat,
-                verdict(over_cat <= 1024));
-    std::printf("  (c) talquill <= wc -w + 5 ms:   %7.2f ms vs %7.2f ms  %s\n", book.tq_ms, book.wc_ms + 5,
-                verdict(book.tq_ms <= book.wc_ms + 5));
+    status = run_benchmark(talquill, runs, reference);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "benchmark failed: %s\n", e.what());
     status = 1;

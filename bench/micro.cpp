@@ -1,8 +1,9 @@
 // Micro-benchmarks of the hot path, each on in-memory data so that a change to it shows
-// in isolation: the scanner's per-character loop, filing a word, the omit lookup.
+// in isolation: the scanner's per-character loop, filing a word, the omit lookups.
 // "allocs" counts heap allocations per iteration; the scan and filing make none.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ void scan_text(benchmark::State& state, const std::string& text) {
     allocs += bench::allocation_count() - before;
     benchmark::DoNotOptimize(buckets);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
 
@@ -103,23 +104,38 @@ void BM_FileNew(benchmark::State& state) {
     for (const wrec& p : fresh) fileinarray(b, s, p);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * fresh.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fresh.size()));
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocation_count() - before),
                                                 benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FileNew);
 
-// The omit test on a mix of listed and unlisted words.
-void BM_IsArticle(benchmark::State& state) {
+// The omit test on a mix of listed and unlisted words, each zero-filled as the scanner
+// holds it: the binary search, and the scanner's table.
+std::vector<std::array<char, omit_word_room>> lookup_words() {
+  std::vector<std::array<char, omit_word_room>> out;
+  for (const char* w : {"THE", "BASKET", "WHICH", "ZEBRA", "ABOUT", "LANTERN", "ONLY", "MEADOW"}) {
+    std::array<char, omit_word_room> padded{};
+    std::memcpy(padded.data(), w, std::strlen(w));
+    out.push_back(padded);
+  }
+  return out;
+}
+
+template <int (*lookup)(const OmitList&, const char*)>
+void omit_lookup(benchmark::State& state) {
   const OmitList omit = bench_omit();
-  const std::vector<std::string> words = {"THE", "BASKET", "WHICH", "ZEBRA", "ABOUT", "LANTERN", "ONLY", "MEADOW"};
+  const auto words = lookup_words();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(isarticle(omit, words[i].c_str()));
+    benchmark::DoNotOptimize(lookup(omit, words[i].data()));
     i = (i + 1) % words.size();
   }
 }
+void BM_IsArticle(benchmark::State& state) { omit_lookup<isarticle>(state); }
 BENCHMARK(BM_IsArticle);
+void BM_OmitListed(benchmark::State& state) { omit_lookup<omit_listed>(state); }
+BENCHMARK(BM_OmitListed);
 
 }  // namespace
 

@@ -64,6 +64,8 @@ constexpr std::string_view book_words[] = {
 
 class Random {
  public:
+  Random() = default;
+  explicit Random(std::uint64_t seed) : state_(first_state ^ seed * 0x2545f4914f6cdd1dULL) {}
   std::uint64_t next() {
     std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
@@ -78,7 +80,8 @@ class Random {
   }
 
  private:
-  std::uint64_t state_ = 0x7a11'9111'0000'0001ULL;
+  static constexpr std::uint64_t first_state = 0x7a11'9111'0000'0001ULL;
+  std::uint64_t state_ = first_state;
 };
 
 // Words laid out in lines of at most 72 columns, each line ended by CR LF.
@@ -234,8 +237,57 @@ std::string book_text(int pages, std::size_t page_bytes) {
   return out;
 }
 
-std::string omit_file() {
+std::string mixed_text(std::uint64_t seed, std::size_t bytes) {
+  // Pieces that reach every rule of the scan: long words and numerals past 20 letters,
+  // contraction endings on them, hyphens and apostrophes in every place, carriage
+  // returns alone and between letters, bytes above 127, NULs, and the rare Ctrl-Z.
+  static constexpr std::string_view odd[] = {
+      "xxxxxxxxxxxxxxxxxxxxxxxxi", "xxxxxxxxxxxxxxxxxxxxxaxxx", "abcdefghijklmnopqrstuvwxyz're",
+      "abcdefghijklmnopqrsa",      "abcdefghijklmnopqrsb",      "well--known", "-dash-", "'quoted'",
+      "o'clock", "rock'n'roll", "they'll", "she'd", "I'm", "ships'", "'tis",
+      "tab\there", "cr\rjoined", "line\r", "\xe9t\xe9", "caf\xc3\xa9", "nul\0byte",
+      "1990s", "abc123def", "MiXeD", "ZZZ", "aaa", "vvv", "mmm", "\f", "\f\f", "\n\n",
+  };
+  Random r(seed);
   std::string out;
+  Lines lines(out);
+  while (out.size() < bytes) {
+    const std::size_t kind = r.below(100);
+    if (kind < 35) {
+      lines.word(r.pick(nouns), r.chance(20));
+    } else if (kind < 45) {
+      lines.word(r.pick(book_words));
+    } else if (kind < 60) {
+      lines.word(r.pick(omitted), r.chance(10));
+    } else if (kind < 70) {
+      lines.word(r.pick(short_words));
+    } else if (kind < 75) {
+      lines.word(number(r));
+    } else if (kind < 79) {
+      lines.word(r.pick(numerals));
+    } else if (kind < 84) {
+      lines.word(r.pick(contractions));
+    } else if (kind < 99) {
+      lines.word(r.pick(odd));
+    } else if (r.chance(2)) {
+      out += '\x1a';  // ends the text: what follows is never read
+    } else {
+      lines.end_paragraph();
+    }
+  }
+  return out;
+}
+
+std::string omit_file() {
+  // The real book's most frequent words besides: without them its letter S has more
+  // entries than one run can sort. No generated text uses them.
+  static constexpr std::string_view book_omitted[] = {"said", "shall", "saying", "she",  "shalt", "saw",
+                                                      "unto", "thee",  "thou",   "thy",  "him",   "upon"};
+  std::string out;
+  for (std::string_view w : book_omitted) {
+    for (char c : w) out += static_cast<char>(c - 32);
+    out += "\r\n";
+  }
   for (std::string_view w : omitted) {
     for (char c : w) out += static_cast<char>(c - 32);
     out += "\r\n";

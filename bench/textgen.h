@@ -2,6 +2,7 @@
 // Benchmark inputs, made from the generator's own word lists with a fixed seed, so every
 // run of the benchmark reads the same bytes.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace tq::bench {
@@ -19,7 +20,13 @@ std::string pages_text(int pages);
 // contractions, hyphenated and quoted words, numbers.
 std::string book_text(int pages, std::size_t page_bytes);
 
-// The omit file the benchmark runs with.
+// Text that reaches every rule of the scan, different for every seed: the words of the
+// other inputs mixed with long words, odd apostrophes and hyphens, control bytes, bytes
+// above 127, form feeds; about `bytes` long.
+std::string mixed_text(std::uint64_t seed, std::size_t bytes);
+
+// The omit file the benchmark runs with: the generators' omitted words, and the most
+// frequent words of the real book (c) that the generated texts never use.
 std::string omit_file();
 
 }  // namespace tq::bench

@@ -97,16 +97,19 @@ TEST(FailureMessagesE2E, FilesThatCannotBeOpenedForWriting) {
 }
 
 TEST(FailureMessagesE2E, BucketFileWithAReadErrorIsKept) {
-  // A file that exists and opens for update, but whose first read fails: the memory of the
-  // reading process, at address 0. The text has no A word, so no spill writes to it.
+  // A bucket file left by an earlier run whose reads fail. The text has no A word, so no
+  // spill writes to it.
   Sandbox box;
   write_omit(box);
   box.write("BOOK.TXT", "harbour\n");
-  ASSERT_EQ(::symlink("/proc/self/mem", box.path("BOOK.Avz").c_str()), 0);
-  const auto r = box.run({"BOOK.TXT"});
+  box.write("BOOK.Avz", bucket_line("ANCHOR", 1));
+  testing::RunOptions opt;
+  opt.wrapper = testing::failing_call("read", box.path("BOOK.Avz"));
+  if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed: no read error can be injected";
+  const auto r = box.run({"BOOK.TXT"}, opt);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, head + "\nReading...\nPage: 1\n\rOrganizing the A's\nCANNOT READ FILE: BOOK.Avz");
-  EXPECT_TRUE(box.exists("BOOK.Avz"));
+  EXPECT_EQ(box.read("BOOK.Avz"), bucket_line("ANCHOR", 1));
   EXPECT_EQ(box.read("BOOK.Hvz"), bucket_line("HARBOUR", 1));  // later letters wait too
   EXPECT_FALSE(box.exists("BOOK.tql"));
 }

@@ -3,6 +3,7 @@
 // but a directory, the index files of other base names) is left as it was, and nothing is
 // written anywhere but in the destination directory, whether the run completes or stops.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -97,59 +98,61 @@ TEST(ForeignFilesE2E, WithoutADestinationOnlyTheSourcesDirectoryChanges) {
   EXPECT_EQ(box.files(), want);
 }
 
-TEST(ForeignFilesE2E, LinksUnderOutputNamesAreNotWrittenThrough) {
-  if (testing::testing_windows_binary()) {
-    GTEST_SKIP() << "Wine shows a symbolic link as the file it points to, never as a reparse "
-                    "point, so the Windows program's refusal of reparse points cannot be seen";
-  }
-  const std::string kept = "a file outside the destination\n";
+TEST(ForeignFilesE2E, LinksAndPipesUnderOutputNamesAreNotWrittenThrough) {
+  const std::string kept = "a secret file outside the destination\n";
   struct Case {
-    const char* link;
-    std::string message;  // after "Page: 1"
+    const char* name;
+    bool fifo;            // a named pipe that someone reads, else a link to a file elsewhere
+    std::string message;  // after "Page: 2"
   };
+  const std::string sorted = "\n\rOrganizing the A's\rOrganizing the B's\rOrganizing the H's";
   const Case cases[] = {
-      {"out/BOOK.Avz", "CANNOT OPEN FILE: out/BOOK.Avz"},
-      {"out/BOOK.tql", "\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
+      {"out/BOOK.Avz", false, "CANNOT OPEN FILE: out/BOOK.Avz"},
+      {"out/BOOK.tql", false, "\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
+      {"out/BOOK.tql", true, "\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
+      {"out/BOOK.Avz", true, "CANNOT OPEN FILE: out/BOOK.Avz"},
+      // A letter that got no words: the sort phase must neither read the link's target
+      // nor take the pipe for a bucket file.
+      {"out/BOOK.Qvz", false, sorted + "\nCANNOT OPEN FILE: BOOK.Qvz"},
+      {"out/BOOK.Qvz", true, sorted + "\nCANNOT OPEN FILE: BOOK.Qvz"},
   };
   for (const auto& c : cases) {
+    // Wine shows a symbolic link as the file it points to, never as a reparse point, so
+    // the Windows program's refusal of reparse points cannot be seen there.
+    if (testing::testing_windows_binary() && !c.fifo) continue;
+    SCOPED_TRACE(std::string(c.name) + (c.fifo ? " as a pipe" : " as a link"));
     Sandbox box;
     write_omit(box);
     box.write("BOOK.TXT", text);
     box.write("elsewhere/target.txt", kept);
     box.mkdir("out");
-    ASSERT_EQ(::symlink("../elsewhere/target.txt", box.path(c.link).c_str()), 0);
+    int reader = -1;
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo(box.path(c.name).c_str(), 0644), 0);
+      reader = ::open(box.path(c.name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(reader, 0);
+    } else {
+      ASSERT_EQ(::symlink("../elsewhere/target.txt", box.path(c.name).c_str()), 0);
+    }
     const auto r = box.run({"BOOK.TXT", "out/"});
-    EXPECT_EQ(r.status, 1) << c.link;
+    EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.out.ends_with("Page: 1\rPage: 2" + c.message)) << r.out;
-    EXPECT_EQ(box.read("elsewhere/target.txt"), kept) << c.link;
-    EXPECT_EQ(box.files()[c.link], "-> ../elsewhere/target.txt");
-  }
-}
-
-// A pipe is no file to append lines to: under a bucket file's name or the index file's, the
-// run stops on it (on Windows: a handle that is not a disk file), and never waits for a
-// reader.
-TEST(ForeignFilesE2E, PipesUnderOutputNamesAreRefused) {
-  struct Case {
-    const char* pipe;
-    std::string message;  // after "Page: 1"
-  };
-  const Case cases[] = {
-      {"out/BOOK.Avz", "CANNOT OPEN FILE: out/BOOK.Avz"},
-      {"out/BOOK.tql", "\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql"},
-  };
-  for (const auto& c : cases) {
-    Sandbox box;
-    write_omit(box);
-    box.write("BOOK.TXT", text);
-    box.mkdir("out");
-    ASSERT_EQ(::mkfifo(box.path(c.pipe).c_str(), 0600), 0);
-    testing::RunOptions opt;
-    opt.kill_after = std::chrono::seconds(60);
-    const auto r = box.run({"BOOK.TXT", "out/"}, opt);
-    EXPECT_FALSE(r.killed) << c.pipe;
-    EXPECT_EQ(r.status, 1) << c.pipe;
-    EXPECT_TRUE(r.out.ends_with("Page: 1\rPage: 2" + c.message)) << r.out;
+    const Files left = box.files();
+    if (c.fifo) {
+      char got[64];
+      EXPECT_LE(::read(reader, got, sizeof got), 0);  // nothing came down the pipe
+      ::close(reader);
+      EXPECT_EQ(left.at(c.name), "<special file>");
+      EXPECT_EQ(left.count("out/BOOK.Avz"), std::string(c.name) != "out/BOOK.Qvz");  // A's entries kept
+    } else {
+      EXPECT_EQ(box.read("elsewhere/target.txt"), kept);
+      EXPECT_EQ(left.at(c.name), "-> ../elsewhere/target.txt");
+    }
+    for (const auto& [name, bytes] : left) {
+      if (name != "elsewhere/target.txt") {
+        EXPECT_EQ(bytes.find("SECRET"), std::string::npos) << name;  // the target read nowhere
+      }
+    }
   }
 }
 

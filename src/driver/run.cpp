@@ -1,6 +1,8 @@
 #include "driver/run.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "common/failure.h"
 #include "common/names.h"
@@ -20,19 +22,51 @@ namespace tq {
 
 namespace {
 
+// The run's own output file that is the file id, or "" when none is.
+std::string own_file(const RunSettings& s, const std::optional<FileId>& id) {
+  if (!id) return "";
+  if (file_id(index_name(s)) == id) return index_name(s);
+  for (int alpha = 0; alpha < letters; ++alpha) {
+    if (file_id(bucket_name(s, alpha)) == id) return bucket_name(s, alpha);
+  }
+  return "";
+}
+
 // A source that is its own index or bucket file would be appended to while it is read,
 // and then read back and deleted as a bucket file.
 void refuse_own_output(const TextReader& readfile, const RunSettings& s) {
-  const auto source = readfile.file_id();
-  if (!source) return;
-  bool same = file_id(index_name(s)) == source;
-  for (int alpha = 0; alpha < letters && !same; ++alpha) same = file_id(bucket_name(s, alpha)) == source;
-  if (same) throw Failure("CANNOT USE SOURCE FILE AS OUTPUT: " + s.readfname, status_cannot_open);
+  if (!own_file(s, readfile.file_id()).empty()) {
+    throw Failure("CANNOT USE SOURCE FILE AS OUTPUT: " + s.readfname, status_cannot_open);
+  }
+}
+
+// Console text in the index file or a bucket file would mix with its lines, and come
+// back as entries. True when standard output or error is one of them: the message then
+// goes to the other stream, or nowhere when that one is such a file too.
+bool refuse_console_output(const RunSettings& s) {
+  for (const Stream stream : {Stream::output, Stream::error}) {
+    const std::string name = own_file(s, stream_file_id(stream));
+    if (name.empty()) continue;
+    const Stream other = stream == Stream::output ? Stream::error : Stream::output;
+    if (own_file(s, stream_file_id(other)).empty()) say_to(other, "CANNOT USE OUTPUT FILE AS CONSOLE: " + name);
+    return true;
+  }
+  return false;
+}
+
+// Two runs writing the same files at once would read and delete each other's bucket
+// files: a run waits for another that is writing in its destination.
+void take_lock(DirectoryLock& lock, const RunSettings& s) {
+  if (lock.try_take(index_name(s)) != DirectoryLock::Try::held_elsewhere) return;
+  say("\nWaiting for another run to finish...");
+  console_flush();
+  lock.wait();
 }
 
 }  // namespace
 
 int run(const std::vector<std::string>& args) {
+  if (!args.empty() && refuse_console_output(interpret_args(args))) return status_cannot_open;
   say(banner);
   Buckets buckets;
   cleararrays(buckets);
@@ -47,12 +81,16 @@ int run(const std::vector<std::string>& args) {
 
   TextReader readfile;
   if (!readfile.open(s.readfname)) throw Failure("CANNOT OPEN FILE: " + s.readfname, status_cannot_open);
+  DirectoryLock lock;  // held to the end of the run
+  take_lock(lock, s);
   refuse_own_output(readfile, s);
   char reading[32];
   const int n = std::snprintf(reading, sizeof reading, "\nReading...\nPage: %d", shown_page(s.pageno));
   say(std::string_view(reading, static_cast<std::size_t>(n)));
 
   scan(readfile, state, s, omit, buckets);
+  // Part of a text would give the index of that part: what was spilled stays for a rerun.
+  if (readfile.failed()) throw Failure("CANNOT READ FILE: " + s.readfname, status_cannot_open);
   flush_buckets(buckets, s);
   readfile.close();
   say("\n");

@@ -1,20 +1,36 @@
 #include "index/append.h"
 
 #include "common/failure.h"
-#include "platform/files.h"
 
 namespace tq {
 
-void append_or_fail(const std::string& path, std::string_view bytes, std::string_view lead,
-                    std::size_t line_chars) {
-  switch (append_whole(path, bytes, line_chars)) {
-    case AppendResult::ok:
+namespace {
+
+void check(OutputFile::Result r, const std::string& path, std::string_view lead) {
+  switch (r) {
+    case OutputFile::Result::ok:
       return;
-    case AppendResult::cannot_open:
+    case OutputFile::Result::cannot_open:
       throw Failure(std::string(lead) + "CANNOT OPEN FILE: " + path, status_cannot_open);
-    case AppendResult::cannot_write:
+    case OutputFile::Result::cannot_write:
       throw Failure(std::string(lead) + "CANNOT WRITE FILE: " + path, status_cannot_open);
   }
+}
+
+}  // namespace
+
+void append_or_fail(OutputFile& file, const std::string& path, std::string_view bytes, std::string_view lead,
+                    std::size_t line_chars) {
+  if (!file.is_open()) check(file.open(path, line_chars > 0), path, lead);
+  check(file.append(bytes, line_chars), path, lead);
+}
+
+void settle_or_fail(OutputFile& file, const std::string& path, std::string_view lead) {
+  check(file.settle(), path, lead);
+}
+
+void close_or_fail(OutputFile& file, const std::string& path, std::string_view lead) {
+  if (file.is_open()) check(file.close(), path, lead);
 }
 
 }  // namespace tq

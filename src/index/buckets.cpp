@@ -37,7 +37,6 @@ void cleararrays(Buckets& b) {
     for (wrec& slot : row) empty_slot(slot);
   }
   b.filled.fill(0);
-  b.spilled.fill(false);
 }
 
 void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair) {
@@ -71,9 +70,9 @@ void saverecs(Buckets& b, const RunSettings& s, int alpha) {
     lines[used++] = '\r';
     lines[used++] = '\n';
   }
-  bool& seen_to = b.spilled[static_cast<std::size_t>(alpha)];
-  append_or_fail(bucket_name(s, alpha), std::string_view(lines.data(), used), "", seen_to ? 0 : bucket_line_len);
-  seen_to = true;
+  OutputFile& file = b.files[static_cast<std::size_t>(alpha)];
+  append_or_fail(file, bucket_name(s, alpha), std::string_view(lines.data(), used), "",
+                 file.is_open() ? 0 : bucket_line_len);
   for (wrec& slot : row) empty_slot(slot);
   b.filled[static_cast<std::size_t>(alpha)] = 0;
 }
@@ -81,6 +80,9 @@ void saverecs(Buckets& b, const RunSettings& s, int alpha) {
 void flush_buckets(Buckets& b, const RunSettings& s) {
   for (int alpha = 0; alpha < letters; ++alpha) {
     if (!is_empty(b.array[static_cast<std::size_t>(alpha)][0])) saverecs(b, s, alpha);
+  }
+  for (int alpha = 0; alpha < letters; ++alpha) {
+    close_or_fail(b.files[static_cast<std::size_t>(alpha)], bucket_name(s, alpha), "");
   }
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // The letter buckets: 18 word and page pairs per initial letter in memory, spilled to
 // the letter's bucket file whenever the 18th slot fills and at the end of the text.
+// A bucket file is opened at its letter's first spill and stays open until the flush.
 #include <array>
 #include <cstdint>
 
 #include "common/settings.h"
 #include "common/wrec.h"
 #include "index/tagmatch.h"
+#include "platform/files.h"
 
 namespace tq {
 
@@ -18,9 +20,10 @@ struct Buckets {
   // of their pairs, so that a held pair is found by comparing those bytes all at once.
   std::array<std::uint8_t, letters> filled{};
   std::array<std::array<std::uint8_t, tag_room>, letters> tags{};
-  // Letters already spilled in this run. Their bucket files end with whole lines, this
-  // run's own, so only a letter's first spill looks for an unfinished line.
-  std::array<bool, letters> spilled{};
+  // The bucket files of the letters spilled in this run. They end with whole lines, this
+  // run's own, so only a letter's first spill, which opens its file, looks for an
+  // unfinished line.
+  std::array<OutputFile, letters> files;
 };
 
 void cleararrays(Buckets& b);
@@ -33,7 +36,8 @@ void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair);
 // Appends the filled slots of bucket alpha (0 for A) to its bucket file, empties them.
 void saverecs(Buckets& b, const RunSettings& s, int alpha);
 
-// The end-of-text flush: spills every bucket that holds a pair, A to Z.
+// The end-of-text flush: spills every bucket that holds a pair, A to Z, then closes
+// every bucket file, each close checked as a write.
 void flush_buckets(Buckets& b, const RunSettings& s);
 
 }  // namespace tq

@@ -17,7 +17,6 @@ using testing::omit_words;
 using testing::Sandbox;
 using testing::write_omit;
 
-
 // Eighteen distinct S words: exactly one full spill of 18 lines (468 bytes).
 std::string eighteen_s_words() {
   std::string text;

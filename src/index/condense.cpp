@@ -9,11 +9,13 @@
 
 namespace tq {
 
-namespace {
+void append_line_start(std::string& out, std::string_view word, std::string_view page) {
+  out.append(word.data(), word_len);
+  out += ' ';
+  out.append(page.data(), pnum_len);
+}
 
-// A further page: its number as an unsigned 16-bit value, or the overflow mark as it is.
-void append_page(std::string& out, const wrec& r) {
-  const std::string_view page(r.pnum.data(), pnum_len);
+void append_further_page(std::string& out, std::string_view page) {
   out += ',';
   if (page == page_overflow) {
     out += page;
@@ -22,26 +24,26 @@ void append_page(std::string& out, const wrec& r) {
   }
 }
 
-}  // namespace
-
 std::string index_lines(std::span<const wrec> records) {
   std::string out;
   std::size_t n = 0;
   while (n < records.size()) {
-    out.append(records[n].word.data(), word_len + 1);  // the word and the blank at 20
-    out.append(records[n].pnum.data(), pnum_len);
+    append_line_start(out, std::string_view(records[n].word.data(), word_len),
+                      std::string_view(records[n].pnum.data(), pnum_len));
     std::size_t m = n + 1;
     for (; m < records.size() && std::memcmp(records[m].word.data(), records[n].word.data(), word_len) == 0; ++m) {
-      append_page(out, records[m]);
+      append_further_page(out, std::string_view(records[m].pnum.data(), pnum_len));
     }
-    out += "\r\n";
+    out += index_line_end;
     n = m;
   }
   return out;
 }
 
-void condense(std::span<const wrec> sortarray, std::size_t item, const RunSettings& s) {
-  append_or_fail(index_name(s), index_lines(sortarray.first(item)), "\n");
+void condense(std::span<const wrec> sortarray, std::size_t item, const RunSettings& s, OutputFile& index) {
+  const std::string writefname = index_name(s);
+  append_or_fail(index, writefname, index_lines(sortarray.first(item)), "\n");
+  settle_or_fail(index, writefname, "\n");
 }
 
 }  // namespace tq

@@ -10,6 +10,7 @@
 #include "common/failure.h"
 #include "common/names.h"
 #include "common/ordered.h"
+#include "index/append.h"
 #include "index/bucketreader.h"
 #include "index/condense.h"
 #include "platform/console.h"
@@ -45,13 +46,17 @@ bool record_equal(const wrec& a, const wrec& b) {
 }
 
 // Turns one letter's bucket file, if there is one, into its lines of the index.
-void sort_letter(const RunSettings& s, int alpha, std::span<wrec> sortarray) {
+void sort_letter(const RunSettings& s, int alpha, std::span<wrec> sortarray, OutputFile& index) {
   const std::string readfname = bucket_name(s, alpha);
-  if (!is_ordinary_file(readfname)) return;
   const std::string ff_name = bucket_leaf(s, alpha);
   TextReader f_inuse;
-  if (!f_inuse.open(readfname, TextReader::Mode::update)) {
-    throw Failure("\nCANNOT OPEN FILE: " + ff_name, status_cannot_open);
+  switch (f_inuse.open(readfname, TextReader::Mode::bucket)) {
+    case TextReader::Opened::ok:
+      break;
+    case TextReader::Opened::missing:
+      return;
+    case TextReader::Opened::refused:
+      throw Failure("\nCANNOT OPEN FILE: " + ff_name, status_cannot_open);
   }
   const char progress[] = {'\r', 'O', 'r', 'g', 'a', 'n', 'i', 'z', 'i', 'n', 'g', ' ', 't', 'h', 'e', ' ',
                            static_cast<char>('A' + alpha), '\'', 's'};
@@ -66,9 +71,10 @@ void sort_letter(const RunSettings& s, int alpha, std::span<wrec> sortarray) {
   f_inuse.close();
 
   const std::size_t itemwoz = sort_unique(sortarray.first(got.item));
-  condense(sortarray, itemwoz, s);
-  // Only now are the letter's lines safe in the index file.
-  remove_file(readfname);
+  condense(sortarray, itemwoz, s, index);
+  // Only now are the letter's lines safe in the index file. A bucket file left behind
+  // would bring them into every later run's index again.
+  if (!delete_file(readfname)) throw Failure("\nCANNOT DELETE FILE: " + ff_name, status_cannot_open);
 }
 
 }  // namespace
@@ -81,7 +87,9 @@ std::size_t sort_unique(std::span<wrec> records) {
 
 void sort_files(const RunSettings& s) {
   std::array<wrec, sort_records> sortarray{};
-  for (int alpha = 0; alpha < letters; ++alpha) sort_letter(s, alpha, sortarray);
+  OutputFile index;  // opened by the first letter that has a bucket file
+  for (int alpha = 0; alpha < letters; ++alpha) sort_letter(s, alpha, sortarray, index);
+  close_or_fail(index, index_name(s), "\n");
 }
 
 }  // namespace tq

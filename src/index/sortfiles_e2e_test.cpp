@@ -160,10 +160,42 @@ TEST_F(SortE2E, IndexThatCannotBeWrittenIsCutBackAndTheRunResumes) {
                                 {"BOOK.tql", earlier + index_line("ANCHOR", 1)},
                                 {"BOOK.Bvz", bucket_line("BEACON", 1)},
                                 {"BOOK.Cvz", bucket_line("CAIRN", 1)}}));
-  box.remove("BOOK.tql");
+  for (const char* name : {"BOOK.tql", "BOOK.Bvz", "BOOK.Cvz"}) box.remove(name);
   EXPECT_EQ(run(text).status, 0);
   EXPECT_EQ(box.read("BOOK.tql"),
             index_line("ANCHOR", 1) + index_line("BEACON", 1) + index_line("CAIRN", 1));
+}
+
+TEST_F(SortE2E, RecoveryDeletesTheBucketFilesTooForALargeLetter) {
+  // 1,000 distinct A words: a letter that fits once, but not twice.
+  std::string text;
+  std::string reference;
+  for (int i = 0; i < 1000; ++i) {
+    std::string w = "a";
+    for (int k = 0, n = i; k < 3; ++k, n /= 26) w += static_cast<char>('a' + n % 26);
+    text += w + " ";
+  }
+  ASSERT_EQ(run(text).status, 0);
+  reference = box.read("BOOK.tql");
+  box.remove("BOOK.tql");
+  testing::RunOptions opt;
+  opt.file_size_limit = 1000 * 26 + 100;  // the bucket file fits, the letter's index lines do not
+  const auto stopped = run(text, opt);
+  ASSERT_EQ(stopped.status, 1);
+  EXPECT_EQ(box.read("BOOK.Avz").size(), 1000u * 26);
+  EXPECT_EQ(box.read("BOOK.tql"), "");
+  // Deleting the index alone: the rerun adds the text's pairs again to those left, and
+  // the letter no longer fits.
+  box.remove("BOOK.tql");
+  const auto appended = run(text);
+  EXPECT_EQ(appended.status, 2);
+  EXPECT_TRUE(appended.out.ends_with("CANNOT COMPLETE. BOOK.Avz TOO BIG")) << appended.out;
+  // The recovery: the index file and the bucket files deleted, the same command again.
+  box.remove("BOOK.Avz");
+  if (box.exists("BOOK.tql")) box.remove("BOOK.tql");
+  EXPECT_EQ(run(text).status, 0);
+  EXPECT_EQ(box.read("BOOK.tql"), reference);
+  EXPECT_EQ(box.files().size(), 3u);
 }
 
 TEST_F(SortE2E, IndexThatCannotBeOpenedKeepsTheBucketFile) {

@@ -1,7 +1,8 @@
 // Write faults through the real binary: a file size limit that makes each write of a run
 // fail in turn (every spill of every letter, every letter's append to the index file).
 // The run stops with the file's name and status 1, no file keeps part of a line, and a
-// run without the limit then completes the index, losing nothing.
+// run without the limit then completes the index, losing nothing: after the recovery (the
+// index file and the bucket files deleted), or with every file kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,7 +155,11 @@ TEST(WriteFaultsE2E, EveryWriteOfARunCanFailAndNothingIsLost) {
       }
 
       // Run again without the limit: the index is completed after what it already held.
-      if (remove_index) box.remove("BOOK.tql");
+      if (remove_index) {
+        for (const auto& [name, bytes] : box.files()) {
+          if (name != "TALQUILL.OMT" && name != "BOOK.TXT") box.remove(name);
+        }
+      }
       const std::string kept = box.exists("BOOK.tql") ? box.read("BOOK.tql") : "";
       EXPECT_EQ(box.run({"BOOK.TXT"}).status, 0);
       EXPECT_EQ(box.read("BOOK.tql"), kept + reference);

@@ -1,10 +1,24 @@
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 
 #include "platform/console.h"
 
 namespace tq {
+
+void open_missing_standard_streams() {
+  // The lowest free descriptor is the one an open gets: taken in order, each closed
+  // stream receives the null device.
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      (void)::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    }
+  }
+}
 
 void console_init() {
   if (isatty(STDOUT_FILENO)) {
@@ -13,5 +27,13 @@ void console_init() {
     std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
   }
 }
+
+std::optional<FileId> stream_file_id(Stream stream) {
+  struct stat st {};
+  if (::fstat(stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO, &st) != 0) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+void console_binary() {}  // POSIX streams never translate line ends
 
 }  // namespace tq

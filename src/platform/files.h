@@ -1,5 +1,8 @@
 #pragma once
-// The few file operations the run needs beyond reading text.
+// The file operations the run needs beyond reading text: its output files, held open
+// while a phase writes them, the identity of files, deleting, and the run's lock.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,22 +11,74 @@
 
 namespace tq {
 
-// True when path names an ordinary file (not a directory, device or pipe).
-bool is_ordinary_file(const std::string& path);
-
-void remove_file(const std::string& path);
-
+// The file a path names, through links; nothing when there is none.
 std::optional<FileId> file_id(const std::string& path);
 
-enum class AppendResult { ok, cannot_open, cannot_write };
+// False when the file is there and cannot be deleted; a missing file counts as deleted.
+bool delete_file(const std::string& path);
 
-// Appends bytes to the file (created when missing) in one write. When the bytes cannot
-// all be written and the file closed, the file is cut back to its length before the
-// call, so it never keeps part of them.
-// line_chars, when not 0: the file holds lines of that many characters and CR LF, and
-// must allow reading too. A last line without its line end, which a run killed in the
-// middle of a write leaves (the system may stop a write between two pages), is seen to
-// first: shorter than a line, it is cut off; a whole line gets its line end.
-AppendResult append_whole(const std::string& path, std::string_view bytes, std::size_t line_chars = 0);
+// An output file of the run: opened once, appended to in whole writes, and closed at
+// the end of its phase. Every failure is undone on the open file itself, never by name,
+// so a link planted meanwhile cannot turn an undo onto another file.
+class OutputFile {
+ public:
+  enum class Result { ok, cannot_open, cannot_write };
+
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  ~OutputFile();  // closes without a check: the run has already failed
+
+  bool is_open() const { return handle_ != closed; }
+
+  // Opens path for appending, creating it when missing; never through a link and never
+  // waiting (a pipe under the name), and only when it is an ordinary file. readable: the
+  // file must allow reading too, as the line repair of append needs.
+  Result open(const std::string& path, bool readable);
+
+  // Appends bytes in one write. When they cannot all be written, the file is cut back
+  // to its length before the call, so it never keeps part of them.
+  // line_chars, when not 0: the file holds lines of that many characters and CR LF, and
+  // was opened readable. A last line without its line end, which a run killed in the
+  // middle of a write leaves (the system may stop a write between two pages), is seen to
+  // first: shorter than a line, it is cut off; a whole line gets its line end. A failure
+  // of that repair is a failed write.
+  Result append(std::string_view bytes, std::size_t line_chars = 0);
+
+  // Reports what closing would report (a write the system took but could not keep, as a
+  // network file system may say only then), keeping the file open. On a failure the file
+  // is cut back to its length at the last settle, or at the opening.
+  Result settle();
+
+  // settle, then close.
+  Result close();
+
+ private:
+  static constexpr std::intptr_t closed = -1;
+  std::intptr_t handle_ = closed;  // the system's descriptor or handle
+  std::uint64_t size_ = 0;         // the file's length as this run has made it
+  std::uint64_t settled_ = 0;      // the length a failed settle cuts back to
+};
+
+// The run's exclusive lock on the directory its output files are in, held until it is
+// destroyed; no file is made for it.
+class DirectoryLock {
+ public:
+  enum class Try { taken, held_elsewhere, unavailable };
+
+  DirectoryLock() = default;
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  ~DirectoryLock();
+
+  // Tries, without waiting, to lock the directory file_path lies in. unavailable: the
+  // directory cannot be opened or does not take locks; nothing is held then.
+  Try try_take(const std::string& file_path);
+  // After held_elsewhere: waits until the other holder lets go, then holds the lock.
+  void wait();
+
+ private:
+  std::intptr_t handle_ = -1;
+};
 
 }  // namespace tq

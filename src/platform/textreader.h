@@ -1,6 +1,7 @@
 #pragma once
 // Reading a DOS text file: every carriage return is dropped wherever it stands, and the
-// first Ctrl-Z ends the data. A read error ends the data too, and is remembered.
+// first Ctrl-Z ends the data. A read error ends the data too, and is remembered: the
+// caller stops the run on it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +19,10 @@ constexpr std::size_t chunk_slack = 16;
 
 class TextReader {
  public:
-  enum class Mode { read, update };  // update: the file must also allow writing
+  // read: a text the user named, read as cat would, a pipe until its writer closes it.
+  // bucket: a bucket file read back; it must also allow writing.
+  enum class Mode { read, bucket };
+  enum class Opened { ok, missing, refused };
 
   TextReader() = default;
   explicit TextReader(std::string_view bytes) : mem_(bytes), from_memory_(true) {}
@@ -26,8 +30,11 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
   ~TextReader() { close(); }
 
-  // False when the file cannot be opened, or is a directory.
-  bool open(const std::string& path, Mode mode = Mode::read);
+  // read: false when the file cannot be opened, or is a directory.
+  bool open(const std::string& path) { return open(path, Mode::read) == Opened::ok; }
+  // bucket: never through a link and never waiting, and only an ordinary file; a name
+  // that is missing or a directory is `missing` (no bucket file), anything else refused.
+  Opened open(const std::string& path, Mode mode);
   void close();
   // The open file's identity; none for text in memory.
   std::optional<FileId> file_id() const;

@@ -8,23 +8,28 @@
 
 namespace tq {
 
-bool TextReader::open(const std::string& path, Mode mode) {
+TextReader::Opened TextReader::open(const std::string& path, Mode mode) {
   close();
-  const int flags = (mode == Mode::update ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+  // A bucket file is a name in a shared directory: a link or a pipe planted under it
+  // must neither be read through nor hold the run. A text the user named is opened as
+  // it is, so a pipe waits for its writer, as cat would.
+  const int flags = mode == Mode::bucket ? O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW : O_RDONLY | O_CLOEXEC;
   const int fd = ::open(path.c_str(), flags);
-  fd_ = fd;
-  if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    close();
-    return false;
+  if (fd < 0) {
+    // No such file, or a directory under the name (which no bucket file is).
+    const bool none = errno == ENOENT || errno == ENOTDIR || errno == EISDIR;
+    return mode == Mode::bucket && none ? Opened::missing : Opened::refused;
   }
-  // Opened without blocking so that a pipe with no writer cannot hang the run;
-  // reads block as usual. The flag means nothing to an ordinary file.
-  if (!S_ISREG(st.st_mode)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fd_ = fd;
+  struct stat st {};
+  const bool usable = ::fstat(fd, &st) == 0 && (mode == Mode::bucket ? S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode));
+  if (!usable) {
+    close();
+    return Opened::refused;
+  }
   pos_ = end_ = 0;
   ended_ = failed_ = false;
-  return true;
+  return Opened::ok;
 }
 
 void TextReader::close() {

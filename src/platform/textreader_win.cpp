@@ -11,20 +11,42 @@ namespace {
 HANDLE handle_of(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
 }  // namespace
 
-// The file is read in binary: the reader drops carriage returns and stops at Ctrl-Z
-// itself. Others may read, write and delete it meanwhile, as on POSIX.
-bool TextReader::open(const std::string& path, Mode mode) {
+// A text the user named is opened as it is; a bucket file is a name in a shared
+// directory, so a link, junction, device or pipe planted under it is refused, and a
+// directory there is no bucket file. Either is read in binary: the reader drops carriage
+// returns and stops at Ctrl-Z itself. Others may read, write and delete it meanwhile, as
+// on POSIX.
+TextReader::Opened TextReader::open(const std::string& path, Mode mode) {
   close();
-  const DWORD access = GENERIC_READ | (mode == Mode::update ? GENERIC_WRITE : 0);
-  const HANDLE h = CreateFileW(system_path(path).c_str(), access,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring name = system_path(path);
+  const bool bucket = mode == Mode::bucket;
+  const DWORD access = GENERIC_READ | (bucket ? GENERIC_WRITE : 0);
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (bucket ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  const HANDLE h = CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, flags, nullptr);
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened at all.
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (!bucket) return Opened::refused;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Opened::missing;
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    const bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    return directory ? Opened::missing : Opened::refused;
+  }
   fd_ = reinterpret_cast<std::intptr_t>(h);
+  if (bucket) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ordinary = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+                          !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (!ordinary) {
+      close();
+      return Opened::refused;
+    }
+  }
   pos_ = end_ = 0;
   ended_ = failed_ = false;
-  return true;
+  return Opened::ok;
 }
 
 void TextReader::close() {

@@ -36,6 +36,26 @@ std::vector<std::string> launcher() {
   for (std::string w; given >> w;) words.push_back(w);
   return words;
 }
+std::string tqmerge_path() { return TQMERGE_BINARY; }
+
+std::string find_program(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string candidate = dir + "/" + name;
+    if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+std::vector<std::string> failing_call(const std::string& call, const std::string& path, const std::string& error,
+                                      int from) {
+  const std::string strace = find_program("strace");
+  if (strace.empty()) return {};
+  // LeakSanitizer cannot work under a tracer: a sanitized binary would fail at its exit.
+  return {strace, "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", path, "-e", "trace=" + call,
+          "-e", "inject=" + call + ":error=" + error + ":when=" + std::to_string(from) + "+"};
+}
 
 Sandbox::Sandbox() {
   const char* tmp = std::getenv("TMPDIR");
@@ -82,6 +102,8 @@ Files Sandbox::files() const {
       out[rel] = "-> " + fs::read_symlink(e.path()).string();
     } else if (e.is_directory()) {
       out[rel + "/"] = "";
+    } else if (!e.is_regular_file()) {
+      out[rel] = "<special file>";  // reading a named pipe could wait for ever
     } else {
       out[rel] = read(rel);
     }
@@ -137,13 +159,19 @@ void drain(int out_fd, int err_fd, RunResult& r, pid_t child,
 RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& opt) const {
   int out_pipe[2];
   int err_pipe[2] = {-1, -1};
-  if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe failed");
-  if (!opt.merge_output && ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> words = launcher();
-  words.push_back(binary_path());
+  // Not inherited by the children of runs made at the same time from other threads.
+  if (::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (!opt.merge_output && ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const std::string bin = opt.program.empty() ? binary_path() : opt.program;
   const std::string dir = opt.cwd.empty() ? root_ : path(opt.cwd);
+  const std::string out_file = opt.stdout_to.empty() ? "" : path(opt.stdout_to);
+  const std::string err_file = opt.stderr_to.empty() ? "" : path(opt.stderr_to);
   std::vector<char*> argv;
-  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+  for (const std::string& w : opt.wrapper) argv.push_back(const_cast<char*>(w.c_str()));
+  const std::vector<std::string> starter = opt.program.empty() ? launcher() : std::vector<std::string>{};
+  for (const std::string& w : starter) argv.push_back(const_cast<char*>(w.c_str()));
+  const std::string exe = argv.empty() ? bin : argv.front();
+  argv.push_back(const_cast<char*>(bin.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
@@ -154,6 +182,11 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
     ::dup2(devnull, STDIN_FILENO);
     ::dup2(out_pipe[1], STDOUT_FILENO);
     ::dup2(opt.merge_output ? out_pipe[1] : err_pipe[1], STDERR_FILENO);
+    for (const auto& [file, fd] : {std::pair{&out_file, STDOUT_FILENO}, std::pair{&err_file, STDERR_FILENO}}) {
+      if (file->empty()) continue;
+      const int to = ::open(file->c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+      if (to < 0 || ::dup2(to, fd) < 0) ::_exit(127);
+    }
     if (opt.console_closed) {
       int gone[2];
       if (::pipe(gone) != 0) ::_exit(127);
@@ -168,8 +201,14 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
       const rlimit lim{*opt.file_size_limit, *opt.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &lim);
     }
+    if (opt.memory_limit) {
+      const rlimit lim{*opt.memory_limit, *opt.memory_limit};
+      ::setrlimit(RLIMIT_AS, &lim);
+    }
+    for (const int fd : opt.closed_streams) ::close(fd);
+    if (opt.uid && (::setgid(*opt.uid) != 0 || ::setuid(*opt.uid) != 0)) ::_exit(127);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::execv(argv[0], argv.data());
+    ::execv(exe.c_str(), argv.data());
     ::_exit(127);
   }
   ::close(out_pipe[1]);

@@ -12,7 +12,8 @@
 namespace tq::testing {
 
 // Relative path -> bytes. A directory is listed as "name/" with no bytes; a symbolic
-// link as its name with the bytes "-> target".
+// link as its name with the bytes "-> target"; a named pipe or other special file as its
+// name with the bytes "<special file>".
 using Files = std::map<std::string, std::string>;
 
 struct RunOptions {
@@ -21,6 +22,13 @@ struct RunOptions {
   std::optional<std::chrono::microseconds> kill_after;  // SIGKILL after this long
   bool merge_output = true;  // standard error into the same pipe as standard output
   bool console_closed = false;  // both outputs go to a pipe that nobody reads
+  std::string program;    // the binary to run; "" for talquill
+  std::string stdout_to;  // a file in the sandbox that standard output appends to; "" for the pipe
+  std::string stderr_to;  // the same for standard error
+  std::optional<std::uint64_t> memory_limit;  // RLIMIT_AS of the child, in bytes
+  std::vector<std::string> wrapper;  // a program and its arguments that run the binary (strace)
+  std::vector<int> closed_streams;   // standard streams (0, 1, 2) closed when the binary starts
+  std::optional<unsigned> uid;       // the user and group the binary runs as
 };
 
 struct RunResult {
@@ -52,9 +60,19 @@ class Sandbox {
   std::string root_;
 };
 
-// The path of the binary under test: TALQUILL_BINARY from the environment, else the
-// one this build made.
+// The path of the binary under test (TALQUILL_BINARY from the environment, else the one
+// this build made), and of the merge command.
 std::string binary_path();
+std::string tqmerge_path();
+
+// The path of a program on PATH, or "" when there is none (a test then says it skips).
+std::string find_program(const std::string& name);
+
+// RunOptions::wrapper that makes the binary's system call `call` on the file at the
+// absolute path fail with `error`, from its `from`-th such call on (strace's fault
+// injection); empty when strace is not installed.
+std::vector<std::string> failing_call(const std::string& call, const std::string& path,
+                                      const std::string& error = "EIO", int from = 1);
 
 // True when the binary under test is the Windows program (a .exe, run under Wine).
 bool testing_windows_binary();

@@ -39,9 +39,13 @@ void fill_table(OmitList& list) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(list.artc_count); ++i) {
     const OmitKey& key = list.keys[i];
     if (key == OmitKey{}) continue;
-    std::size_t at = slot_of(key);
-    while (list.table[at] != OmitKey{} && list.table[at] != key) at = (at + 1) % omit_slots;
-    list.table[at] = key;
+    std::size_t reach = 0;
+    while (list.table[(slot_of(key) + reach) % omit_slots] != OmitKey{} &&
+           list.table[(slot_of(key) + reach) % omit_slots] != key) {
+      ++reach;
+    }
+    list.table[(slot_of(key) + reach) % omit_slots] = key;
+    list.table_reach = std::max(list.table_reach, reach);
   }
 }
 
@@ -73,6 +77,8 @@ void load_articles(OmitList& list, TextReader& omtfile) {
       ++n;
     }
   }
+  // Part of the list would index words the user meant to leave out.
+  if (omtfile.failed()) throw Failure(std::string("CANNOT READ FILE: ") + omit_file_name, status_cannot_open);
   if (entries > article_max) {
     throw Failure(std::string("CANNOT USE ") + omit_file_name + ": " + std::to_string(entries) +
                       " WORDS, ONLY 125 FIT",
@@ -117,17 +123,20 @@ int isarticle(const OmitList& list, const char* string) {
   return 0;
 }
 
-// Fast because the key is two loads and the table is mostly empty: a lookup reads one
-// slot, rarely two, where the binary search above takes up to seven probes that each
+// Fast because the key is two loads and the slots compared are the same few for every
+// word of the run: a key's own slot and the next table_reach, with no branch on where
+// the search ends, where the binary search above takes up to seven probes that each
 // wait for the one before and mispredict about every other time. A word's key is never
-// zero, so the first empty slot ends the search.
+// zero, an empty slot's.
 int omit_listed(const OmitList& list, const char* padded_word) {
   const OmitKey key = key_of_padded(padded_word);
-  for (std::size_t at = slot_of(key);; at = (at + 1) % omit_slots) {
-    const OmitKey& slot = list.table[at];
-    if (slot == key) return 1;
-    if (slot == OmitKey{}) return 0;
+  const std::size_t first = slot_of(key);
+  bool found = false;
+  for (std::size_t reach = 0; reach <= list.table_reach; ++reach) {
+    const OmitKey& slot = list.table[(first + reach) % omit_slots];
+    found |= (slot.hi == key.hi) & (slot.lo == key.lo);
   }
+  return found ? 1 : 0;
 }
 
 }  // namespace tq

@@ -33,6 +33,7 @@ struct OmitList {
   int artc_count = 0;
   std::array<OmitKey, article_max> keys{};  // the keys of article, in the same order
   std::array<OmitKey, omit_slots> table{};  // the keys again, each at or after its slot; zero: none
+  std::size_t table_reach = 0;               // slots after its own that a key may be in
 };
 
 // Loads "TALQUILL.OMT" from the current directory. Ends the run when the file cannot be

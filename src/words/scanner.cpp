@@ -73,7 +73,7 @@ std::uint64_t blank_filled(std::uint64_t eight) {
 // word field is filled eight bytes at a time, the last step overlapping the one before.
 wrec pair_of(const char* word, const PageStr& pagestr) {
   wrec pair;
-  for (const std::size_t at : {0, 8, 12}) {
+  for (const std::size_t at : {std::size_t{0}, std::size_t{8}, std::size_t{12}}) {
     std::uint64_t eight;
     std::memcpy(&eight, word + at, 8);
     eight = blank_filled(eight);

@@ -15,19 +15,19 @@ namespace {
 using testing::index_line;
 using testing::run_console;
 using testing::Sandbox;
-using testing::write_omit;
 
 struct ScanCase {
   const char* what;
   std::string text;
   std::vector<std::string> more_args;  // after the source path
   std::string index;                   // the whole index file; "" for none
+  std::string omit = testing::omit_words;
 };
 
-// The index file a text gives with the omit list THE AND FOR.
+// The index file a text gives with the case's omit file.
 std::string index_of(const ScanCase& c, std::string* console = nullptr) {
   Sandbox box;
-  write_omit(box);
+  box.write("TALQUILL.OMT", c.omit);
   box.write("BOOK.TXT", c.text);
   std::vector<std::string> args{"BOOK.TXT"};
   args.insert(args.end(), c.more_args.begin(), c.more_args.end());
@@ -61,6 +61,9 @@ TEST(ScanE2E, WordsAndPages) {
        "He said 'stop.' Then left 'cold'", {},
        index_line("COL", 1) + index_line("LEFT", 1) + index_line("SAID", 1) +
            index_line("STOP", 1) + index_line("THEN", 1)},
+      {"an apostrophe outside a word does not mark the next one",
+       "He said 'stop.' Were", {},
+       index_line("SAID", 1) + index_line("STOP", 1) + index_line("WERE", 1)},
       {"hyphens join, but not across a line end",
        "well-known word--word exam-\nple - x", {},
        index_line("EXAM", 1) + index_line("PLE", 1) + index_line("WELLKNOWN", 1) +
@@ -76,16 +79,28 @@ TEST(ScanE2E, WordsAndPages) {
        "one\rtwo\rsix\r", {"/", "/", "1"},
        index_line("ONETWOSIX", 1)},
       {"a Ctrl-Z ends the data", "before\x1a after\n\fmore", {}, index_line("BEFORE", 1)},
+      {"a Ctrl-Z ends the data however much follows it",
+       "anchor\x1a" + [] {
+         std::string more;
+         while (more.size() < 70000) more += "zephyr ";
+         return more;
+       }(),
+       {}, index_line("ANCHOR", 1)},
       {"the last word needs no line end", "alpha omega", {},
        index_line("ALPHA", 1) + index_line("OMEGA", 1)},
       {"an empty file gives no index", "", {}, ""},
       {"case does not matter; the omit list and short words drop", "Index INDEX index The of AND",
        {}, index_line("INDEX", 1)},
+      {"an omit entry of ten letters omits its word", "harbourage ledger", {},
+       index_line("LEDGER", 1), "HARBOURAGE\n"},
       {"Roman numerals of I, V and X alone drop", "xiv mix vivid iiii XVX civic", {},
        index_line("CIVIC", 1) + index_line("MIX", 1) + index_line("VIVID", 1)},
       {"word lengths",
        "abcdefghijklmnopqrst abcdefghijklmnopqrstuvwxy cat ox", {},
        index_line("ABCDEFGHIJKLMNOPQRST", 1) + index_line("CAT", 1)},
+      {"words that differ only in their 20th letter are two words",
+       "abcdefghijklmnopqrsa abcdefghijklmnopqrsb", {},
+       index_line("ABCDEFGHIJKLMNOPQRSA", 1) + index_line("ABCDEFGHIJKLMNOPQRSB", 1)},
       {"CAT before CATS, and each page once",
        "cats cat\fcat cat cats", {},
        index_line("CAT", 1, ",2") + index_line("CATS", 1, ",2")},
@@ -116,10 +131,13 @@ TEST(ScanE2E, LongWordsAreTrimmedAndTestedWhole) {
       {"", "abcdefghijklmnopqrs're", {}, index_line("ABCDEFGHIJKLMNOPQRS", 1)},
       {"", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzn't", {},
        index_line("ABCDEFGHIJKLMNOPQRST", 1)},
+      {"", std::string(21, 'x') + "'re ledger", {}, index_line("LEDGER", 1)},  // 21 X: a numeral
       // One letter other than I, V and X anywhere makes the word no numeral.
       {"", std::string(30, 'x') + "a " + std::string(30, 'x') + " " + std::string(25, 'i') +
                "v" + std::string(25, 'i'),
        {}, index_line(std::string(20, 'X'), 1)},
+      // Also when the letter fell out of the word's 22 held letters before its end.
+      {"", std::string(21, 'x') + "axxx", {}, index_line(std::string(20, 'X'), 1)},
   };
   for (const auto& c : cases) EXPECT_EQ(index_of(c), c.index) << c.text;
 }

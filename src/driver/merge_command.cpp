@@ -1,0 +1,123 @@
+#include "driver/merge_command.h"
+
+#include "common/failure.h"
+#include "index/merge.h"
+#include "platform/console.h"
+#include "platform/inputfile.h"
+
+namespace tq {
+
+const std::string_view merge_usage_text =
+    "Usage: tqmerge INDEX.tql... > BOOK.tql\n"
+    "Merges index files made by talquill into one index on standard output.\n"
+    "Try 'tqmerge --help' for more information.\n";
+
+const std::string_view merge_help_text =
+    "Usage: tqmerge INDEX.tql... > BOOK.tql\n"
+    "Merges index files made by talquill into one index, written to standard output\n"
+    "in the format talquill writes: one line for every distinct word, in alphabetical\n"
+    "order, with every page of every input once, in ascending order.\n"
+    "\n"
+    "To index a text too long for one run, split it at page boundaries, index each\n"
+    "part with the number of its first page (talquill part2.txt idx/ 41), and merge\n"
+    "the parts' index files: the result is the index one run over the whole text\n"
+    "gives. An index file that several runs have appended to counts as all of them.\n"
+    "The inputs are never changed; standard output must not be one of them.\n"
+    "The manual page tqmerge(1) shows how to split a book at its form feeds.\n"
+    "\n"
+    "      --help     display this help and exit\n"
+    "      --version  output version information and exit\n"
+    "\n"
+    "Exit status: 0 when the index is written; 1 when an input cannot be read or holds\n"
+    "a line that is not an index line (the message names its file, line and column),\n"
+    "or standard output is one of the inputs or cannot be written.\n";
+
+const std::string_view merge_version_text =
+    "tqmerge (TALLYQUILL) " TALQUILL_VERSION "\n"
+    "Copyright (C) 2026 The TALLYQUILL developers.\n"
+    "License Expat: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+namespace {
+
+constexpr int status_failed = 1;
+
+// "--he" for "--help": any beginning of a long option's name, since the two options
+// share no first letter.
+bool names_option(std::string_view arg, std::string_view name) {
+  return arg.size() > 2 && arg.starts_with("--") && name.starts_with(arg.substr(2));
+}
+
+std::string unknown_option_text(const std::string& arg) {
+  return arg.starts_with("--") ? "unrecognized option '" + arg + "'" : "invalid option -- '" + arg.substr(1, 1) + "'";
+}
+
+void open_inputs(std::vector<MergeInput>& inputs, const std::vector<std::string>& files) {
+  for (const std::string& name : files) {
+    MergeInput& in = inputs.emplace_back();
+    in.name = name;
+    if (!in.file.open(name)) throw Failure("tqmerge: cannot open " + name + "\n", status_failed);
+  }
+}
+
+// Output sent to an input would change it, and the merge would read its own lines.
+void refuse_output_onto_input(const std::vector<MergeInput>& inputs) {
+  const auto out = standard_output_id();
+  if (!out) return;
+  for (const MergeInput& in : inputs) {
+    if (in.file.id() == out) {
+      throw Failure("tqmerge: standard output is the input " + in.name + ": write the index to another file\n",
+                    status_failed);
+    }
+  }
+}
+
+}  // namespace
+
+MergeArgs read_merge_args(const std::vector<std::string>& args) {
+  MergeArgs got;
+  bool decided = false;  // the first option decides, as it would end a GNU tool at once
+  bool options_end = false;
+  for (const std::string& arg : args) {
+    if (options_end || arg == "-" || !arg.starts_with("-")) {
+      got.files.push_back(arg);
+    } else if (arg == "--") {
+      options_end = true;
+    } else if (!decided) {
+      decided = true;
+      if (names_option(arg, "help")) {
+        got.action = MergeArgs::Action::help;
+      } else if (names_option(arg, "version")) {
+        got.action = MergeArgs::Action::version;
+      } else {
+        got.action = MergeArgs::Action::bad_option;
+        got.bad_option = unknown_option_text(arg);
+      }
+    }
+  }
+  if (!decided) got.action = got.files.empty() ? MergeArgs::Action::usage : MergeArgs::Action::merge;
+  return got;
+}
+
+int merge_command(const std::vector<std::string>& args) {
+  const MergeArgs got = read_merge_args(args);
+  switch (got.action) {
+    case MergeArgs::Action::usage: say(merge_usage_text); return 0;
+    case MergeArgs::Action::help: say(merge_help_text); return 0;
+    case MergeArgs::Action::version: say(merge_version_text); return 0;
+    case MergeArgs::Action::bad_option:
+      throw Failure("tqmerge: " + got.bad_option + "\nTry 'tqmerge --help' for more information.\n", status_failed);
+    case MergeArgs::Action::merge: break;
+  }
+  console_binary();
+  std::vector<MergeInput> inputs;
+  inputs.reserve(got.files.size());
+  open_inputs(inputs, got.files);
+  refuse_output_onto_input(inputs);
+  for (MergeInput& in : inputs) find_runs(in);
+  merge_runs(inputs);
+  if (!console_written()) throw Failure("tqmerge: cannot write standard output\n", status_failed);
+  return 0;
+}
+
+}  // namespace tq

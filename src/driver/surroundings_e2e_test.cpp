@@ -1,0 +1,224 @@
+// Faulty surroundings through the real binary: closed standard streams, a console sent
+// into the run's own files, a source that is a named pipe, read errors in the source and
+// the omit file, and memory that runs out. Each ends in the index a normal run makes, or
+// in a message and status 1 with nothing lost.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/messages.h"
+#include "testing/checks.h"
+#include "testing/lines.h"
+#include "testing/omit.h"
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+using testing::Files;
+using testing::Sandbox;
+
+
+// Many pages, so that many spills open and write bucket files while the console is used.
+std::string many_pages() {
+  std::string text;
+  for (int page = 0; page < 120; ++page) {
+    for (char l = 'a'; l <= 'z'; ++l) text += std::string(1, l) + "ord" + static_cast<char>('a' + page % 26) + " ";
+    text += "\f";
+  }
+  return text;
+}
+
+// The files a normal run over text leaves.
+Files normal_run(const std::string& text) {
+  Sandbox box;
+  testing::write_omit(box);
+  box.write("BOOK.TXT", text);
+  EXPECT_EQ(box.run({"BOOK.TXT"}).status, 0);
+  return box.files();
+}
+
+TEST(SurroundingsE2E, ClosedStandardStreamsLeaveTheIndexAsItIs) {
+  // More page messages than standard output buffers, so that they are written while the
+  // bucket files are open.
+  std::string text;
+  for (int page = 0; page < 7000; ++page) text += static_cast<char>('a' + page % 26) + std::string("nchor\f");
+  const Files want = normal_run(text);
+  const std::vector<std::vector<int>> closed = {{1}, {2}, {0, 1}, {0, 2}, {0, 1, 2}};
+  for (const auto& streams : closed) {
+    SCOPED_TRACE("closed: " + std::to_string(streams.front()) + " .. " + std::to_string(streams.back()));
+    Sandbox box;
+    testing::write_omit(box);
+    box.write("BOOK.TXT", text);
+    testing::RunOptions opt;
+    opt.closed_streams = streams;
+    EXPECT_EQ(box.run({"BOOK.TXT"}, opt).status, 0);
+    EXPECT_EQ(box.files(), want);
+  }
+  // The run's lock takes a descriptor early, which hides the fault: without it (a
+  // destination that can be written but not read), the first bucket file would be next.
+  if (::geteuid() != 0) GTEST_SKIP() << "not root: cannot run as another user";
+  constexpr unsigned nobody = 65534;
+  Sandbox box;
+  ASSERT_EQ(::chmod(box.root().c_str(), 0755), 0);
+  testing::write_omit(box);
+  box.write("BOOK.TXT", text);
+  box.mkdir("out");
+  ASSERT_EQ(::chown(box.path("out").c_str(), nobody, nobody), 0);
+  ASSERT_EQ(::chmod(box.path("out").c_str(), 0300), 0);
+  testing::RunOptions opt;
+  opt.closed_streams = {0, 1, 2};
+  opt.uid = nobody;
+  EXPECT_EQ(box.run({"BOOK.TXT", "out/"}, opt).status, 0);
+  ASSERT_EQ(::chmod(box.path("out").c_str(), 0700), 0);
+  EXPECT_EQ(box.read("out/BOOK.tql"), want.at("BOOK.tql"));
+}
+
+TEST(SurroundingsE2E, ConsoleSentIntoTheRunsOwnFilesIsRefused) {
+  struct Case {
+    std::string out, err;  // files the streams append to; "" for the pipe
+    std::string message;   // on the stream that is not an output file
+  };
+  const Case cases[] = {
+      {"BOOK.tql", "", "CANNOT USE OUTPUT FILE AS CONSOLE: BOOK.tql"},
+      {"BOOK.Avz", "", "CANNOT USE OUTPUT FILE AS CONSOLE: BOOK.Avz"},
+      {"", "BOOK.Zvz", "CANNOT USE OUTPUT FILE AS CONSOLE: BOOK.Zvz"},
+      {"BOOK.tql", "BOOK.Svz", ""},  // no stream left to say it on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.out + " " + c.err);
+    Sandbox box;
+    testing::write_omit(box);
+    box.write("BOOK.TXT", "anchor sail zenith\n");
+    box.write("BOOK.tql", testing::index_line("OLDER", 9));
+    for (const std::string& f : {c.out, c.err}) {
+      if (!f.empty() && f != "BOOK.tql") box.write(f, "");
+    }
+    const Files before = box.files();
+    testing::RunOptions opt;
+    opt.stdout_to = c.out;
+    opt.stderr_to = c.err;
+    const auto r = box.run({"BOOK.TXT"}, opt);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, c.message);
+    EXPECT_EQ(box.files(), before);
+  }
+  // Any other file takes the console as it is.
+  Sandbox box;
+  testing::write_omit(box);
+  box.write("BOOK.TXT", "anchor\n");
+  testing::RunOptions opt;
+  opt.stdout_to = "console.txt";
+  EXPECT_EQ(box.run({"BOOK.TXT"}, opt).status, 0);
+  EXPECT_EQ(box.read("console.txt"), std::string(banner) + testing::run_console(1, 1, "A", "BOOK.tql"));
+}
+
+TEST(SurroundingsE2E, NamedPipeAsSourceIsReadUntilItsWriterCloses) {
+  const std::string text = many_pages();
+  Files want = normal_run(text);
+  want["BOOK.TXT"] = "<special file>";
+  Sandbox box;
+  testing::write_omit(box);
+  ASSERT_EQ(::mkfifo(box.path("BOOK.TXT").c_str(), 0644), 0);
+  // The writer comes late, and writes in two parts with a pause between them.
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const int fd = ::open(box.path("BOOK.TXT").c_str(), O_WRONLY);
+    const std::size_t half = text.size() / 2;
+    EXPECT_EQ(::write(fd, text.data(), half), static_cast<ssize_t>(half));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(::write(fd, text.data() + half, text.size() - half), static_cast<ssize_t>(text.size() - half));
+    ::close(fd);
+  });
+  const auto r = box.run({"BOOK.TXT"});
+  writer.join();
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(box.files(), want);
+}
+
+TEST(SurroundingsE2E, ReadErrorsStopTheRunByTheNameAsTyped) {
+  std::string text;  // more than one read of the reader's buffer fills
+  for (int i = 0; i < 4; ++i) text += many_pages();
+  Sandbox ref;
+  testing::write_omit(ref);
+  ref.write("BOOK.TXT", text);
+  ASSERT_EQ(ref.run({"BOOK.TXT"}).status, 0);
+  const std::string reference = ref.read("BOOK.tql");
+  struct Case {
+    std::string file;  // whose reads fail
+    int from;          // from its how-manyth read on
+    std::string tail;  // how the console ends
+  };
+  const Case cases[] = {
+      {"TALQUILL.OMT", 1, std::string(banner) + "CANNOT READ FILE: TALQUILL.OMT"},
+      {"BOOK.TXT", 1, "\nReading...\nPage: 1CANNOT READ FILE: ./BOOK.TXT"},
+      {"BOOK.TXT", 2, "CANNOT READ FILE: ./BOOK.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " from read " + std::to_string(c.from));
+    Sandbox box;
+    testing::write_omit(box);
+    box.write("BOOK.TXT", text);
+    testing::RunOptions opt;
+    opt.wrapper = testing::failing_call("read", box.path(c.file), "EIO", c.from);
+    if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed: no read error can be injected";
+    const auto r = box.run({"./BOOK.TXT"}, opt);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with(c.tail)) << r.out;
+    EXPECT_FALSE(box.exists("BOOK.tql"));
+    for (const auto& [name, bytes] : box.files()) {
+      if (name.ends_with("vz")) {
+        EXPECT_EQ(testing::bucket_file_problem(bytes), "") << name;
+      }
+    }
+    // Once the fault is gone, the rerun makes the whole index.
+    for (const auto& [name, bytes] : box.files()) {
+      if (name.ends_with("vz")) box.remove(name);
+    }
+    EXPECT_EQ(box.run({"./BOOK.TXT"}).status, 0);
+    EXPECT_EQ(box.read("BOOK.tql"), reference);
+  }
+}
+
+TEST(SurroundingsE2E, MemoryThatRunsOutEndsInAMessage) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
+#endif
+  // A letter of 1,400 words: its index lines are the run's largest allocation.
+  std::string text;
+  for (int i = 0; i < 1400; ++i) {
+    text += "a";
+    for (int k = 0, n = i; k < 4; ++k, n /= 26) text += static_cast<char>('a' + n % 26);
+    text += " ";
+  }
+  const Files want = normal_run(text);
+  // From a limit the run fits in, down to one it cannot start under: every run either
+  // completes the index or says that memory ran out.
+  int out_of_memory = 0;
+  for (std::uint64_t kb = 6144; kb > 1024; kb -= 16) {
+    Sandbox box;
+    testing::write_omit(box);
+    box.write("BOOK.TXT", text);
+    testing::RunOptions opt;
+    opt.memory_limit = kb * 1024;
+    const auto r = box.run({"BOOK.TXT"}, opt);
+    if (r.status == 0) {
+      EXPECT_EQ(box.files(), want) << kb << " KB";
+    } else if (r.status == 1) {
+      EXPECT_TRUE(r.out.ends_with("\nCANNOT COMPLETE. OUT OF MEMORY")) << kb << " KB: " << r.out;
+      ++out_of_memory;
+    } else {
+      break;  // too little to start the program, or to grow its stack
+    }
+  }
+  EXPECT_GT(out_of_memory, 0);
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,0 +1,169 @@
+// tqmerge through the real binary: usage and options, inputs that are not index files,
+// files it cannot open, and standard output that is one of its inputs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/merge_command.h"
+#include "index/indexline.h"
+#include "testing/lines.h"
+#include "testing/merging.h"
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+using testing::index_line;
+using testing::run_tqmerge;
+using testing::Sandbox;
+
+// A word field and what follows it.
+std::string word_and(std::string word, std::string_view rest) {
+  word.resize(20, ' ');
+  return word + std::string(rest);
+}
+
+const std::string good = index_line("HARBOUR", 3, ",7") + index_line("LANTERN", 1) + index_line("SHORE", 2, ",3");
+
+TEST(TqmergeE2E, UsageHelpAndVersion) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string_view out;
+  };
+  const Case cases[] = {
+      {{}, merge_usage_text},
+      {{"--help"}, merge_help_text},
+      {{"no-such.tql", "--he"}, merge_help_text},  // nothing is opened
+      {{"--version"}, merge_version_text},
+  };
+  for (const auto& c : cases) {
+    Sandbox box;
+    const auto r = run_tqmerge(box, c.args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(box.files().empty());
+  }
+  EXPECT_TRUE(merge_usage_text.starts_with("Usage: tqmerge INDEX.tql..."));
+  EXPECT_TRUE(merge_version_text.starts_with("tqmerge (TALLYQUILL) 1.0\n"));
+}
+
+TEST(TqmergeE2E, UnknownOptions) {
+  for (const auto& [arg, message] : {std::pair{"--bogus", "unrecognized option '--bogus'"},
+                                     std::pair{"-q", "invalid option -- 'q'"}}) {
+    Sandbox box;
+    box.write("a.tql", good);
+    const auto r = run_tqmerge(box, {"a.tql", arg});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("tqmerge: ") + message + "\nTry 'tqmerge --help' for more information.\n");
+  }
+}
+
+// A bad line anywhere in any input: a message naming the file, the line and the column,
+// status 1, nothing on standard output, and every file as it was.
+TEST(TqmergeE2E, LinesThatAreNotIndexLines) {
+  std::string binary;
+  for (int b = 0; b < 256; ++b) binary += static_cast<char>(b);
+  const std::string too_long(longest_index_line() + 10, 'A');
+  struct Case {
+    std::string bytes;
+    std::string where;  // line:column
+    std::string what;
+  };
+  const Case cases[] = {
+      {good + word_and("harbour", "    3\r\n"), "4:1", "the word field is not a word in capitals blank-filled to 20"},
+      {"The keeper climbed to the lamp room.\r\n", "1:2", "the word field is not a word in capitals blank-filled to 20"},
+      {binary, "1:1", "the word field is not a word in capitals blank-filled to 20"},
+      {good + "\r\n" + good, "4:1", "shorter than a word field and a first page"},
+      {index_line("CAT", 1) + word_and("DOG", "  abc\r\n"), "2:22", "the first page is not a page number in 4 characters or ****"},
+      {word_and("DOG", "    1,2,x3\r\n"), "1:29", "a further page is not a page number or ****"},
+      {word_and("DOG", "    1,10000\r\n"), "1:27", "a further page is not a page number or ****"},
+      {word_and("DOG", "    1;2\r\n"), "1:26", "a further page does not start with a comma"},
+      {word_and("DOG", "    9,2\r\n"), "1:27", "the pages are not in ascending order"},
+      {good + too_long, "4:" + std::to_string(longest_index_line() + 1), "longer than any index line"},
+  };
+  for (const auto& c : cases) {
+    Sandbox box;
+    box.write("good.tql", good);
+    box.write("bad.tql", c.bytes);
+    const auto before = box.files();
+    const auto r = run_tqmerge(box, {"good.tql", "bad.tql"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "tqmerge: bad.tql:" + c.where + ": not an index line: " + c.what + "\n");
+    EXPECT_EQ(box.files(), before);
+  }
+}
+
+TEST(TqmergeE2E, AnEmptyInputAddsNothing) {
+  Sandbox box;
+  box.write("a.tql", good);
+  box.write("empty.tql", "");
+  EXPECT_EQ(run_tqmerge(box, {"empty.tql"}).out, "");
+  const auto r = run_tqmerge(box, {"empty.tql", "a.tql"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, good);
+}
+
+TEST(TqmergeE2E, InputsThatCannotBeOpened) {
+  for (const std::string name : {"missing.tql", "dir.tql", "a.tql/x"}) {
+    Sandbox box;
+    box.write("a.tql", good);
+    box.mkdir("dir.tql");
+    const auto r = run_tqmerge(box, {"a.tql", name});
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.out, "") << name;
+    EXPECT_EQ(r.err, "tqmerge: cannot open " + name + "\n");
+  }
+}
+
+// Standard output appended to an input would change it while it is read: refused by the
+// file it is, whatever name reaches it. Another file gets the index.
+TEST(TqmergeE2E, StandardOutputOntoAnInputIsRefused) {
+  struct Case {
+    const char* out;  // standard output appends to this name
+    bool hard;        // made a hard link to b.tql, else a symbolic one (unless b.tql)
+  };
+  for (const Case c : {Case{"b.tql", false}, Case{"same.tql", true}, Case{"link.tql", false}}) {
+    Sandbox box;
+    box.write("a.tql", good);
+    box.write("b.tql", index_line("ANCHOR", 9));
+    if (std::string(c.out) != "b.tql") {
+      const std::string to = box.path(c.out);
+      ASSERT_EQ(c.hard ? ::link(box.path("b.tql").c_str(), to.c_str()) : ::symlink("b.tql", to.c_str()), 0);
+    }
+    const auto before = box.files();
+    testing::RunOptions opt;
+    opt.stdout_to = c.out;
+    const auto r = run_tqmerge(box, {"a.tql", "b.tql"}, opt);
+    EXPECT_EQ(r.status, 1) << c.out;
+    EXPECT_EQ(r.err, "tqmerge: standard output is the input b.tql: write the index to another file\n");
+    EXPECT_EQ(box.files(), before) << c.out;
+  }
+  Sandbox box;
+  box.write("a.tql", good);
+  box.write("b.tql", index_line("ANCHOR", 9));
+  testing::RunOptions opt;
+  opt.stdout_to = "book.tql";
+  const auto r = run_tqmerge(box, {"a.tql", "b.tql"}, opt);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(box.read("book.tql"), index_line("ANCHOR", 9) + good);
+}
+
+TEST(TqmergeE2E, StandardOutputThatCannotBeWritten) {
+  Sandbox box;
+  box.write("a.tql", good);
+  testing::RunOptions opt;
+  opt.stdout_to = "book.tql";
+  opt.file_size_limit = 40;
+  const auto r = run_tqmerge(box, {"a.tql"}, opt);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tqmerge: cannot write standard output\n");
+  EXPECT_EQ(box.read("a.tql"), good);
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,0 +1,167 @@
+// Output files in faulty and shared surroundings, through the real binary: two runs at
+// once on the same files, a bucket file that cannot be deleted, and failures injected
+// into the repair of an unfinished line and into closing. Each run either completes or
+// stops with the file's message, and no file keeps part of a line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "testing/checks.h"
+#include "testing/lines.h"
+#include "testing/omit.h"
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+using testing::bucket_line;
+using testing::index_line;
+using testing::Sandbox;
+
+const std::string waiting = "\nWaiting for another run to finish...";
+
+// Every letter on each of many pages, so that a run spills often and lasts a while.
+std::string long_text(char first) {
+  std::string text;
+  for (int page = 0; page < 60; ++page) {
+    for (char l = 'a'; l <= 'z'; ++l) {
+      for (int j = 0; j < 6; ++j) text += std::string(1, l) + first + "n" + static_cast<char>('a' + (page + j) % 20) + " ";
+    }
+    text += "\f";
+  }
+  return text;
+}
+
+std::string index_of(const std::string& text) {
+  Sandbox box;
+  testing::write_omit(box);
+  box.write("BOOK.TXT", text);
+  EXPECT_EQ(box.run({"BOOK.TXT"}).status, 0);
+  return box.read("BOOK.tql");
+}
+
+TEST(FileFaultsE2E, RunsAtOnceOnTheSameFilesGiveTheRunsOneAfterTheOther) {
+  // The same source twice, and two sources of one base name in other directories.
+  const std::string one = long_text('e');
+  const std::string two = long_text('o');
+  const std::string ref_one = index_of(one);
+  const std::string ref_two = index_of(two);
+  int waited = 0;
+  for (int round = 0; round < 12; ++round) {
+    const bool same = round % 2 == 0;
+    SCOPED_TRACE("round " + std::to_string(round));
+    Sandbox box;
+    testing::write_omit(box);
+    box.mkdir("out");
+    box.write("a/BOOK.TXT", one);
+    box.write("b/BOOK.TXT", same ? one : two);
+    testing::RunResult r1, r2;
+    std::thread first([&] { r1 = box.run({"a/BOOK.TXT", "out/"}); });
+    std::thread second([&] { r2 = box.run({"b/BOOK.TXT", "out/"}); });
+    first.join();
+    second.join();
+    EXPECT_EQ(r1.status, 0) << r1.out;
+    EXPECT_EQ(r2.status, 0) << r2.out;
+    for (const auto* r : {&r1, &r2}) {
+      const std::size_t at = r->out.find(waiting);
+      if (at == std::string::npos) continue;
+      ++waited;
+      EXPECT_EQ(r->out.find("\n", at + 1), at + waiting.size()) << "said once, before the reading";
+    }
+    const std::string got = box.read("out/BOOK.tql");
+    EXPECT_TRUE(got == ref_one + (same ? ref_one : ref_two) || got == (same ? ref_one : ref_two) + ref_one);
+    EXPECT_EQ(box.files().size(), 7u);  // the omit file, two sources, the index, their directories
+  }
+  EXPECT_GT(waited, 0) << "the runs never met: the test proved nothing";
+}
+
+TEST(FileFaultsE2E, BucketFileThatCannotBeDeletedStopsTheRun) {
+  struct Case {
+    const char* how;
+    bool as_root_only;
+  };
+  for (const Case c : {Case{"sticky directory, file of another user", true}, Case{"injected EIO", false}}) {
+    SCOPED_TRACE(c.how);
+    if (c.as_root_only && ::geteuid() != 0) {
+      std::cout << "[  SKIPPED ] " << c.how << ": not root, cannot run as another user\n";
+      continue;
+    }
+    Sandbox box;
+    testing::write_omit(box);
+    box.write("BOOK.TXT", "anchor harbour\n");
+    box.write("out/BOOK.Avz", bucket_line("ANVIL", 2));
+    testing::RunOptions opt;
+    if (c.as_root_only) {
+      // Only the owner of a file may delete it from a sticky directory.
+      ASSERT_EQ(::chmod(box.root().c_str(), 0755), 0);
+      ASSERT_EQ(::chmod(box.path("out").c_str(), 01777), 0);
+      ASSERT_EQ(::chown(box.path("out/BOOK.Avz").c_str(), 65533, 65533), 0);
+      ASSERT_EQ(::chmod(box.path("out/BOOK.Avz").c_str(), 0666), 0);
+      opt.uid = 65534;
+    } else {
+      opt.wrapper = testing::failing_call("unlink", box.path("out/BOOK.Avz"));
+      if (opt.wrapper.empty()) {
+        std::cout << "[  SKIPPED ] " << c.how << ": strace is not installed\n";
+        continue;
+      }
+    }
+    // strace knows the file by its full name only where a call names it.
+    const auto r = box.run({"BOOK.TXT", box.path("out/")}, opt);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with("\n\rOrganizing the A's\nCANNOT DELETE FILE: BOOK.Avz")) << r.out;
+    EXPECT_EQ(box.read("out/BOOK.tql"), index_line("ANCHOR", 1) + index_line("ANVIL", 2));
+    EXPECT_EQ(box.read("out/BOOK.Avz"), bucket_line("ANVIL", 2) + bucket_line("ANCHOR", 1));
+    EXPECT_EQ(box.read("out/BOOK.Hvz"), bucket_line("HARBOUR", 1));  // later letters wait
+  }
+}
+
+TEST(FileFaultsE2E, FailuresOfTheRepairAndOfClosingAreFailedWrites) {
+  const std::string text = "harbour\fhelm\fsail\n";
+  const std::string reference = index_line("HARBOUR", 1) + index_line("HELM", 2) + index_line("SAIL", 3);
+  const std::string unfinished = "HARBO";  // the start of a line that a kill left
+  struct Case {
+    std::string call;  // the system call that fails
+    std::string file;  // on which file
+    std::string tail;  // how the console ends
+    std::string left;  // what that file then holds
+  };
+  const Case cases[] = {
+      {"pread64", "BOOK.Hvz", "Page: 3CANNOT WRITE FILE: BOOK.Hvz", unfinished},
+      {"ftruncate", "BOOK.Hvz", "Page: 3CANNOT WRITE FILE: BOOK.Hvz", unfinished},
+      {"close", "BOOK.Svz", "Page: 3CANNOT WRITE FILE: BOOK.Svz", ""},
+      {"close", "BOOK.tql", "\rOrganizing the H's\nCANNOT WRITE FILE: BOOK.tql", index_line("OLDER", 9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call + " on " + c.file);
+    Sandbox box;
+    testing::write_omit(box);
+    box.write("BOOK.TXT", text);
+    box.write("BOOK.Hvz", unfinished);
+    box.write("BOOK.tql", index_line("OLDER", 9));
+    testing::RunOptions opt;
+    opt.wrapper = testing::failing_call(c.call, box.path(c.file));
+    if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed: no failure can be injected";
+    const auto r = box.run({"BOOK.TXT"}, opt);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.ends_with(c.tail)) << r.out;
+    EXPECT_EQ(box.exists(c.file) ? box.read(c.file) : "", c.left);
+    for (const auto& [name, bytes] : box.files()) {
+      if (name.ends_with("vz") && name != "BOOK.Hvz") {
+        EXPECT_EQ(testing::bucket_file_problem(bytes), "") << name;
+      }
+    }
+    // The recovery: the index file and the run's bucket files deleted, the same command.
+    for (const auto& [name, bytes] : box.files()) {
+      if (name.ends_with("vz") || name == "BOOK.tql") box.remove(name);
+    }
+    EXPECT_EQ(box.run({"BOOK.TXT"}).status, 0);
+    EXPECT_EQ(box.read("BOOK.tql"), reference);
+  }
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,0 +1,65 @@
+#include "platform/inputfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace tq {
+
+namespace {
+std::optional<FileId> id_of(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+}  // namespace
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), failed_(other.failed_) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  std::swap(fd_, other.fd_);
+  std::swap(failed_, other.failed_);
+  return *this;
+}
+
+InputFile::~InputFile() {
+  if (fd_ >= 0) ::close(static_cast<int>(fd_));
+}
+
+bool InputFile::open(const std::string& path) {
+  if (fd_ >= 0) ::close(static_cast<int>(fd_));
+  failed_ = false;
+  // Without blocking: a pipe with no writer must not hang the merge; a pipe is refused
+  // below anyway, since it cannot be read twice.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  fd_ = fd;
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fd_ = -1;
+    return false;
+  }
+  return true;
+}
+
+std::size_t InputFile::read_at(std::uint64_t offset, std::span<char> into) {
+  if (fd_ < 0) return 0;
+  for (;;) {
+    const ssize_t n = ::pread(static_cast<int>(fd_), into.data(), into.size(), static_cast<off_t>(offset));
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno == EINTR) continue;
+    failed_ = true;
+    return 0;
+  }
+}
+
+std::optional<FileId> InputFile::id() const { return fd_ >= 0 ? id_of(static_cast<int>(fd_)) : std::nullopt; }
+
+std::optional<FileId> standard_output_id() { return id_of(STDOUT_FILENO); }
+
+}  // namespace tq

@@ -1,0 +1,31 @@
+#pragma once
+// Running talquill on texts and tqmerge on their indexes, for the merge tests.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/sandbox.h"
+
+namespace tq::testing {
+
+// tqmerge in the sandbox, standard error apart from standard output.
+inline RunResult run_tqmerge(const Sandbox& box, const std::vector<std::string>& args, RunOptions opt = {}) {
+  opt.program = tqmerge_path();
+  opt.merge_output = false;
+  return box.run(args, opt);
+}
+
+// Writes the text as `name` and indexes it into dest (ending in "/") from first_page on.
+// Returns the index file's name in the sandbox, or "" when the text gave no index.
+inline std::string index_text(const Sandbox& box, const std::string& name, const std::string& text,
+                              const std::string& dest, long first_page) {
+  box.write(name, text);
+  box.mkdir(dest);
+  const RunResult r = box.run({name, dest, std::to_string(first_page)});
+  EXPECT_EQ(r.status, 0) << name << ": " << r.out;
+  const std::string index = dest + name.substr(0, name.rfind('.')) + ".tql";
+  return box.exists(index) ? index : "";
+}
+
+}  // namespace tq::testing
