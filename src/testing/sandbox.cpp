@@ -25,7 +25,22 @@ namespace fs = std::filesystem;
 
 namespace tq::testing {
 
-std::string binary_path() { return TALQUILL_BINARY; }
+std::string binary_path() {
+  const char* given = std::getenv("TALQUILL_BINARY");
+  return given && *given ? given : TALQUILL_BINARY;
+}
+
+bool testing_windows_binary() {
+  const std::string bin = binary_path();
+  return bin.size() >= 4 && bin.compare(bin.size() - 4, 4, ".exe") == 0;
+}
+
+std::vector<std::string> launcher() {
+  std::vector<std::string> words;
+  std::istringstream given(std::getenv("TALQUILL_LAUNCHER") ? std::getenv("TALQUILL_LAUNCHER") : "");
+  for (std::string w; given >> w;) words.push_back(w);
+  return words;
+}
 std::string tqmerge_path() { return TQMERGE_BINARY; }
 
 std::string find_program(const std::string& name) {
@@ -160,7 +175,9 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   const std::string err_file = opt.stderr_to.empty() ? "" : path(opt.stderr_to);
   std::vector<char*> argv;
   for (const std::string& w : opt.wrapper) argv.push_back(const_cast<char*>(w.c_str()));
-  const std::string& exe = opt.wrapper.empty() ? bin : opt.wrapper.front();
+  const std::vector<std::string> starter = opt.program.empty() ? launcher() : std::vector<std::string>{};
+  for (const std::string& w : starter) argv.push_back(const_cast<char*>(w.c_str()));
+  const std::string exe = argv.empty() ? bin : argv.front();
   argv.push_back(const_cast<char*>(bin.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -192,6 +209,9 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
       ::dup2(gone[1], STDERR_FILENO);
     }
     if (opt.file_size_limit) {
+      // The Windows program cannot ignore the signal of the limit itself, as the POSIX
+      // one does; ignored here, the limit reaches it as the failed write of a full disk.
+      if (testing_windows_binary()) ::signal(SIGXFSZ, SIG_IGN);
       const rlimit lim{*opt.file_size_limit, *opt.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &lim);
     }

@@ -69,7 +69,8 @@ class Sandbox {
   std::string root_;
 };
 
-// The path of the binary under test, and of the merge command.
+// The path of the binary under test (TALQUILL_BINARY from the environment, else the one
+// this build made), and of the merge command.
 std::string binary_path();
 std::string tqmerge_path();
 
@@ -81,5 +82,12 @@ std::string find_program(const std::string& name);
 // injection), each failure returning after delay_us; empty when strace is not installed.
 std::vector<std::string> failing_call(const std::string& call, const std::string& path,
                                       const std::string& error = "EIO", int from = 1, int delay_us = 0);
+
+// True when the binary under test is the Windows program (a .exe, run under Wine).
+bool testing_windows_binary();
+
+// The words of TALQUILL_LAUNCHER, split at blanks, that are put before the binary's
+// path to start it (for the Windows program: the Wine runner and its prefix).
+std::vector<std::string> launcher();
 
 }  // namespace tq::testing
