@@ -1,5 +1,5 @@
 # Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`, `make fuzz`,
-# `make install`, `make uninstall`.
+# `make install`, `make uninstall`, `make mutate`, `make windows`, `make windows-test`.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -9,9 +9,13 @@ BENCH_RUNS ?= 9
 BENCH_REFERENCE ?= ff96c9c
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 15
+MUTATE_BUILD ?= build-mutate
+MUTATE_JOBS ?= 4
 PREFIX ?= /usr/local
+WIN_BUILD ?= build-windows
+WINE_PREFIX = $(abspath $(WIN_BUILD))/wine
 
-.PHONY: all demo test bench bench-build fuzz install uninstall clean
+.PHONY: all demo test bench bench-build fuzz mutate install uninstall clean windows windows-test
 
 all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -31,6 +35,21 @@ test:
 	  if [ -n "$$need" ]; then echo "make test: GoogleTest is not installed; install $$need" >&2; exit 1; fi
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+
+# The Windows console program, cross-built with MinGW-w64: $(WIN_BUILD)/talquill.exe.
+windows:
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# Its unit tests under Wine, then the Linux build's end-to-end tests run on talquill.exe
+# under Wine; the Wine server of the build's prefix is stopped at the end.
+windows-test: windows all
+	status=0; \
+	(cd $(WIN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)) || status=1; \
+	(cd $(BUILD) && TALQUILL_BINARY=$(abspath $(WIN_BUILD))/talquill.exe \
+	  TALQUILL_LAUNCHER="$(abspath windows/wine-run) $(WINE_PREFIX)" \
+	  ctest --output-on-failure --no-tests=error -j $(JOBS) -R E2E) || status=1; \
+	WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null; exit $$status
 
 # A release build of its own, with the benchmarks, and a release build of the program
 # as it was at BENCH_REFERENCE (in a git checkout); the micro-benchmarks first, then the
@@ -61,6 +80,11 @@ fuzz:
 	  -DTALQUILL_TESTS=OFF -DTALQUILL_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The mutation pass: every change in mutate/mutants built and tested in copies of the
+# sources, MUTATE_JOBS at a time; fails when a change is left alive or no longer applies.
+mutate:
+	mutate/run $(MUTATE_BUILD) $(MUTATE_JOBS)
 
 # The programs, their manual pages, the samples and the licence under $(PREFIX); DESTDIR=...
 # stages them. What was installed (install_manifest.txt names it without DESTDIR, and

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   tq::process_init();
   tq::console_init();
   try {
-    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+    const std::vector<std::string> args = tq::command_args(argc, argv);
     return tq::merge_command(args);
   } catch (const tq::Failure& f) {
     tq::say_error(f.message);

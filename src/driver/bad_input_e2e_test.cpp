@@ -265,6 +265,10 @@ std::string random_arg(std::mt19937& rng) {
 }
 
 TEST(BadInputE2E, ArgumentsOfAnyBytes) {
+  if (testing::testing_windows_binary()) {
+    GTEST_SKIP() << "a Windows command line is UTF-16 text, not bytes: Wine turns bytes that are "
+                    "not UTF-8 into other characters, and backslashes separate directories there";
+  }
   std::mt19937 rng(seed + 3);
   std::set<int> statuses;
   for (int round = 0; round < 60; ++round) {

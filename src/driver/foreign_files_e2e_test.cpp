@@ -35,12 +35,15 @@ void lay_out(const Sandbox& box) {
   box.write("texts/BOOK.tql", index_line("OLDER", 9));  // the source's directory is not the destination
   box.write("elsewhere/BOOK.Avz", testing::bucket_line("ELSEWHERE", 1));
   box.write("out/notes.txt", "an unrelated file\n");
+  box.mkdir("out/BOOK.Cvz");  // a bucket file's very name, but a directory
+  box.write("out/OTHER.tql", index_line("OTHER", 4));
+  // Names in other case are other files on POSIX only; on Windows they are the run's own
+  // (WindowsE2E.NamesInOtherCaseAreTheRunsOwnFiles).
+  if (testing::testing_windows_binary()) return;
   box.write("out/book.Avz", "lower-case base name\r\n");
   box.write("out/BOOK.avz", "lower-case letter\r\n");
   box.write("out/BOOK.AVZ/inside.txt", "a directory in upper case\n");
   box.write("out/BOOK.hvz", testing::bucket_line("HOUSE", 3));
-  box.mkdir("out/BOOK.Cvz");  // a bucket file's very name, but a directory
-  box.write("out/OTHER.tql", index_line("OTHER", 4));
   box.write("out/BOOK.TQL", index_line("UPPER", 5));
 }
 
@@ -114,6 +117,9 @@ TEST(ForeignFilesE2E, LinksAndPipesUnderOutputNamesAreNotWrittenThrough) {
       {"out/BOOK.Qvz", true, sorted + "\nCANNOT OPEN FILE: BOOK.Qvz"},
   };
   for (const auto& c : cases) {
+    // Wine shows a symbolic link as the file it points to, never as a reparse point, so
+    // the Windows program's refusal of reparse points cannot be seen there.
+    if (testing::testing_windows_binary() && !c.fifo) continue;
     SCOPED_TRACE(std::string(c.name) + (c.fifo ? " as a pipe" : " as a link"));
     Sandbox box;
     write_omit(box);

@@ -146,6 +146,8 @@ TEST(RunE2E, OutputNamesFollowTheArguments) {
       {{"texts/longer-name.txt"}, "texts/longer-n.tql"},
   };
   for (const auto& c : cases) {
+    // On Windows A: is a drive (WindowsE2E.DrivesAndBackslashes), not part of a name.
+    if (testing::testing_windows_binary() && c.args[0].starts_with("A:")) continue;
     Sandbox box;
     write_omit(box);
     box.mkdir("out");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "driver/messages.h"
 #include "testing/lines.h"
@@ -84,6 +85,8 @@ TEST(SortDotDestinationE2E, TooBigNamesTheBucketFileAsItStandsInItsDirectory) {
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dest);
+    // On Windows A: is a drive, not part of a name.
+    if (testing::testing_windows_binary() && std::string_view(c.dest).starts_with("A:")) continue;
     Sandbox box;
     box.mkdir("sub");
     const std::string at = *c.cwd ? std::string(c.cwd) + "/" : "";

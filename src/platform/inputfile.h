@@ -29,7 +29,7 @@ class InputFile {
   std::optional<FileId> id() const;
 
  private:
-  int fd_ = -1;
+  std::intptr_t fd_ = -1;  // the system's descriptor or handle; -1 when closed
   bool failed_ = false;
 };
 

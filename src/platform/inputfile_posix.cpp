@@ -27,19 +27,20 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
 }
 
 InputFile::~InputFile() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) ::close(static_cast<int>(fd_));
 }
 
 bool InputFile::open(const std::string& path) {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) ::close(static_cast<int>(fd_));
   failed_ = false;
   // Without blocking: a pipe with no writer must not hang the merge; a pipe is refused
   // below anyway, since it cannot be read twice.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) return false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  fd_ = fd;
+  if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
     fd_ = -1;
     return false;
   }
@@ -49,7 +50,7 @@ bool InputFile::open(const std::string& path) {
 std::size_t InputFile::read_at(std::uint64_t offset, std::span<char> into) {
   if (fd_ < 0) return 0;
   for (;;) {
-    const ssize_t n = ::pread(fd_, into.data(), into.size(), static_cast<off_t>(offset));
+    const ssize_t n = ::pread(static_cast<int>(fd_), into.data(), into.size(), static_cast<off_t>(offset));
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
     failed_ = true;
@@ -57,6 +58,6 @@ std::size_t InputFile::read_at(std::uint64_t offset, std::span<char> into) {
   }
 }
 
-std::optional<FileId> InputFile::id() const { return fd_ >= 0 ? id_of(fd_) : std::nullopt; }
+std::optional<FileId> InputFile::id() const { return fd_ >= 0 ? id_of(static_cast<int>(fd_)) : std::nullopt; }
 
 }  // namespace tq

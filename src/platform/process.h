@@ -1,9 +1,15 @@
 #pragma once
 // What the process needs from its system before the run starts.
+#include <string>
+#include <vector>
+
 namespace tq {
 
 // A failed write must come back as a failed write that the run reports, never end the
 // process: not at a file size limit, not at a console that has gone away.
 void process_init();
+
+// The words of the command line after the command's own name, as bytes.
+std::vector<std::string> command_args(int argc, char** argv);
 
 }  // namespace tq

@@ -11,4 +11,8 @@ void process_init() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
+std::vector<std::string> command_args(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+}
+
 }  // namespace tq

@@ -1,0 +1,140 @@
+// What only the Windows program does, run under Wine: drive prefixes and backslashes are
+// paths, names that differ only in case are one file, device names are devices, and the
+// command line is text in a code page. Each test is skipped for the POSIX program.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/messages.h"
+#include "testing/lines.h"
+#include "testing/omit.h"
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+using testing::bucket_line;
+using testing::Files;
+using testing::index_line;
+using testing::Sandbox;
+using testing::write_omit;
+
+const std::string head(banner);
+
+#define SKIP_UNLESS_WINDOWS()                                                        \
+  if (!testing::testing_windows_binary()) GTEST_SKIP() << "the Windows program only"
+
+// Wine's drive Z: is the root of the Unix file system, and the current directory of a
+// run is on it, so "Z:name" names a file in the current directory.
+std::string on_drive_z(const std::string& arg, const Sandbox& box) {
+  std::string out = arg;
+  if (const auto at = out.find('@'); at != std::string::npos) out.replace(at, 1, "Z:" + box.root());
+  return out;
+}
+
+TEST(WindowsE2E, DrivesAndBackslashes) {
+  SKIP_UNLESS_WINDOWS();
+  struct Case {
+    std::vector<std::string> args;  // '@' stands for Z: and the sandbox's path
+    std::string shown;              // the index file as the final message names it
+    const char* file;               // where it is, relative to the sandbox
+  };
+  const Case cases[] = {
+      {{"Z:book.txt"}, "Z:book.tql", "book.tql"},
+      {{"texts\\book.txt"}, "texts\\book.tql", "texts/book.tql"},
+      {{"texts\\book.txt", "out\\"}, "out\\book.tql", "out/book.tql"},
+      {{"texts/book.txt", "out\\x.dat"}, "out\\book.tql", "out/book.tql"},
+      {{"@\\texts\\book.txt"}, "@\\texts\\book.tql", "texts/book.tql"},
+      {{"@/texts/book.txt", "@\\out\\"}, "@\\out\\book.tql", "out/book.tql"},
+      {{"Z:texts\\book.txt", "Z:"}, "Z:book.tql", "book.tql"},  // a drive alone: its current directory
+  };
+  for (const auto& c : cases) {
+    Sandbox box;
+    write_omit(box);
+    box.mkdir("out");
+    box.write("book.txt", "harbour\n");
+    box.write("texts/book.txt", "harbour\n");
+    std::vector<std::string> args;
+    for (const auto& a : c.args) args.push_back(on_drive_z(a, box));
+    const auto r = box.run(args);
+    const std::string shown = on_drive_z(c.shown, box);
+    EXPECT_EQ(r.status, 0) << shown;
+    EXPECT_EQ(r.out, head + testing::run_console(1, 1, "H", shown));
+    EXPECT_EQ(box.read(c.file), index_line("HARBOUR", 1)) << shown;
+  }
+}
+
+// The promise that names in other case are left alone cannot hold where the file system
+// takes them for the same name: there they are the run's own files, extended, read into
+// the index and deleted like any other that the run left, and the existing name is kept.
+TEST(WindowsE2E, NamesInOtherCaseAreTheRunsOwnFiles) {
+  SKIP_UNLESS_WINDOWS();
+  Sandbox box;
+  write_omit(box);
+  box.write("BOOK.TXT", "anchor beacon\fharbour anchor\n");
+  box.write("out/book.Avz", bucket_line("ANCHOR", 7));
+  box.write("out/BOOK.hvz", bucket_line("HOUSE", 3));
+  box.write("out/BOOK.TQL", index_line("UPPER", 5));
+  box.mkdir("out/book.cvz");  // a directory under a bucket file's name: no bucket file
+  const auto r = box.run({"BOOK.TXT", "out/"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, head + testing::run_console(1, 2, "ABH", "out/BOOK.tql"));
+  const Files want{{"TALQUILL.OMT", testing::omit_words},
+                   {"BOOK.TXT", "anchor beacon\fharbour anchor\n"},
+                   {"out/", ""},
+                   {"out/book.cvz/", ""},
+                   {"out/BOOK.TQL", index_line("UPPER", 5) + index_line("ANCHOR", 1, ",2,7") +
+                                        index_line("BEACON", 1) + index_line("HARBOUR", 2) +
+                                        index_line("HOUSE", 3)}};
+  EXPECT_EQ(box.files(), want);
+}
+
+TEST(WindowsE2E, SourceNamedLikeItsOutputInOtherCaseIsRefused) {
+  SKIP_UNLESS_WINDOWS();
+  for (const char* source : {"book.avz", "BOOK.TQL", "Book.Zvz"}) {
+    Sandbox box;
+    write_omit(box);
+    box.write(source, "anchor zephyr\n");
+    const Files before = box.files();
+    const auto r = box.run({source});
+    EXPECT_EQ(r.status, 1) << source;
+    EXPECT_EQ(r.out, head + "CANNOT USE SOURCE FILE AS OUTPUT: " + source);
+    EXPECT_EQ(box.files(), before) << source;
+  }
+}
+
+// NUL with any extension is the null device, whatever file of that name the directory
+// holds: the text read is empty.
+TEST(WindowsE2E, DeviceNamesAreDevices) {
+  SKIP_UNLESS_WINDOWS();
+  Sandbox box;
+  write_omit(box);
+  box.write("NUL.TXT", "harbour\n");
+  const Files before = box.files();
+  const auto r = box.run({"NUL.TXT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, head + testing::run_console(1, 1, "", "NUL.tql"));
+  EXPECT_EQ(box.files(), before);
+}
+
+// Names are taken in the code page of the console, here Wine's 1252: a character in it
+// is one byte in the messages and the right character on disk; one outside it cannot be
+// named, and shows as '?'.
+TEST(WindowsE2E, NamesInTheCodePage) {
+  SKIP_UNLESS_WINDOWS();
+  Sandbox box;
+  write_omit(box);
+  box.write("CAF\u00c9.TXT", "harbour\n");
+  box.write("CAF\u0416.TXT", "harbour\n");
+  const auto in_code_page = box.run({"CAF\u00c9.TXT"});
+  EXPECT_EQ(in_code_page.status, 0);
+  EXPECT_EQ(in_code_page.out, head + testing::run_console(1, 1, "H", "CAF\xc9.tql"));
+  EXPECT_EQ(box.read("CAF\u00c9.tql"), index_line("HARBOUR", 1));
+  const auto outside = box.run({"CAF\u0416.TXT"});
+  EXPECT_EQ(outside.status, 1);
+  EXPECT_EQ(outside.out, head + "CANNOT OPEN FILE: CAF?.TXT");
+}
+
+}  // namespace
+}  // namespace tq

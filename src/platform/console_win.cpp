@@ -1,0 +1,48 @@
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+#include "platform/console.h"
+
+namespace tq {
+
+namespace {
+bool missing(DWORD which) {
+  const HANDLE h = GetStdHandle(which);
+  return h == nullptr || h == INVALID_HANDLE_VALUE;
+}
+}  // namespace
+
+// A handle is never reused for another file the way a POSIX descriptor number is, so no
+// output file can become a missing stream; but a stream without a handle fails every
+// write, which would read as a console that has gone away. It writes to NUL instead.
+void open_missing_standard_streams() {
+  if (missing(STD_INPUT_HANDLE)) (void)std::freopen("NUL", "rb", stdin);
+  if (missing(STD_OUTPUT_HANDLE)) (void)std::freopen("NUL", "wb", stdout);
+  if (missing(STD_ERROR_HANDLE)) (void)std::freopen("NUL", "wb", stderr);
+}
+
+// A console, not the null device or a file: only then are messages written at once.
+void console_init() {
+  DWORD mode = 0;
+  if (GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+  } else {
+    std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+  }
+}
+
+std::optional<FileId> stream_file_id(Stream stream) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  const HANDLE h = GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+}
+
+// Every stream is binary from the start (process_init); said again for the merge, whose
+// output is a file's content.
+void console_binary() { _setmode(_fileno(stdout), _O_BINARY); }
+
+}  // namespace tq

@@ -1,0 +1,74 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/textreader.h"
+#include "platform/winpath.h"
+
+namespace tq {
+
+namespace {
+HANDLE handle_of(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
+}  // namespace
+
+// A text the user named is opened as it is; a bucket file is a name in a shared
+// directory, so a link, junction, device or pipe planted under it is refused, and a
+// directory there is no bucket file. Either is read in binary: the reader drops carriage
+// returns and stops at Ctrl-Z itself. Others may read, write and delete it meanwhile, as
+// on POSIX.
+TextReader::Opened TextReader::open(const std::string& path, Mode mode) {
+  close();
+  const std::wstring name = system_path(path);
+  const bool bucket = mode == Mode::bucket;
+  const DWORD access = GENERIC_READ | (bucket ? GENERIC_WRITE : 0);
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (bucket ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+  const HANDLE h = CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, flags, nullptr);
+  // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened at all.
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (!bucket) return Opened::refused;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Opened::missing;
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    const bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    return directory ? Opened::missing : Opened::refused;
+  }
+  fd_ = reinterpret_cast<std::intptr_t>(h);
+  if (bucket) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ordinary = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
+                          !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    if (!ordinary) {
+      close();
+      return Opened::refused;
+    }
+  }
+  pos_ = end_ = 0;
+  ended_ = failed_ = false;
+  return Opened::ok;
+}
+
+void TextReader::close() {
+  if (fd_ != -1) CloseHandle(handle_of(fd_));
+  fd_ = -1;
+}
+
+std::size_t TextReader::read_file(char* into, std::size_t room) {
+  if (fd_ == -1) return 0;
+  DWORD got = 0;
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30));
+  if (ReadFile(handle_of(fd_), into, want, &got, nullptr)) return got;
+  // A pipe whose writer has gone is at its end, not in error.
+  if (GetLastError() != ERROR_BROKEN_PIPE) failed_ = true;
+  return 0;
+}
+
+std::optional<FileId> TextReader::file_id() const {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (fd_ == -1 || !GetFileInformationByHandle(handle_of(fd_), &info)) return std::nullopt;
+  return FileId{info.dwVolumeSerialNumber,
+                std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+}
+
+}  // namespace tq
