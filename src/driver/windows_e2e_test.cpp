@@ -105,7 +105,8 @@ TEST(WindowsE2E, SourceNamedLikeItsOutputInOtherCaseIsRefused) {
 }
 
 // NUL with any extension is the null device, whatever file of that name the directory
-// holds: the text read is empty.
+// holds: as a source it reads as empty, and under a bucket file's name it is no file and
+// is refused, as a pipe there is on POSIX.
 TEST(WindowsE2E, DeviceNamesAreDevices) {
   SKIP_UNLESS_WINDOWS();
   Sandbox box;
@@ -113,8 +114,8 @@ TEST(WindowsE2E, DeviceNamesAreDevices) {
   box.write("NUL.TXT", "harbour\n");
   const Files before = box.files();
   const auto r = box.run({"NUL.TXT"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, head + testing::run_console(1, 1, "", "NUL.tql"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, head + "\nReading...\nPage: 1\n\nCANNOT OPEN FILE: NUL.Avz");
   EXPECT_EQ(box.files(), before);
 }
 
