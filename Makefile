@@ -1,5 +1,5 @@
 # Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`, `make fuzz`,
-# `make install`, `make uninstall`, `make windows`, `make windows-test`.
+# `make install`, `make uninstall`, `make mutate`, `make windows`, `make windows-test`.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -9,11 +9,13 @@ BENCH_RUNS ?= 9
 BENCH_REFERENCE ?= ff96c9c
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 15
+MUTATE_BUILD ?= build-mutate
+MUTATE_JOBS ?= 4
 PREFIX ?= /usr/local
 WIN_BUILD ?= build-windows
 WINE_PREFIX = $(abspath $(WIN_BUILD))/wine
 
-.PHONY: all demo test bench bench-build fuzz install uninstall clean windows windows-test
+.PHONY: all demo test bench bench-build fuzz mutate install uninstall clean windows windows-test
 
 all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -78,6 +80,11 @@ fuzz:
 	  -DTALQUILL_TESTS=OFF -DTALQUILL_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# The mutation pass: every change in mutate/mutants built and tested in copies of the
+# sources, MUTATE_JOBS at a time; fails when a change is left alive or no longer applies.
+mutate:
+	mutate/run $(MUTATE_BUILD) $(MUTATE_JOBS)
 
 # The programs, their manual pages, the samples and the licence under $(PREFIX); DESTDIR=...
 # stages them. What was installed (install_manifest.txt names it without DESTDIR, and

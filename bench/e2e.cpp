@@ -256,7 +256,9 @@ void remove_outputs(const std::string& file) {
   for (char c = 'A'; c <= 'Z'; ++c) fs::remove(base + "." + c + "vz", ec);
 }
 
-Result measure(const std::string& talquill, const Input& in, int runs) {
+// The kernel counts a process's resident pages in batches, so one run's peak is off by
+// up to a few hundred KB either way: peak memory is the median of memory_runs runs.
+Result measure(const std::string& talquill, const Input& in, int runs, int memory_runs) {
   const std::vector<std::string> tq = {talquill, in.file};
   const std::vector<std::string> wc = {"wc", "-w", in.file};
   const std::vector<std::string> cat = {"cat", in.file};
@@ -282,6 +284,10 @@ Result measure(const std::string& talquill, const Input& in, int runs) {
       times[i].push_back(s.ms);
       rss[i].push_back(static_cast<double>(s.rss_kb));
     }
+  }
+  for (int r = runs; r < memory_runs; ++r) {
+    rss[0].push_back(static_cast<double>(commands[0]().rss_kb));
+    rss[2].push_back(static_cast<double>(commands[2]().rss_kb));
   }
   remove_outputs(in.file);
   return {median(times[0]), median(times[1]), median(times[2]), static_cast<long>(median(rss[0])),
@@ -355,7 +361,9 @@ int run_benchmark(const std::string& talquill, int runs, const std::optional<std
               "tq/wc", "tq/cat");
   std::map<char, Result> results;  // by the input's letter
   for (const Input& in : inputs) {
-    const Result r = measure(talquill, in, runs);
+    // Peak memory is compared between (a) and (b) only.
+    const int memory_runs = in.label[1] == 'a' || in.label[1] == 'b' ? std::max(runs, 25) : runs;
+    const Result r = measure(talquill, in, runs, memory_runs);
     results[in.label[1]] = r;
     const double mb = static_cast<double>(in.size) / 1e6;
     std::printf("%-26s %6.2f MB %7.2f ms %8.1f %7.2f ms %6.2f ms %7.2f %7.2f\n", in.label.c_str(), mb, r.tq_ms,
@@ -365,9 +373,7 @@ int run_benchmark(const std::string& talquill, int runs, const std::optional<std
 
   const Result& big = results['a'];
   const Result& small = results['b'];
-  // The kernel counts resident pages in batches, so one run's peak is off by up to
-  // a few hundred KB either way; the median of the runs is steady.
-  std::printf("\npeak resident memory (median of the runs)\n");
+  std::printf("\npeak resident memory (median of at least 25 runs)\n");
   std::printf("  talquill, (b) 1 MB:   %6ld KB   cat on it: %6ld KB\n", small.tq_rss_kb, small.cat_rss_kb);
   std::printf("  talquill, (a) 100 MB: %6ld KB   cat on it: %6ld KB\n", big.tq_rss_kb, big.cat_rss_kb);
 

@@ -1,7 +1,9 @@
 #pragma once
 // The page string: the 16-bit page number shown as a signed number, right-aligned in 4.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "common/wrec.h"
 
@@ -16,5 +18,10 @@ inline constexpr char page_overflow[] = "****";
 inline int shown_page(std::uint16_t pageno) { return static_cast<std::int16_t>(pageno); }
 
 PageStr format_page(std::uint16_t pageno);
+
+// A number as "%d" writes it, without the NUL; returns its length. Page strings and
+// page messages are made for every page, and a format call costs more than the page.
+constexpr std::size_t decimal_room = 11;  // "-2147483648"
+std::size_t put_decimal(int value, std::span<char, decimal_room> out);
 
 }  // namespace tq

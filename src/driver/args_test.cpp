@@ -19,7 +19,7 @@ TEST(Isnumeric, Table) {
 TEST(DecimalValue, Table) {
   const std::pair<const char*, std::int32_t> cases[] = {
       {"12.5", 12}, {"007", 7}, {"3-4", 3}, {"-3", -3}, {"-", 0}, {".", 0}, {"--3", 0},
-      {"", 0}, {"  42", 42}, {"\t-7x", -7}, {"+9", 9}, {"4294967297", 1},  // wraps at 2^32
+      {"", 0}, {"  42", 42}, {"\t-7x", -7}, {"\r\v\f\n5", 5}, {"+9", 9}, {"4294967297", 1},  // wraps at 2^32
   };
   for (const auto& [text, want] : cases) EXPECT_EQ(decimal_value(text), want) << text;
 }

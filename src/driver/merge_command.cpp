@@ -61,9 +61,7 @@ void open_inputs(std::vector<MergeInput>& inputs, const std::vector<std::string>
 }
 
 // Output sent to an input would change it, and the merge would read its own lines.
-void refuse_output_onto_input(const std::vector<MergeInput>& inputs) {
-  const auto out = standard_output_id();
-  if (!out) return;
+void refuse_output_onto_input(const std::vector<MergeInput>& inputs, const FileId& out) {
   for (const MergeInput& in : inputs) {
     if (in.file.id() == out) {
       throw Failure("tqmerge: standard output is the input " + in.name + ": write the index to another file\n",
@@ -109,11 +107,15 @@ int merge_command(const std::vector<std::string>& args) {
       throw Failure("tqmerge: " + got.bad_option + "\nTry 'tqmerge --help' for more information.\n", status_failed);
     case MergeArgs::Action::merge: break;
   }
+  // Known before any input is opened: a closed standard output would otherwise be taken
+  // by the first of them.
+  if (!stream_open(Stream::output)) throw Failure("tqmerge: standard output is closed\n", status_failed);
   console_binary();
   std::vector<MergeInput> inputs;
   inputs.reserve(got.files.size());
   open_inputs(inputs, got.files);
-  refuse_output_onto_input(inputs);
+  // Only an ordinary file can be one of the inputs.
+  if (const auto out = stream_file_id(Stream::output)) refuse_output_onto_input(inputs, *out);
   for (MergeInput& in : inputs) find_runs(in);
   merge_runs(inputs);
   if (!console_written()) throw Failure("tqmerge: cannot write standard output\n", status_failed);

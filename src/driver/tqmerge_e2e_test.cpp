@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,68 @@ TEST(TqmergeE2E, StandardOutputThatCannotBeWritten) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "tqmerge: cannot write standard output\n");
   EXPECT_EQ(box.read("a.tql"), good);
+}
+
+TEST(TqmergeE2E, ClosedStandardOutput) {
+  Sandbox box;
+  box.write("a.tql", good);
+  testing::RunOptions opt;
+  opt.closed_streams = {1};
+  const auto r = run_tqmerge(box, {"a.tql"}, opt);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tqmerge: standard output is closed\n");
+  EXPECT_EQ(box.read("a.tql"), good);
+}
+
+// A read error while checking the input, and while merging it: nothing is written.
+TEST(TqmergeE2E, ReadErrors) {
+  for (const int from : {1, 3}) {
+    Sandbox box;
+    box.write("a.tql", good);
+    testing::RunOptions opt;
+    opt.wrapper = testing::failing_call("pread64", box.path("a.tql"), "EIO", from);
+    if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed";
+    const auto r = run_tqmerge(box, {"a.tql"}, opt);
+    EXPECT_EQ(r.status, 1) << from;
+    EXPECT_EQ(r.out, "") << from;
+    EXPECT_EQ(r.err, "tqmerge: cannot read a.tql\n") << from;
+  }
+}
+
+// The memory the merge needs does not grow with its input: under the smallest address
+// space limit in which it merges a one-line index, it merges an index of megabytes too.
+TEST(TqmergeE2E, MemoryDoesNotGrowWithTheIndexes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
+#endif
+  // Two runs in one file, 100,000 words each: the second adds page 9002 to every word.
+  std::string first_run;
+  std::string second_run;
+  std::string want;
+  for (int n = 0; n < 100000; ++n) {
+    std::string word = "A";
+    for (int k = 0, v = n; k < 4; ++k, v /= 26) word += static_cast<char>('A' + (v % 26));
+    std::reverse(word.begin() + 1, word.end());  // ascending as n does
+    const int page = n % 9000 + 1;
+    first_run += index_line(word, page, ",9001");
+    second_run += index_line(word, 9002);
+    want += index_line(word, page, ",9001,9002");
+  }
+  Sandbox box;
+  box.write("one.tql", index_line("ANCHOR", 9));
+  box.write("big.tql", first_run + second_run);
+  testing::RunOptions opt;
+  std::uint64_t kb = 1024;
+  for (; kb <= 16384; kb += 256) {
+    opt.memory_limit = kb * 1024;
+    if (run_tqmerge(box, {"one.tql"}, opt).status == 0) break;
+  }
+  ASSERT_LE(kb, 16384u) << "tqmerge does not start under 16 MB";
+  opt.memory_limit = (kb + 256) * 1024;
+  const auto r = run_tqmerge(box, {"big.tql"}, opt);
+  EXPECT_EQ(r.status, 0) << kb << " KB: " << r.err;
+  EXPECT_TRUE(r.out == want) << "the merged index differs";
+  EXPECT_GT(first_run.size() + second_run.size(), *opt.memory_limit);  // more than it may hold
 }
 
 }  // namespace

@@ -30,8 +30,54 @@ void build_record(wrec& r, std::string_view word, std::string_view page, bool pa
 
 }  // namespace
 
-BucketRead read_bucket(TextReader& in, std::span<wrec> sortarray) {
-  BucketRead got;
+namespace {
+
+// A line as the program writes it, once the reader has dropped its carriage return:
+// the word in capitals blank-filled to 20, the page right-aligned in 4, a line feed.
+constexpr std::size_t own_line_len = bucket_line_len + 1;
+
+bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
+
+// True when the line has that form, for which the token reader would give the word
+// field and page field as they stand.
+bool is_own_line(const char* line) {
+  std::size_t at = 0;
+  while (at < word_len && is_capital(line[at])) ++at;
+  if (at == 0) return false;
+  while (at < word_len && line[at] == ' ') ++at;
+  if (at < word_len) return false;
+  while (at < bucket_line_len && line[at] == ' ') ++at;
+  if (at == bucket_line_len) return false;
+  while (at < bucket_line_len && is_page_char(line[at])) ++at;
+  return at == bucket_line_len && line[at] == '\n';
+}
+
+// Fast because a file the program wrote is read a chunk at a time, its lines taken as
+// records whole, with no token search; the first line of another form, or one that
+// goes on into the next chunk, is handed back for the token reader.
+void read_own_lines(TextReader& in, std::span<wrec> sortarray, BucketRead& got) {
+  for (std::string_view chunk = in.chunk(); !chunk.empty(); chunk = in.chunk()) {
+    for (; chunk.size() >= own_line_len && is_own_line(chunk.data()); chunk.remove_prefix(own_line_len)) {
+      if (got.item >= static_cast<std::size_t>(max_letter_entries) || got.item >= sortarray.size()) {
+        got.too_big = true;
+        return;
+      }
+      wrec& r = sortarray[got.item++];
+      std::memcpy(r.word.data(), chunk.data(), word_len);
+      r.word[word_len] = ' ';
+      std::memcpy(r.pnum.data(), chunk.data() + word_len, pnum_len);
+      r.pnum[pnum_len] = '\0';
+    }
+    if (!chunk.empty()) {
+      in.unread(chunk.size());
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void read_tokens(TextReader& in, std::span<wrec> sortarray, BucketRead& got) {
   std::array<char, word_len + pnum_len> wtok{};
   std::array<char, pnum_len + 1> ptok{};
   for (;;) {
@@ -60,6 +106,12 @@ BucketRead read_bucket(TextReader& in, std::span<wrec> sortarray) {
     }
     build_record(sortarray[got.item++], word, page, page_too_long);
   }
+}
+
+BucketRead read_bucket(TextReader& in, std::span<wrec> sortarray) {
+  BucketRead got;
+  read_own_lines(in, sortarray, got);
+  if (!got.too_big) read_tokens(in, sortarray, got);
   return got;
 }
 

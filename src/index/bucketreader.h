@@ -19,6 +19,12 @@ struct BucketRead {
 // 4-character page written side by side) is split into the two. A longer word is cut to
 // its first 20 characters; a page token longer than 4 characters reads as "****".
 // A word with no page token after it, at the very end, is not an entry.
+// Lines in the form the program writes are taken whole (the fast path); the first line
+// of any other form hands the rest to read_tokens.
 BucketRead read_bucket(TextReader& in, std::span<wrec> sortarray);
+
+// The entries of the rest of the data as tokens alone, after the `got.item` records
+// already read; the plain twin that the tests hold the fast path against.
+void read_tokens(TextReader& in, std::span<wrec> sortarray, BucketRead& got);
 
 }  // namespace tq

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <string>
 
 #include "common/names.h"
@@ -60,15 +59,12 @@ void saverecs(Buckets& b, const RunSettings& s, int alpha) {
   // The whole spill is one write, so a stopped run never leaves part of a line.
   std::array<char, bucket_slots*(bucket_line_len + 2)> lines;
   std::size_t used = 0;
-  for (wrec& slot : row) {
-    if (is_empty(slot)) break;
-    for (const char* field : {slot.word.data(), slot.pnum.data()}) {
-      const std::size_t len = std::strlen(field);
-      std::memcpy(lines.data() + used, field, len);
-      used += len;
-    }
-    lines[used++] = '\r';
-    lines[used++] = '\n';
+  // A pair's fields are always whole: the word blank-filled to 20, the page in 4.
+  for (std::size_t el = 0; el < b.filled[static_cast<std::size_t>(alpha)]; ++el) {
+    std::memcpy(lines.data() + used, row[el].word.data(), word_len);
+    std::memcpy(lines.data() + used + word_len, row[el].pnum.data(), pnum_len);
+    std::memcpy(lines.data() + used + bucket_line_len, "\r\n", 2);
+    used += bucket_line_len + 2;
   }
   OutputFile& file = b.files[static_cast<std::size_t>(alpha)];
   append_or_fail(file, bucket_name(s, alpha), std::string_view(lines.data(), used), "",

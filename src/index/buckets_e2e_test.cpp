@@ -31,6 +31,9 @@ TEST(BucketsE2E, RunStoppedInTheSortLeavesEveryBucketFile) {
   std::string too_big;
   for (int i = 0; i < 1499; ++i) too_big += bucket_line("ABACUS", i);
   box.write("BOOK.Avz", too_big);  // the sort stops at A, so the other files stay as written
+  // A whole last line that lost its line feed gets it back before the spill's lines.
+  const std::string seawall = bucket_line("SEAWALL", 3);
+  box.write("BOOK.Svz", seawall.substr(0, seawall.size() - 1));
   const auto r = box.run({"BOOK.TXT"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, std::string(banner) +
@@ -41,7 +44,7 @@ TEST(BucketsE2E, RunStoppedInTheSortLeavesEveryBucketFile) {
       {"BOOK.TXT", "anchor sail\fsail mast\n"},
       {"BOOK.Avz", too_big + bucket_line("ANCHOR", 1)},
       {"BOOK.Mvz", bucket_line("MAST", 2)},
-      {"BOOK.Svz", bucket_line("SAIL", 1) + bucket_line("SAIL", 2)},
+      {"BOOK.Svz", seawall + bucket_line("SAIL", 1) + bucket_line("SAIL", 2)},
   };
   EXPECT_EQ(box.files(), want);
 }

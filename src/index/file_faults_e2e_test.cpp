@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +172,37 @@ TEST(FileFaultsE2E, FailuresOfTheRepairAndOfClosingAreFailedWrites) {
     EXPECT_EQ(box.run({"BOOK.TXT"}).status, 0);
     EXPECT_EQ(box.read("BOOK.tql"), reference);
   }
+}
+
+TEST(FileFaultsE2E, UndoAfterAFailedCloseNeverFollowsALinkPlantedMeanwhile) {
+  // The index file's close fails slowly; while it waits, its name becomes a link to a
+  // file elsewhere. The cut-back goes to the file that was written, not to the link.
+  const std::string outside = "bytes outside the destination, to be kept\n";
+  const std::string earlier = index_line("OLDER", 9);
+  Sandbox box;
+  testing::write_omit(box);
+  box.write("BOOK.TXT", "harbour\n");
+  box.write("BOOK.tql", earlier);
+  box.write("elsewhere/kept.txt", outside);
+  testing::RunOptions opt;
+  opt.wrapper = testing::failing_call("close", box.path("BOOK.tql"), "EIO", 1, 300000);
+  if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed: no failure can be injected";
+  std::thread planter([&] {
+    // As soon as the letter's lines are in, the run is waiting in its close.
+    for (int i = 0; i < 5000 && ::access(box.path("BOOK.tql").c_str(), F_OK) == 0; ++i) {
+      if (box.read("BOOK.tql").size() > earlier.size()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    box.remove("BOOK.tql");
+    ASSERT_EQ(::symlink("elsewhere/kept.txt", box.path("BOOK.tql").c_str()), 0);
+  });
+  const auto r = box.run({"BOOK.TXT"}, opt);
+  planter.join();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.out.ends_with("\rOrganizing the H's\nCANNOT WRITE FILE: BOOK.tql")) << r.out;
+  EXPECT_EQ(box.read("elsewhere/kept.txt"), outside);
+  EXPECT_EQ(box.files().at("BOOK.tql"), "-> elsewhere/kept.txt");
+  EXPECT_EQ(box.read("BOOK.Hvz"), bucket_line("HARBOUR", 1));  // kept for the recovery
 }
 
 }  // namespace

@@ -110,6 +110,29 @@ TEST(MergeE2E, RandomTextsAndSplitPoints) {
   }
 }
 
+// A text without form feeds, three lines to a page, split every six lines.
+TEST(MergeE2E, PagesCountedByLines) {
+  Sandbox box;
+  testing::write_omit(box);
+  std::string text = join_pages(story, 0, 6);
+  std::replace(text.begin(), text.end(), '\f', '\n');
+  const std::string whole = index_text(box, "whole.txt", text, "one/", 1, 3);
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  for (long first = 1; at < text.size(); first += 2) {
+    std::size_t end = at;  // just past the sixth line end from at, or the end of the text
+    for (int n = 0; n < 6 && end < text.size(); ++n) {
+      const std::size_t lf = text.find('\n', end);
+      end = lf == std::string::npos ? text.size() : lf + 1;
+    }
+    const std::string name = "part" + std::to_string(first) + ".txt";
+    parts.push_back(index_text(box, name, text.substr(at, end - at), "idx/", first, 3));
+    at = end;
+  }
+  ASSERT_GE(parts.size(), 3u);
+  EXPECT_EQ(run_tqmerge(box, parts).out, box.read(whole));
+}
+
 // How users have index files: runs appended to one file, LF line ends, a last line
 // without its line end.
 TEST(MergeE2E, IndexFilesAsUsersHaveThem) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -92,6 +93,44 @@ TEST(ReadBucket, CapacityIs1498Entries) {
   EXPECT_FALSE(too_big);
   records_of(file + "ANT 1", &too_big);  // the 1,499th, even without a line end
   EXPECT_TRUE(too_big);
+}
+
+// Lines as the program writes them are read whole; the first of any other form hands
+// the rest to the token reader. Files of both mixed at random must give the records
+// and the verdict that the token reader alone gives.
+TEST(ReadBucket, OwnLinesReadWholeAsTheTokenReaderReadsThem) {
+  // A line of the program's width from a word field and a page field as given.
+  const auto line = [](std::string word, std::string_view page) {
+    word.resize(word_len, ' ');
+    return word.append(page).append("\r\n");
+  };
+  const std::string pieces[] = {
+      bucket_line("SHOULD", 12), bucket_line("ABCDEFGHIJKLMNOPQRST", 1000), bucket_line("ABCDEFGHIJKLMNOPQRST", 7),
+      bucket_line("OAR", -999), line("ABCDEFGHIJKLMNOPQRST", "****"), line("OAR", "---*"), line("OAR", "    "),
+      line("OAR", " 12A"), line("oar", "  12"), line("OAR   X", "  12"), line(std::string("OAR\0", 4), "   1"),
+      line("OAR", "1 2 "), line("OAR", "  1 "), line("ABCDEFGHIJKLMNOPQRST", "12 4"), line("", "   1"),
+      line("OAR", "   1\r"), "O\r" + line("AR", "   1"), line("OAR", "\t  1"), "  OAR 3\n", "OAR 1", "\x1a", "\r\n"};
+  std::uint64_t seed = 12;
+  for (int i = 0; i < 3000; ++i) {
+    std::string file;
+    const int count = i < 50 ? 1490 + i % 20 : i % 40;  // near the capacity too
+    for (int k = 0; k < count; ++k) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      const std::size_t pick = (seed >> 33) % 64;
+      file += pick < std::size(pieces) ? pieces[pick] : bucket_line("WORD" + std::string(pick % 16, 'S'), k);
+    }
+    TextReader fast_in(file);
+    area.fill(wrec{});
+    const BucketRead fast = read_bucket(fast_in, area);
+    const std::vector<wrec> fast_records(area.begin(), area.begin() + static_cast<long>(fast.item));
+    TextReader plain_in(file);
+    area.fill(wrec{});
+    BucketRead plain;
+    read_tokens(plain_in, area, plain);
+    ASSERT_EQ(fast.item, plain.item) << i;
+    ASSERT_EQ(fast.too_big, plain.too_big) << i;
+    for (std::size_t k = 0; k < fast.item; ++k) ASSERT_EQ(as_string(fast_records[k]), as_string(area[k])) << i;
+  }
 }
 
 TEST(SortUnique, SortsByWordThenPageAndDropsRepeats) {

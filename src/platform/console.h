@@ -25,8 +25,10 @@ void console_binary();
 bool console_written();
 
 enum class Stream { output, error };
-// The file a standard output stream writes to.
+// The file a standard output stream writes to, when it is an ordinary file.
 std::optional<FileId> stream_file_id(Stream stream);
+// False when the stream is closed: the program was started without it.
+bool stream_open(Stream stream);
 // Writes text to that stream alone, at once.
 void say_to(Stream stream, std::string_view text);
 

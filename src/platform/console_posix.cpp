@@ -30,8 +30,16 @@ void console_init() {
 
 std::optional<FileId> stream_file_id(Stream stream) {
   struct stat st {};
-  if (::fstat(stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO, &st) != 0) return std::nullopt;
+  // Only an ordinary file can be an output file: a terminal or a pipe needs no look at
+  // the output names.
+  if (::fstat(stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) {
+    return std::nullopt;
+  }
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool stream_open(Stream stream) {
+  return ::fcntl(stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO, F_GETFD) != -1;
 }
 
 void console_binary() {}  // POSIX streams never translate line ends

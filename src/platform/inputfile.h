@@ -33,7 +33,4 @@ class InputFile {
   bool failed_ = false;
 };
 
-// The file standard output writes to, when it is one.
-std::optional<FileId> standard_output_id();
-
 }  // namespace tq

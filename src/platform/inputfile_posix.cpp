@@ -60,6 +60,4 @@ std::size_t InputFile::read_at(std::uint64_t offset, std::span<char> into) {
 
 std::optional<FileId> InputFile::id() const { return fd_ >= 0 ? id_of(static_cast<int>(fd_)) : std::nullopt; }
 
-std::optional<FileId> standard_output_id() { return id_of(STDOUT_FILENO); }
-
 }  // namespace tq

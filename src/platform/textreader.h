@@ -50,6 +50,9 @@ class TextReader {
     return c;
   }
 
+  // Hands back the last n bytes of the chunk just taken, to be read again.
+  void unread(std::size_t n) { pos_ = n <= pos_ ? pos_ - n : 0; }
+
   // Skips white space and reads the next white-space-delimited token, keeping at most
   // out.size() of its bytes. Returns the token's full length; 0 when the data ended first.
   std::size_t token(std::span<char> out);

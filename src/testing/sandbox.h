@@ -29,6 +29,10 @@ struct RunOptions {
   std::vector<std::string> wrapper;  // a program and its arguments that run the binary (strace)
   std::vector<int> closed_streams;   // standard streams (0, 1, 2) closed when the binary starts
   std::optional<unsigned> uid;       // the user and group the binary runs as
+  bool fenced = true;     // false only for the harness's own test of its check
+  // Directories outside the sandbox that the run may write in all the same: a launcher's
+  // own state (an emulator's prefix, its server's socket directory).
+  std::vector<std::string> writable;
 };
 
 struct RunResult {
@@ -54,6 +58,11 @@ class Sandbox {
   bool exists(const std::string& rel) const;
   Files files() const;
 
+  // Runs the program with the sandbox (or opt.cwd in it) as its working directory. The
+  // run is fenced in: nothing outside the sandbox and opt.writable is writable to it or
+  // to a launcher it is started through. Should a file named like an output file still
+  // appear in / or beside the sandbox, or one there change, run() removes what appeared
+  // and throws.
   RunResult run(const std::vector<std::string>& args, const RunOptions& opt = {}) const;
 
  private:
@@ -70,9 +79,9 @@ std::string find_program(const std::string& name);
 
 // RunOptions::wrapper that makes the binary's system call `call` on the file at the
 // absolute path fail with `error`, from its `from`-th such call on (strace's fault
-// injection); empty when strace is not installed.
+// injection), each failure returning after delay_us; empty when strace is not installed.
 std::vector<std::string> failing_call(const std::string& call, const std::string& path,
-                                      const std::string& error = "EIO", int from = 1);
+                                      const std::string& error = "EIO", int from = 1, int delay_us = 0);
 
 // True when the binary under test is the Windows program (a .exe, run under Wine).
 bool testing_windows_binary();

@@ -2,8 +2,8 @@
 // The scanner's two block steps: how many letters a run has, and storing a short run
 // upper-cased. With SSE2 (every x86-64) they take 16 bytes a step; elsewhere the plain
 // loops beside them, which the tests hold them against, give the same results.
+#include <bit>
 #include <cstddef>
-#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -41,7 +41,7 @@ inline std::size_t letter_run(const char* p) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n));
     const __m128i moved = _mm_add_epi8(_mm_or_si128(bytes, case_bit), to_bottom);
     const unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(moved, past_z)));
-    if (found != 0xFFFF) return n + static_cast<std::size_t>(__builtin_ctz(~found));
+    if (found != 0xFFFF) return n + static_cast<std::size_t>(std::countr_zero(~found));
   }
 }
 

@@ -119,6 +119,8 @@ TEST(OmitList, FileThatDoesNotFitIsRefused) {
       {"THE ELEVENCHARS AND", "CANNOT USE TALQUILL.OMT: WORD LONGER THAN 10 LETTERS: ELEVENCHARS"},
       {"A " + std::string(40, 'X'),
        "CANNOT USE TALQUILL.OMT: WORD LONGER THAN 10 LETTERS: " + std::string(32, 'X') + "..."},
+      {"A " + std::string(32, 'X'),  // shown whole: nothing left out
+       "CANNOT USE TALQUILL.OMT: WORD LONGER THAN 10 LETTERS: " + std::string(32, 'X')},
   };
   for (const auto& [file, message] : cases) {
     try {

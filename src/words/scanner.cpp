@@ -1,6 +1,8 @@
 #include "words/scanner.h"
 
-#include <cstdio>
+#include <array>
+#include <span>
+#include <string_view>
 #include <cstring>
 #include <initializer_list>
 
@@ -118,9 +120,11 @@ void complete_word(ScanState& st, const OmitList& omit, Buckets& buckets, const 
 void advance_page(ScanState& st, RunSettings& s) {
   ++s.pageno;
   st.pagestr = format_page(s.pageno);
-  char msg[16];
-  const int n = std::snprintf(msg, sizeof msg, "\rPage: %d", shown_page(s.pageno));
-  say(std::string_view(msg, static_cast<std::size_t>(n)));
+  static constexpr std::string_view lead = "\rPage: ";
+  std::array<char, lead.size() + decimal_room> msg;
+  lead.copy(msg.data(), lead.size());
+  const std::size_t n = put_decimal(shown_page(s.pageno), std::span(msg).subspan<lead.size(), decimal_room>());
+  say(std::string_view(msg.data(), lead.size() + n));
   st.lineno = 1;
 }
 

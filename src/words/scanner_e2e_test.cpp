@@ -64,6 +64,9 @@ TEST(ScanE2E, WordsAndPages) {
       {"an apostrophe outside a word does not mark the next one",
        "He said 'stop.' Were", {},
        index_line("SAID", 1) + index_line("STOP", 1) + index_line("WERE", 1)},
+      {"the first and last letters of the alphabet are letters",
+       "zebra Zulu adze Apex", {},
+       index_line("ADZE", 1) + index_line("APEX", 1) + index_line("ZEBRA", 1) + index_line("ZULU", 1)},
       {"hyphens join, but not across a line end",
        "well-known word--word exam-\nple - x", {},
        index_line("EXAM", 1) + index_line("PLE", 1) + index_line("WELLKNOWN", 1) +
@@ -75,6 +78,8 @@ TEST(ScanE2E, WordsAndPages) {
       {"carriage returns are dropped wherever they stand",
        "al\rpha\r\nbeta\r\n", {},
        index_line("ALPHA", 1) + index_line("BETA", 1)},
+      {"without a line count, lines never end a page, however many",
+       std::string(70000, '\n') + "anchor", {}, index_line("ANCHOR", 1)},
       {"lines ended by a carriage return alone join and never count",
        "one\rtwo\rsix\r", {"/", "/", "1"},
        index_line("ONETWOSIX", 1)},
@@ -123,6 +128,9 @@ TEST(ScanE2E, PagesThatDoNotFitShowAsStars) {
             index_line("LEDGER", 0, ",9999").replace(21, 4, "****"));
   EXPECT_EQ(index_of({"", "ledger\fledger", {"/", "-1000"}, ""}),
             index_line("LEDGER", 0, ",64537").replace(21, 4, "****"));  // -999 as unsigned
+  // A page string of blanks and digits sorts before the stars: then they are a further page.
+  EXPECT_EQ(index_of({"", "ledger" + std::string(9999, '\f') + "ledger", {}, ""}),
+            index_line("LEDGER", 1, ",****"));
 }
 
 TEST(ScanE2E, LongWordsAreTrimmedAndTestedWhole) {
@@ -132,12 +140,17 @@ TEST(ScanE2E, LongWordsAreTrimmedAndTestedWhole) {
       {"", "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzn't", {},
        index_line("ABCDEFGHIJKLMNOPQRST", 1)},
       {"", std::string(21, 'x') + "'re ledger", {}, index_line("LEDGER", 1)},  // 21 X: a numeral
+      // A long word of short runs, joined by hyphens: its runs past the 22nd letter slide.
+      {"", "sea-wall-sea-wall-sea-wall-sea-wall-sea-wall-sea-walls", {},
+       index_line("SEAWALLSEAWALLSEAWAL", 1)},
       // One letter other than I, V and X anywhere makes the word no numeral.
       {"", std::string(30, 'x') + "a " + std::string(30, 'x') + " " + std::string(25, 'i') +
                "v" + std::string(25, 'i'),
        {}, index_line(std::string(20, 'X'), 1)},
-      // Also when the letter fell out of the word's 22 held letters before its end.
-      {"", std::string(21, 'x') + "axxx", {}, index_line(std::string(20, 'X'), 1)},
+      // Also when the letter fell out of the word's 22 held letters before its end; the
+      // long numeral after that word is dropped again.
+      {"", std::string(21, 'x') + "axxx " + std::string(25, 'v'), {},
+       index_line(std::string(20, 'X'), 1)},
   };
   for (const auto& c : cases) EXPECT_EQ(index_of(c), c.index) << c.text;
 }
