@@ -16,20 +16,15 @@ constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 HANDLE handle_of(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
-FileId id_of(const BY_HANDLE_FILE_INFORMATION& info) {
-  return FileId{info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
-}
-
 // The identity of what a name leads to, through links, as stat sees it: opened for no
 // access, so that neither a directory nor a file in use by others is refused.
 std::optional<FileId> id_through_links(const std::string& path) {
   const HANDLE h = CreateFileW(system_path(path).c_str(), 0, share_all, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool got = GetFileInformationByHandle(h, &info) != 0;
+  const auto id = handle_file_id(h);
   CloseHandle(h);
-  return got ? std::optional<FileId>(id_of(info)) : std::nullopt;
+  return id;
 }
 
 std::optional<std::uint64_t> length_of(HANDLE h) {
