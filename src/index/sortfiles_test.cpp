@@ -178,5 +178,23 @@ TEST(IndexLines, WorkedExample) {
   EXPECT_EQ(index_lines({}), "");
 }
 
+// A further page is copied as it stands when it reads as its own number; every page
+// string made of blanks, digits, signs, stars and other bytes must give what the
+// conversion gives.
+TEST(IndexLines, FurtherPagesAsTheConversionGivesThem) {
+  const std::string_view alphabet = " 0159-*+A\t";
+  std::string page(pnum_len, ' ');
+  for (std::size_t n = 0; n < 10'000; ++n) {
+    for (std::size_t i = 0, rest = n; i < pnum_len; ++i, rest /= alphabet.size()) {
+      page[i] = alphabet[rest % alphabet.size()];
+    }
+    std::string fast = "W";
+    std::string plain = "W";
+    append_further_page(fast, page);
+    append_further_page_plain(plain, page);
+    ASSERT_EQ(fast, plain) << "[" << page << "]";
+  }
+}
+
 }  // namespace
 }  // namespace tq
