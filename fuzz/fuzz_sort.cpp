@@ -47,7 +47,7 @@ constexpr std::size_t record_chars = tq::word_len + 1 + tq::pnum_len;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  tq::TextReader in(std::string_view(reinterpret_cast<const char*>(data), size));
+  tq::TextReader in(std::string_view(reinterpret_cast<const char*>(data), size), tq::TextReader::Mode::bucket);
   area.fill(tq::wrec{});
   const tq::BucketRead got = tq::read_bucket(in, area);
   FUZZ_CHECK(got.item <= static_cast<std::size_t>(tq::max_letter_entries));

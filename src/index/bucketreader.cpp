@@ -32,9 +32,9 @@ void build_record(wrec& r, std::string_view word, std::string_view page, bool pa
 
 namespace {
 
-// A line as the program writes it, once the reader has dropped its carriage return:
-// the word in capitals blank-filled to 20, the page right-aligned in 4, a line feed.
-constexpr std::size_t own_line_len = bucket_line_len + 1;
+// A line as the program writes it, read with its carriage return: the word in capitals
+// blank-filled to 20, the page right-aligned in 4, CR LF.
+constexpr std::size_t own_line_len = bucket_line_len + 2;
 
 bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
 
@@ -49,11 +49,12 @@ bool is_own_line(const char* line) {
   while (at < bucket_line_len && line[at] == ' ') ++at;
   if (at == bucket_line_len) return false;
   while (at < bucket_line_len && is_page_char(line[at])) ++at;
-  return at == bucket_line_len && line[at] == '\n';
+  return at == bucket_line_len && line[at] == '\r' && line[at + 1] == '\n';
 }
 
 // Fast because a file the program wrote is read a chunk at a time, its lines taken as
-// records whole, with no token search; the first line of another form, or one that
+// records whole where they stand, with no token search and no carriage return removed
+// first; the first line of another form, or one that
 // goes on into the next chunk, is handed back for the token reader.
 void read_own_lines(TextReader& in, std::span<wrec> sortarray, BucketRead& got) {
   for (std::string_view chunk = in.chunk(); !chunk.empty(); chunk = in.chunk()) {

@@ -19,8 +19,9 @@ struct BucketRead {
 // 4-character page written side by side) is split into the two. A longer word is cut to
 // its first 20 characters; a page token longer than 4 characters reads as "****".
 // A word with no page token after it, at the very end, is not an entry.
-// Lines in the form the program writes are taken whole (the fast path); the first line
-// of any other form hands the rest to read_tokens.
+// Lines in the form the program writes are taken whole (the fast path) from a reader in
+// bucket mode, which keeps their carriage returns; the first line of any other form
+// hands the rest to read_tokens.
 BucketRead read_bucket(TextReader& in, std::span<wrec> sortarray);
 
 // The entries of the rest of the data as tokens alone, after the `got.item` records

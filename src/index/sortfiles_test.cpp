@@ -36,7 +36,7 @@ wrec from_string(const std::string& s25) {
 
 // The 25-character records that a bucket file's bytes give.
 std::vector<std::string> records_of(std::string_view file, bool* too_big = nullptr) {
-  TextReader in(file);
+  TextReader in(file, TextReader::Mode::bucket);
   area.fill(wrec{});
   const BucketRead got = read_bucket(in, area);
   if (too_big) *too_big = got.too_big;
@@ -80,6 +80,8 @@ TEST(ReadBucket, Entries) {
       {"a word with no page at the very end is no entry", "FOX 2 GNU", {rec("FOX", "2")}},
       {"a NUL ends a token's text", std::string("HEN\0X 8\0 1", 10), {rec("HEN", "8")}},
       {"a Ctrl-Z ends the data", "IBIS 1\x1aJAY 2", {rec("IBIS", "1")}},
+      {"a carriage return inside a token vanishes", "CA\rT 1\r2\r\r\nDOG\r\r 3",
+       {rec("CAT", "12"), rec("DOG", "3")}},
       {"an empty file", "", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(records_of(c.file), c.want) << c.what;
@@ -95,9 +97,10 @@ TEST(ReadBucket, CapacityIs1498Entries) {
   EXPECT_TRUE(too_big);
 }
 
-// Lines as the program writes them are read whole; the first of any other form hands
-// the rest to the token reader. Files of both mixed at random must give the records
-// and the verdict that the token reader alone gives.
+// Lines as the program writes them are read whole, carriage returns in place; the first
+// of any other form hands the rest to the token reader. Files of both mixed at random
+// must give the records and the verdict that the token reader alone gives on the text
+// with its carriage returns dropped.
 TEST(ReadBucket, OwnLinesReadWholeAsTheTokenReaderReadsThem) {
   // A line of the program's width from a word field and a page field as given.
   const auto line = [](std::string word, std::string_view page) {
@@ -109,7 +112,8 @@ TEST(ReadBucket, OwnLinesReadWholeAsTheTokenReaderReadsThem) {
       bucket_line("OAR", -999), line("ABCDEFGHIJKLMNOPQRST", "****"), line("OAR", "---*"), line("OAR", "    "),
       line("OAR", " 12A"), line("oar", "  12"), line("OAR   X", "  12"), line(std::string("OAR\0", 4), "   1"),
       line("OAR", "1 2 "), line("OAR", "  1 "), line("ABCDEFGHIJKLMNOPQRST", "12 4"), line("", "   1"),
-      line("OAR", "   1\r"), "O\r" + line("AR", "   1"), line("OAR", "\t  1"), "  OAR 3\n", "OAR 1", "\x1a", "\r\n"};
+      line("OAR", "   1\r"), "O\r" + line("AR", "   1"), line("OAR", "\t  1"), "  OAR 3\n", "OAR 1", "\x1a",
+      "\r\n", line("OAR", "  \r1"), line("O\rAR", "   1"), "\r", "\r\r\n", "OAR                    1\r\r\n"};
   std::uint64_t seed = 12;
   for (int i = 0; i < 3000; ++i) {
     std::string file;
@@ -119,7 +123,7 @@ TEST(ReadBucket, OwnLinesReadWholeAsTheTokenReaderReadsThem) {
       const std::size_t pick = (seed >> 33) % 64;
       file += pick < std::size(pieces) ? pieces[pick] : bucket_line("WORD" + std::string(pick % 16, 'S'), k);
     }
-    TextReader fast_in(file);
+    TextReader fast_in(file, TextReader::Mode::bucket);
     area.fill(wrec{});
     const BucketRead fast = read_bucket(fast_in, area);
     const std::vector<wrec> fast_records(area.begin(), area.begin() + static_cast<long>(fast.item));

@@ -9,13 +9,17 @@ namespace {
 constexpr char ctrl_z = 26;
 constexpr char cr = 13;
 
-// is_white as a table: a bucket file is mostly the blanks that fill its words.
-constexpr std::array<bool, 256> white = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = is_white(c);
+// What a byte is to the token reader, as a table: a bucket file is mostly the blanks
+// that fill its words. A carriage return, dropped from any text, is neither part of a
+// token nor the end of one, wherever the reader left it in place.
+enum ByteKind : unsigned char { part, white_space, carriage_return };
+constexpr std::array<ByteKind, 256> kinds = [] {
+  std::array<ByteKind, 256> t{};
+  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = is_white(c) ? white_space : part;
+  t[cr] = carriage_return;
   return t;
 }();
-bool white_at(const char* p) { return white[static_cast<unsigned char>(*p)]; }
+ByteKind kind_at(const char* p) { return kinds[static_cast<unsigned char>(*p)]; }
 
 // Removes the carriage returns from buf[0, len) and returns the length left. Text with
 // CR LF line ends has one in every line, so the stretches between them are found with
@@ -55,7 +59,7 @@ bool TextReader::refill() {
     const char* stop = static_cast<const char*>(std::memchr(buf_.data(), ctrl_z, got));
     const std::size_t len = stop ? static_cast<std::size_t>(stop - buf_.data()) : got;
     if (stop) ended_ = true;
-    end_ = drop_cr(buf_.data(), len);
+    end_ = keep_cr_ ? len : drop_cr(buf_.data(), len);
   }
   std::memset(buf_.data() + end_, 0, chunk_slack);  // the NUL the chunk's readers rely on
   return end_ > 0;
@@ -74,11 +78,13 @@ std::size_t TextReader::token(std::span<char> out) {
       // A bucket file fills every word out with blanks: pass them eight at a time.
       static constexpr char eight_blanks[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
       while (stop - p >= 8 && std::memcmp(p, eight_blanks, 8) == 0) p += 8;
-      while (p != stop && white_at(p)) ++p;
+      while (p != stop && kind_at(p) != part) ++p;
       started = p != stop;
     }
-    for (; p != stop && !white_at(p); ++p, ++len) {
+    for (ByteKind k; p != stop && (k = kind_at(p)) != white_space; ++p) {
+      if (k == carriage_return) continue;
       if (len < out.size()) out[len] = *p;
+      ++len;
     }
     pos_ = static_cast<std::size_t>(p - buf_.data());
     if (p != stop) {

@@ -1,7 +1,9 @@
 #pragma once
 // Reading a DOS text file: every carriage return is dropped wherever it stands, and the
 // first Ctrl-Z ends the data. A read error ends the data too, and is remembered: the
-// caller stops the run on it.
+// caller stops the run on it. A bucket file's chunks keep their carriage returns, so
+// that its lines are read whole without moving the bytes; its tokens drop them as any
+// text's do.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -20,12 +22,14 @@ constexpr std::size_t chunk_slack = 16;
 class TextReader {
  public:
   // read: a text the user named, read as cat would, a pipe until its writer closes it.
-  // bucket: a bucket file read back; it must also allow writing.
+  // bucket: a bucket file read back; it must also allow writing. Its chunks keep their
+  // carriage returns.
   enum class Mode { read, bucket };
   enum class Opened { ok, missing, refused };
 
   TextReader() = default;
-  explicit TextReader(std::string_view bytes) : mem_(bytes), from_memory_(true) {}
+  explicit TextReader(std::string_view bytes, Mode mode = Mode::read)
+      : mem_(bytes), from_memory_(true), keep_cr_(mode == Mode::bucket) {}
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
   ~TextReader() { close(); }
@@ -55,6 +59,7 @@ class TextReader {
 
   // Skips white space and reads the next white-space-delimited token, keeping at most
   // out.size() of its bytes. Returns the token's full length; 0 when the data ended first.
+  // A carriage return is no part of a token and ends none, in every mode.
   std::size_t token(std::span<char> out);
 
   bool failed() const { return failed_; }
@@ -74,6 +79,7 @@ class TextReader {
   bool failed_ = false;  // a read error ended the data
   std::string_view mem_;
   bool from_memory_ = false;
+  bool keep_cr_ = false;  // bucket mode: chunks keep their carriage returns
 };
 
 // The white space that separates tokens: blank, tab, line feed, vertical tab,

@@ -29,6 +29,7 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode) {
   }
   pos_ = end_ = 0;
   ended_ = failed_ = false;
+  keep_cr_ = mode == Mode::bucket;
   return Opened::ok;
 }
 
