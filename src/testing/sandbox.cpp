@@ -36,12 +36,18 @@ bool testing_windows_binary() {
   return bin.size() >= 4 && bin.compare(bin.size() - 4, 4, ".exe") == 0;
 }
 
-std::vector<std::string> launcher() {
+namespace {
+std::vector<std::string> words_of(const char* variable) {
   std::vector<std::string> words;
-  std::istringstream given(std::getenv("TALQUILL_LAUNCHER") ? std::getenv("TALQUILL_LAUNCHER") : "");
+  std::istringstream given(std::getenv(variable) ? std::getenv(variable) : "");
   for (std::string w; given >> w;) words.push_back(w);
   return words;
 }
+}  // namespace
+
+std::vector<std::string> launcher() { return words_of("TALQUILL_LAUNCHER"); }
+
+std::vector<std::string> launcher_writable() { return words_of("TALQUILL_LAUNCHER_WRITABLE"); }
 std::string tqmerge_path() { return TQMERGE_BINARY; }
 
 std::string find_program(const std::string& name) {
@@ -314,6 +320,9 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   const bool fenced = opt.fenced;
   std::vector<std::string> open{root_};
   open.insert(open.end(), opt.writable.begin(), opt.writable.end());
+  if (opt.program.empty()) {
+    for (const std::string& given : launcher_writable()) open.push_back(given);
+  }
   if (fenced) mount_points();
   if (fenced && fence_kind() == Fence::other_user && !opt.uid) hand_over(open);
 

@@ -89,5 +89,8 @@ bool testing_windows_binary();
 // The words of TALQUILL_LAUNCHER, split at blanks, that are put before the binary's
 // path to start it (for the Windows program: the Wine runner and its prefix).
 std::vector<std::string> launcher();
+// The words of TALQUILL_LAUNCHER_WRITABLE: the directories of the launcher's own state
+// (an emulator's prefix, its server's sockets), writable to every run it starts.
+std::vector<std::string> launcher_writable();
 
 }  // namespace tq::testing
