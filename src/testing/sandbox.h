@@ -83,7 +83,9 @@ std::string find_program(const std::string& name);
 std::vector<std::string> failing_call(const std::string& call, const std::string& path,
                                       const std::string& error = "EIO", int from = 1, int delay_us = 0);
 
-// True when the binary under test is the Windows program (a .exe, run under Wine).
+// True for a Windows program (a .exe, run under Wine); testing_windows_binary asks it of
+// the binary under test.
+bool is_windows_program(const std::string& path);
 bool testing_windows_binary();
 
 // The words of TALQUILL_LAUNCHER, split at blanks, that are put before the path of a
