@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/messages.h"
@@ -139,6 +140,47 @@ TEST(WindowsE2E, NamesInTheCodePage) {
   const auto outside = box.run({"CAF\u0416.TXT"});
   EXPECT_EQ(outside.status, 1);
   EXPECT_EQ(outside.out, head + "CANNOT OPEN FILE: CAF?.TXT");
+}
+
+// Two runs at once into one directory named in two ways (case, separator, drive) take
+// turns: the lock is the directory's, not its name's.
+TEST(WindowsE2E, RunsAtOnceUnderOtherNamesOfOneDirectoryTakeTurns) {
+  SKIP_UNLESS_WINDOWS();
+  std::string text;  // every letter on many pages: a run spills often and lasts a while
+  for (int page = 0; page < 60; ++page) {
+    for (char l = 'a'; l <= 'z'; ++l) {
+      for (int j = 0; j < 6; ++j) text += std::string(1, l) + "en" + static_cast<char>('a' + (page + j) % 20) + " ";
+    }
+    text += "\f";
+  }
+  std::string once;
+  {
+    Sandbox box;
+    write_omit(box);
+    box.write("BOOK.TXT", text);
+    ASSERT_EQ(box.run({"BOOK.TXT"}).status, 0);
+    once = box.read("BOOK.tql");
+  }
+  int waited = 0;
+  for (const char* other : {"OUT\\", "@\\Out\\", "./out/"}) {
+    for (int round = 0; round < 3; ++round) {
+      Sandbox box;
+      write_omit(box);
+      box.mkdir("out");
+      box.write("a/BOOK.TXT", text);
+      box.write("b/BOOK.TXT", text);
+      testing::RunResult r1, r2;
+      std::thread first([&] { r1 = box.run({"a/BOOK.TXT", "out/"}); });
+      std::thread second([&] { r2 = box.run({"b/BOOK.TXT", on_drive_z(other, box)}); });
+      first.join();
+      second.join();
+      EXPECT_EQ(r1.status, 0) << other;
+      EXPECT_EQ(r2.status, 0) << other;
+      for (const auto* r : {&r1, &r2}) waited += r->out.find("\nWaiting for another run") != std::string::npos;
+      EXPECT_EQ(box.read("out/BOOK.tql"), once + once) << other;
+    }
+  }
+  EXPECT_GT(waited, 0) << "the runs never met: the test proved nothing";
 }
 
 std::string source_file(const std::string& rel) {

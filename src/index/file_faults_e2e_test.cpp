@@ -175,6 +175,9 @@ TEST(FileFaultsE2E, FailuresOfTheRepairAndOfClosingAreFailedWrites) {
 }
 
 TEST(FileFaultsE2E, UndoAfterAFailedCloseNeverFollowsALinkPlantedMeanwhile) {
+  if (testing::testing_windows_binary()) {
+    GTEST_SKIP() << "a close on Windows reports nothing, and Wine shows a symbolic link as its target";
+  }
   // The index file's close fails slowly; while it waits, its name becomes a link to a
   // file elsewhere. The cut-back goes to the file that was written, not to the link.
   const std::string outside = "bytes outside the destination, to be kept\n";

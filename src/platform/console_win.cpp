@@ -39,6 +39,8 @@ std::optional<FileId> stream_file_id(Stream stream) {
   return handle_file_id(GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE));
 }
 
+bool stream_open(Stream stream) { return !missing(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE); }
+
 // Every stream is binary from the start (process_init); said again for the merge, whose
 // output is a file's content.
 void console_binary() { _setmode(_fileno(stdout), _O_BINARY); }
