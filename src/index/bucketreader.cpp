@@ -41,11 +41,13 @@ bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
 // True when the line has that form, for which the token reader would give the word
 // field and page field as they stand.
 bool is_own_line(const char* line) {
+  static constexpr char blanks[word_len] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                            ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   std::size_t at = 0;
   while (at < word_len && is_capital(line[at])) ++at;
-  if (at == 0) return false;
-  while (at < word_len && line[at] == ' ') ++at;
-  if (at < word_len) return false;
+  // The blanks that fill the word, most of its field, in one compare.
+  if (at == 0 || std::memcmp(line + at, blanks, word_len - at) != 0) return false;
+  at = word_len;
   while (at < bucket_line_len && line[at] == ' ') ++at;
   if (at == bucket_line_len) return false;
   while (at < bucket_line_len && is_page_char(line[at])) ++at;
