@@ -97,21 +97,35 @@ TEST(FailureMessagesE2E, FilesThatCannotBeOpenedForWriting) {
 }
 
 TEST(FailureMessagesE2E, BucketFileWithAReadErrorIsKept) {
-  // A bucket file left by an earlier run whose reads fail. The text has no A word, so no
-  // spill writes to it.
-  Sandbox box;
-  write_omit(box);
-  box.write("BOOK.TXT", "harbour\n");
-  box.write("BOOK.Avz", bucket_line("ANCHOR", 1));
-  testing::RunOptions opt;
-  opt.wrapper = testing::failing_call("read", box.path("BOOK.Avz"));
-  if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed: no read error can be injected";
-  const auto r = box.run({"BOOK.TXT"}, opt);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, head + "\nReading...\nPage: 1\n\rOrganizing the A's\nCANNOT READ FILE: BOOK.Avz");
-  EXPECT_EQ(box.read("BOOK.Avz"), bucket_line("ANCHOR", 1));
-  EXPECT_EQ(box.read("BOOK.Hvz"), bucket_line("HARBOUR", 1));  // later letters wait too
-  EXPECT_FALSE(box.exists("BOOK.tql"));
+  struct Case {
+    const char* what;
+    const char* call;     // the read that fails
+    std::string file;     // the bucket file it reads
+    std::string sorting;  // the progress shown, up to the failure
+    std::string index;    // what the index holds by then; empty: no index file
+  };
+  // A bucket file left by an earlier run, read by its name (the text has no A word, so
+  // no spill writes to it), and one the run wrote, read through the file it wrote.
+  const Case cases[] = {
+      {"left by an earlier run", "read", "BOOK.Avz", "\rOrganizing the A's", ""},
+      {"written by the run", "pread64", "BOOK.Hvz", "\rOrganizing the A's\rOrganizing the H's",
+       index_line("ANCHOR", 1)},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    write_omit(box);
+    box.write("BOOK.TXT", "harbour\n");
+    box.write("BOOK.Avz", bucket_line("ANCHOR", 1));
+    testing::RunOptions opt;
+    opt.wrapper = testing::failing_call(c.call, box.path(c.file));
+    if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed: no read error can be injected";
+    const auto r = box.run({"BOOK.TXT"}, opt);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.out, head + "\nReading...\nPage: 1\n" + c.sorting + "\nCANNOT READ FILE: " + c.file) << c.what;
+    EXPECT_EQ(box.read("BOOK.Hvz"), bucket_line("HARBOUR", 1)) << c.what;  // kept, or its letter waits
+    EXPECT_EQ(box.exists("BOOK.Avz"), c.index.empty()) << c.what;          // deleted once indexed
+    EXPECT_EQ(box.exists("BOOK.tql") ? box.read("BOOK.tql") : "", c.index) << c.what;
+  }
 }
 
 TEST(FailureMessagesE2E, OmitFileOfTooManyWords) {

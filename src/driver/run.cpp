@@ -95,7 +95,7 @@ int run(const std::vector<std::string>& args) {
   readfile.close();
   say("\n");
 
-  sort_files(s);
+  sort_files(s, buckets.files);
   say("\nINDEX DONE! It is: " + index_name(s));
   console_flush();
   play_tone();

@@ -78,7 +78,8 @@ void flush_buckets(Buckets& b, const RunSettings& s) {
     if (!is_empty(b.array[static_cast<std::size_t>(alpha)][0])) saverecs(b, s, alpha);
   }
   for (int alpha = 0; alpha < letters; ++alpha) {
-    close_or_fail(b.files[static_cast<std::size_t>(alpha)], bucket_name(s, alpha), "");
+    OutputFile& file = b.files[static_cast<std::size_t>(alpha)];
+    if (file.is_open()) settle_or_fail(file, bucket_name(s, alpha), "");
   }
 }
 

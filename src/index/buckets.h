@@ -1,7 +1,8 @@
 #pragma once
 // The letter buckets: 18 word and page pairs per initial letter in memory, spilled to
 // the letter's bucket file whenever the 18th slot fills and at the end of the text.
-// A bucket file is opened at its letter's first spill and stays open until the flush.
+// A bucket file is opened at its letter's first spill and stays open until the sort
+// phase has read it back.
 #include <array>
 #include <cstdint>
 
@@ -36,8 +37,8 @@ void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair);
 // Appends the filled slots of bucket alpha (0 for A) to its bucket file, empties them.
 void saverecs(Buckets& b, const RunSettings& s, int alpha);
 
-// The end-of-text flush: spills every bucket that holds a pair, A to Z, then closes
-// every bucket file, each close checked as a write.
+// The end-of-text flush: spills every bucket that holds a pair, A to Z, then settles
+// every bucket file, each checked as a close would be; they stay open for the sort.
 void flush_buckets(Buckets& b, const RunSettings& s);
 
 }  // namespace tq

@@ -46,17 +46,24 @@ bool record_equal(const wrec& a, const wrec& b) {
 }
 
 // Turns one letter's bucket file, if there is one, into its lines of the index.
-void sort_letter(const RunSettings& s, int alpha, std::span<wrec> sortarray, OutputFile& index) {
+void sort_letter(const RunSettings& s, int alpha, std::span<wrec> sortarray, OutputFile& held,
+                 OutputFile& index) {
   const std::string readfname = bucket_name(s, alpha);
   const std::string ff_name = bucket_leaf(s, alpha);
   TextReader f_inuse;
-  switch (f_inuse.open(readfname, TextReader::Mode::bucket)) {
-    case TextReader::Opened::ok:
-      break;
-    case TextReader::Opened::missing:
-      return;
-    case TextReader::Opened::refused:
-      throw Failure("\nCANNOT OPEN FILE: " + ff_name, status_cannot_open);
+  // The file the scan wrote is read through the descriptor it was written by: opened
+  // once, not through a link and only as an ordinary file, it needs no second open.
+  if (held.is_open()) {
+    f_inuse.open(held);
+  } else {
+    switch (f_inuse.open(readfname, TextReader::Mode::bucket)) {
+      case TextReader::Opened::ok:
+        break;
+      case TextReader::Opened::missing:
+        return;
+      case TextReader::Opened::refused:
+        throw Failure("\nCANNOT OPEN FILE: " + ff_name, status_cannot_open);
+    }
   }
   const char progress[] = {'\r', 'O', 'r', 'g', 'a', 'n', 'i', 'z', 'i', 'n', 'g', ' ', 't', 'h', 'e', ' ',
                            static_cast<char>('A' + alpha), '\'', 's'};
@@ -69,6 +76,7 @@ void sort_letter(const RunSettings& s, int alpha, std::span<wrec> sortarray, Out
   // A read error leaves the entries incomplete: stop and keep the file for a later run.
   if (f_inuse.failed()) throw Failure("\nCANNOT READ FILE: " + ff_name, status_cannot_open);
   f_inuse.close();
+  if (held.is_open()) held.close_settled();
 
   const std::size_t itemwoz = sort_unique(sortarray.first(got.item));
   condense(sortarray, itemwoz, s, index);
@@ -85,10 +93,12 @@ std::size_t sort_unique(std::span<wrec> records) {
                                   records.begin());
 }
 
-void sort_files(const RunSettings& s) {
+void sort_files(const RunSettings& s, std::span<OutputFile, letters> held) {
   std::array<wrec, sort_records> sortarray{};
   OutputFile index;  // opened by the first letter that has a bucket file
-  for (int alpha = 0; alpha < letters; ++alpha) sort_letter(s, alpha, sortarray, index);
+  for (int alpha = 0; alpha < letters; ++alpha) {
+    sort_letter(s, alpha, sortarray, held[static_cast<std::size_t>(alpha)], index);
+  }
   close_or_fail(index, index_name(s), "\n");
 }
 

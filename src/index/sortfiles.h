@@ -6,6 +6,7 @@
 
 #include "common/settings.h"
 #include "common/wrec.h"
+#include "platform/files.h"
 
 namespace tq {
 
@@ -13,6 +14,8 @@ namespace tq {
 // returns how many distinct records lead the span.
 std::size_t sort_unique(std::span<wrec> records);
 
-void sort_files(const RunSettings& s);
+// held: the bucket files the scan wrote, open and settled; a letter's held file is read
+// through the open file, any other letter's file by its name.
+void sort_files(const RunSettings& s, std::span<OutputFile, letters> held);
 
 }  // namespace tq

@@ -35,6 +35,16 @@ bool finish_last_line(std::intptr_t handle, std::uint64_t& size, std::size_t lin
 
 }  // namespace
 
+bool OutputFile::read_at(std::uint64_t offset, char* into, std::size_t want) const {
+  return os::read_at(handle_, offset, into, want);
+}
+
+void OutputFile::close_settled() {
+  OutputFile closing;  // its destructor closes the handle, as every platform does
+  closing.handle_ = handle_;
+  handle_ = closed;
+}
+
 OutputFile::Result OutputFile::append(std::string_view bytes, std::size_t line_chars) {
   std::vector<char> joined;  // the line end and the new lines, still in one write
   if (line_chars > 0) {

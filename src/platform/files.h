@@ -30,6 +30,8 @@ class OutputFile {
   ~OutputFile();  // closes without a check: the run has already failed
 
   bool is_open() const { return handle_ != closed; }
+  // The file's length as this run has made it.
+  std::uint64_t size() const { return size_; }
 
   // Opens path for appending, creating it when missing; never through a link and never
   // waiting (a pipe under the name), and only when it is an ordinary file. readable: the
@@ -52,6 +54,12 @@ class OutputFile {
 
   // settle, then close.
   Result close();
+
+  // Reads exactly want bytes from offset on, through the open file; false when fewer come.
+  bool read_at(std::uint64_t offset, char* into, std::size_t want) const;
+  // Closes without a check, for a file settled since its last write: nothing is left
+  // for the close to report.
+  void close_settled();
 
  private:
   static constexpr std::intptr_t closed = -1;

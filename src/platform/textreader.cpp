@@ -40,7 +40,26 @@ std::size_t drop_cr(char* buf, std::size_t len) {
 }
 }  // namespace
 
+void TextReader::open(const OutputFile& held) {
+  close();
+  held_ = &held;
+  held_at_ = 0;
+  pos_ = end_ = 0;
+  ended_ = failed_ = false;
+  keep_cr_ = true;
+}
+
 std::size_t TextReader::fetch(char* into, std::size_t room) {
+  if (held_) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(room, held_->size() - held_at_));
+    if (want == 0) return 0;
+    if (!held_->read_at(held_at_, into, want)) {
+      failed_ = true;
+      return 0;
+    }
+    held_at_ += want;
+    return want;
+  }
   if (!from_memory_) return read_file(into, room);
   const std::size_t n = std::min(room, mem_.size());
   std::memcpy(into, mem_.data(), n);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/fileid.h"
+#include "platform/files.h"
 
 namespace tq {
 
@@ -39,6 +40,9 @@ class TextReader {
   // bucket: never through a link and never waiting, and only an ordinary file; a name
   // that is missing or a directory is `missing` (no bucket file), anything else refused.
   Opened open(const std::string& path, Mode mode);
+  // bucket, on a bucket file this run holds open and has settled since its last write:
+  // read through it from its start, to the length the run made it, not opened again.
+  void open(const OutputFile& held);
   void close();
   // The open file's identity; none for text in memory.
   std::optional<FileId> file_id() const;
@@ -79,6 +83,8 @@ class TextReader {
   bool failed_ = false;  // a read error ended the data
   std::string_view mem_;
   bool from_memory_ = false;
+  const OutputFile* held_ = nullptr;  // the held file read through, if any
+  std::uint64_t held_at_ = 0;         // where its next read starts
   bool keep_cr_ = false;  // bucket mode: chunks keep their carriage returns
 };
 

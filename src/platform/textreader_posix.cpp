@@ -36,6 +36,7 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode) {
 void TextReader::close() {
   if (fd_ >= 0) ::close(static_cast<int>(fd_));
   fd_ = -1;
+  held_ = nullptr;
 }
 
 std::size_t TextReader::read_file(char* into, std::size_t room) {
