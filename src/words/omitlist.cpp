@@ -27,26 +27,47 @@ OmitKey key_of(const char* text, std::size_t len) {
 }
 
 // Where a key is looked for first in the table: a multiply spreads every byte of the
-// key over the top bits.
-std::size_t slot_of(const OmitKey& key) {
-  const std::uint64_t mixed = (key.hi ^ (key.lo * 0x9e3779b97f4a7c15)) * 0xbf58476d1ce4e5b9;
-  return static_cast<std::size_t>(mixed >> 56) % omit_slots;
+// key over the top bits, the ten of them that name a slot.
+static_assert(omit_slots == 1024);
+std::size_t slot_of(const OmitKey& key, std::uint64_t spread) {
+  const std::uint64_t mixed = (key.hi ^ (key.lo * 0x9e3779b97f4a7c15)) * spread;
+  return static_cast<std::size_t>(mixed >> 54);
 }
 
 // The table holds each distinct key once, at its slot or the first free one after it.
 // A zero key (an entry that begins with a NUL) is no word's, so it is left out.
-void fill_table(OmitList& list) {
+void fill_table(OmitList& list, std::uint64_t spread) {
+  list.table.fill(OmitKey{});
+  list.table_reach = 0;
+  list.spread = spread;
   for (std::size_t i = 0; i < static_cast<std::size_t>(list.artc_count); ++i) {
     const OmitKey& key = list.keys[i];
     if (key == OmitKey{}) continue;
     std::size_t reach = 0;
-    while (list.table[(slot_of(key) + reach) % omit_slots] != OmitKey{} &&
-           list.table[(slot_of(key) + reach) % omit_slots] != key) {
+    while (list.table[(slot_of(key, spread) + reach) % omit_slots] != OmitKey{} &&
+           list.table[(slot_of(key, spread) + reach) % omit_slots] != key) {
       ++reach;
     }
-    list.table[(slot_of(key) + reach) % omit_slots] = key;
+    list.table[(slot_of(key, spread) + reach) % omit_slots] = key;
     list.table_reach = std::max(list.table_reach, reach);
   }
+}
+
+// Every lookup compares a key's own slot and the table_reach after it: of a few spreads,
+// the one that leaves the fewest, best none, is kept.
+void choose_spread(OmitList& list) {
+  constexpr int tries = 16;
+  std::uint64_t best = 0;
+  std::size_t best_reach = omit_slots;
+  for (int t = 0; t < tries && best_reach > 0; ++t) {
+    const std::uint64_t spread = 0xbf58476d1ce4e5b9 + static_cast<std::uint64_t>(t) * 0x9e3779b97f4a7c16;
+    fill_table(list, spread);
+    if (list.table_reach < best_reach) {
+      best = spread;
+      best_reach = list.table_reach;
+    }
+  }
+  if (list.spread != best) fill_table(list, best);
 }
 
 // The first bytes of an entry that does not fit, enough for the user to find it.
@@ -89,7 +110,7 @@ void load_articles(OmitList& list, TextReader& omtfile) {
   for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
     list.keys[i] = key_of(list.article[i].data(), std::strlen(list.article[i].data()));
   }
-  fill_table(list);
+  choose_spread(list);
 }
 
 void setup_articles(OmitList& list) {
@@ -130,7 +151,7 @@ int isarticle(const OmitList& list, const char* string) {
 // zero, an empty slot's.
 int omit_listed(const OmitList& list, const char* padded_word) {
   const OmitKey key = key_of_padded(padded_word);
-  const std::size_t first = slot_of(key);
+  const std::size_t first = slot_of(key, list.spread);
   bool found = false;
   for (std::size_t reach = 0; reach <= list.table_reach; ++reach) {
     const OmitKey& slot = list.table[(first + reach) % omit_slots];

@@ -23,10 +23,10 @@ struct OmitKey {
   auto operator<=>(const OmitKey&) const = default;
 };
 
-// The scanner's table of the keys: open addressing in twice as many slots as the list
-// has entries, so that most lookups end at their first slot.
-constexpr std::size_t omit_slots = 256;
-static_assert(omit_slots >= 2 * article_max);
+// The scanner's table of the keys: open addressing in eight times as many slots as the
+// list has entries, so that a spread can be found that puts most keys at their own slot.
+constexpr std::size_t omit_slots = 1024;
+static_assert(omit_slots >= 8 * article_max);
 
 struct OmitList {
   std::array<std::array<char, article_chars + 1>, article_max> article{};
@@ -34,6 +34,7 @@ struct OmitList {
   std::array<OmitKey, article_max> keys{};  // the keys of article, in the same order
   std::array<OmitKey, omit_slots> table{};  // the keys again, each at or after its slot; zero: none
   std::size_t table_reach = 0;               // slots after its own that a key may be in
+  std::uint64_t spread = 0;                  // the multiplier that gives each key its slot
 };
 
 // Loads "TALQUILL.OMT" from the current directory. Ends the run when the file cannot be
