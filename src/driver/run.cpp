@@ -81,6 +81,7 @@ int run(const std::vector<std::string>& args) {
 
   TextReader readfile;
   if (!readfile.open(s.readfname)) throw Failure("CANNOT OPEN FILE: " + s.readfname, status_cannot_open);
+  readfile.keep_carriage_returns();  // the scan passes over them
   DirectoryLock lock;  // held to the end of the run
   take_lock(lock, s);
   refuse_own_output(readfile, s);

@@ -44,6 +44,9 @@ class TextReader {
   // read through it from its start, to the length the run made it, not opened again.
   void open(const OutputFile& held);
   void close();
+  // From now on the chunks keep their carriage returns (tokens drop them still), for a
+  // reader whose caller passes over them itself: the scan of the source.
+  void keep_carriage_returns() { keep_cr_ = true; }
   // The open file's identity; none for text in memory.
   std::optional<FileId> file_id() const;
 

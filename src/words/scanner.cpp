@@ -21,13 +21,17 @@ static_assert(omit_word_room <= held_letters + letter_block);
 // The bytes a completed word is cleared with: its letters are within them.
 constexpr std::size_t word_clear = 24;
 
-enum CharClass : unsigned char { other, hyphen, apostrophe, letter };
+// passed: a hyphen, or a carriage return the reader left in place; neither ends a word.
+enum CharClass : unsigned char { other, passed, apostrophe, letter };
 
 constexpr std::array<CharClass, 256> make_classes() {
   std::array<CharClass, 256> cls{};
   for (int c = 'A'; c <= 'Z'; ++c) cls[static_cast<std::size_t>(c)] = letter;
   for (int c = 'a'; c <= 'z'; ++c) cls[static_cast<std::size_t>(c)] = letter;
-  cls['-'] = hyphen;
+  cls['-'] = passed;
+  // Fast because a source read with its carriage returns in place is not moved a line
+  // at a time to drop them: the scan passes over them, as the reader would have.
+  cls['\r'] = passed;
   cls['\''] = apostrophe;
   return cls;
 }
@@ -158,7 +162,7 @@ void scan_chunk(std::string_view chunk, ScanState& st, RunSettings& s, const Omi
       case letter:
         p = take_letters(st, p);
         break;
-      case hyphen:
+      case passed:
         ++p;
         break;
       case apostrophe:

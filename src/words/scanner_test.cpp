@@ -1,0 +1,78 @@
+// The scan of a source read with its carriage returns in place, against the same
+// source with them dropped by the reader: the same pairs, spills and pages.
+#include "words/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+using testing::Sandbox;
+
+struct Scanned {
+  std::vector<std::string> buckets;  // every bucket file's bytes, A to Z
+  std::uint16_t pageno = 0;
+  bool operator==(const Scanned&) const = default;
+};
+
+Scanned scanned(const std::string& text, bool keep_cr, bool lines_flag) {
+  Sandbox box;
+  TextReader omit_in("THE AND SHIPS");
+  OmitList omit;
+  load_articles(omit, omit_in);
+  RunSettings s;
+  s.destdrivedir = box.root() + "/";
+  s.holdfname = "BOOK";
+  s.lines_flag = lines_flag;
+  s.linesperpage = 2;
+  Buckets buckets;
+  cleararrays(buckets);
+  ScanState st = start_scan(s);
+  TextReader in(text);
+  if (keep_cr) in.keep_carriage_returns();
+  scan(in, st, s, omit, buckets);
+  flush_buckets(buckets, s);
+  Scanned got;
+  got.pageno = s.pageno;
+  for (int alpha = 0; alpha < letters; ++alpha) {
+    const std::string name = std::string("BOOK.") + static_cast<char>('A' + alpha) + "vz";
+    got.buckets.push_back(box.exists(name) ? box.read(name) : "");
+  }
+  return got;
+}
+
+TEST(Scan, CarriageReturnsLeftInPlaceArePassedOverAsTheReaderDropsThem) {
+  const std::vector<std::string> texts = {
+      "keeper\r\nledger\r\n", "kee\rper led\r\rger", "don'\rt shouldn\r't", "\r'tis well-\r\nknown",
+      "xi\rv ix\r\nvixen", "abcdefghijklmnopqrst\ruvwxyz abcdefghijklmnopqrstuv\rx", "page\r\fnext\f\r\fthird",
+      "one\r\ntwo\r\nthree\r\nfour\r\n\rfive", "\r", "ships\rthe\r and",
+  };
+  std::vector<std::string> cases = texts;
+  // Texts of many words and pages, carriage returns anywhere, so that buckets spill.
+  std::uint64_t seed = 12;
+  const std::string pieces[] = {"keeper", "ledger", "xiv", "i", "don't", "well-", "\r", "\r\n", "\n", "\f",
+                                " ",      "'",      "-",   "lighthouse", "k", "\x1a"};
+  for (int i = 0; i < 40; ++i) {
+    std::string text;
+    for (int k = 0; k < 300; ++k) {
+      seed = seed * 6364136223846793005u + 1442695040888963407u;
+      text += pieces[(seed >> 33) % std::size(pieces)];
+      if ((seed >> 20) % 4 == 0) text += static_cast<char>('a' + (seed >> 40) % 26);
+    }
+    cases.push_back(text);
+  }
+  for (const std::string& text : cases) {
+    for (const bool lines_flag : {false, true}) {
+      ASSERT_EQ(scanned(text, true, lines_flag), scanned(text, false, lines_flag)) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tq
