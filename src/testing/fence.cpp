@@ -70,8 +70,9 @@ const std::vector<std::string>& mount_points() {
         }
       }
       // The kernel's own file systems hold no place where a file could be left, and a
-      // test may open one of their files for writing.
-      const bool kernel = name.starts_with("/proc") || name.starts_with("/sys");
+      // run may open their files for writing (/dev/null, /proc/self/mem, a terminal).
+      const bool kernel = name.starts_with("/proc") || name.starts_with("/sys") || name == "/dev" ||
+                          name == "/dev/pts";
       if (!name.empty() && !kernel) out.push_back(name);
     }
     return out;

@@ -41,6 +41,17 @@ std::vector<std::string> launcher() {
   for (std::string w; given >> w;) words.push_back(w);
   return words;
 }
+
+std::vector<std::string> launcher_writes() {
+  std::vector<std::string> dirs;
+  std::istringstream given(std::getenv("TALQUILL_LAUNCHER_WRITES") ? std::getenv("TALQUILL_LAUNCHER_WRITES") : "");
+  for (std::string d; given >> d;) {
+    fs::create_directories(d);
+    dirs.push_back(d);
+  }
+  return dirs;
+}
+
 std::string tqmerge_path() { return TQMERGE_BINARY; }
 
 std::string find_program(const std::string& name) {
@@ -186,6 +197,9 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   const bool fenced = opt.fenced;
   std::vector<std::string> open{root_};
   open.insert(open.end(), opt.writable.begin(), opt.writable.end());
+  if (!starter.empty()) {
+    for (const std::string& d : launcher_writes()) open.push_back(d);
+  }
   if (fenced) ready_fence(open, opt.uid.has_value());
 
   const pid_t child = ::fork();

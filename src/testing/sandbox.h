@@ -90,4 +90,9 @@ bool testing_windows_binary();
 // path to start it (for the Windows program: the Wine runner and its prefix).
 std::vector<std::string> launcher();
 
+// The directories of TALQUILL_LAUNCHER_WRITES, split at blanks, made if they are not
+// there: where the launcher keeps its own state (Wine's prefix), which a launched run
+// may write in although they lie outside its sandbox.
+std::vector<std::string> launcher_writes();
+
 }  // namespace tq::testing
