@@ -42,15 +42,16 @@ windows:
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # Its unit tests under Wine, then the Linux build's end-to-end tests run on talquill.exe
-# under Wine; the Wine server of the build's prefix is stopped at the end. The server is
-# started first, outside the tests' fence, which leaves only the build writable to Wine.
+# and tqmerge.exe under Wine, each in its fence with the prefix writable to it; the Wine server of the
+# build's prefix is started first and stopped at the end.
 windows-test: windows all
+	windows/wine-run $(WINE_PREFIX) --start
 	status=0; \
 	(cd $(WIN_BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)) || status=1; \
-	windows/wine-run $(WINE_PREFIX) $(WIN_BUILD)/talquill.exe >/dev/null || status=1; \
 	(cd $(BUILD) && TALQUILL_BINARY=$(abspath $(WIN_BUILD))/talquill.exe \
+	  TQMERGE_BINARY=$(abspath $(WIN_BUILD))/tqmerge.exe \
 	  TALQUILL_LAUNCHER="$(abspath windows/wine-run) $(WINE_PREFIX)" \
-	  TALQUILL_LAUNCHER_WRITES="$(abspath $(WIN_BUILD))" \
+	  TALQUILL_LAUNCHER_WRITABLE="$(WINE_PREFIX)" \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) -R E2E) || status=1; \
 	WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null; exit $$status
 

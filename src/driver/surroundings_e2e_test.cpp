@@ -64,6 +64,7 @@ TEST(SurroundingsE2E, ClosedStandardStreamsLeaveTheIndexAsItIs) {
   // The run's lock takes a descriptor early, which hides the fault: without it (a
   // destination that can be written but not read), the first bucket file would be next.
   if (::geteuid() != 0) GTEST_SKIP() << "not root: cannot run as another user";
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "Wine runs a program only as the user who owns its prefix";
   constexpr unsigned nobody = 65534;
   Sandbox box;
   ASSERT_EQ(::chmod(box.root().c_str(), 0755), 0);
@@ -120,6 +121,10 @@ TEST(SurroundingsE2E, ConsoleSentIntoTheRunsOwnFilesIsRefused) {
 }
 
 TEST(SurroundingsE2E, NamedPipeAsSourceIsReadUntilItsWriterCloses) {
+  if (testing::testing_windows_binary()) {
+    GTEST_SKIP() << "a Unix named pipe has no Windows counterpart: Wine opens it without waiting "
+                    "for a writer and reads its end at once";
+  }
   const std::string text = many_pages();
   Files want = normal_run(text);
   want["BOOK.TXT"] = "<special file>";
@@ -190,6 +195,7 @@ TEST(SurroundingsE2E, MemoryThatRunsOutEndsInAMessage) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
 #endif
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "Wine reserves more address space than any limit here allows";
   // A letter of 1,400 words: its index lines are the run's largest allocation.
   std::string text;
   for (int i = 0; i < 1400; ++i) {

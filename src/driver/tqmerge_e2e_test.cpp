@@ -167,6 +167,10 @@ TEST(TqmergeE2E, StandardOutputThatCannotBeWritten) {
 }
 
 TEST(TqmergeE2E, ClosedStandardOutput) {
+  if (testing::is_windows_program(testing::tqmerge_path())) {
+    GTEST_SKIP() << "Wine gives a program started without descriptor 1 a standard output that "
+                    "fails every write, where Windows gives none";
+  }
   Sandbox box;
   box.write("a.tql", good);
   testing::RunOptions opt;
@@ -198,6 +202,9 @@ TEST(TqmergeE2E, MemoryDoesNotGrowWithTheIndexes) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
 #endif
+  if (testing::is_windows_program(testing::tqmerge_path())) {
+    GTEST_SKIP() << "Wine reserves more address space than any limit here allows";
+  }
   // Two runs in one file, 100,000 words each: the second adds page 9002 to every word.
   std::string first_run;
   std::string second_run;

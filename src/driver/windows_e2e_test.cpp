@@ -3,10 +3,15 @@
 // command line is text in a code page. Each test is skipped for the POSIX program.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/messages.h"
+#include "testing/booktext.h"
 #include "testing/lines.h"
 #include "testing/omit.h"
 #include "testing/sandbox.h"
@@ -105,7 +110,8 @@ TEST(WindowsE2E, SourceNamedLikeItsOutputInOtherCaseIsRefused) {
 }
 
 // NUL with any extension is the null device, whatever file of that name the directory
-// holds: the text read is empty.
+// holds: as a source it reads as empty, and under a bucket file's name it is no file and
+// is refused, as a pipe there is on POSIX.
 TEST(WindowsE2E, DeviceNamesAreDevices) {
   SKIP_UNLESS_WINDOWS();
   Sandbox box;
@@ -113,8 +119,8 @@ TEST(WindowsE2E, DeviceNamesAreDevices) {
   box.write("NUL.TXT", "harbour\n");
   const Files before = box.files();
   const auto r = box.run({"NUL.TXT"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, head + testing::run_console(1, 1, "", "NUL.tql"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, head + "\nReading...\nPage: 1\n\nCANNOT OPEN FILE: NUL.Avz");
   EXPECT_EQ(box.files(), before);
 }
 
@@ -134,6 +140,91 @@ TEST(WindowsE2E, NamesInTheCodePage) {
   const auto outside = box.run({"CAF\u0416.TXT"});
   EXPECT_EQ(outside.status, 1);
   EXPECT_EQ(outside.out, head + "CANNOT OPEN FILE: CAF?.TXT");
+}
+
+// Two runs at once into one directory named in two ways (case, separator, drive) take
+// turns: the lock is the directory's, not its name's.
+TEST(WindowsE2E, RunsAtOnceUnderOtherNamesOfOneDirectoryTakeTurns) {
+  SKIP_UNLESS_WINDOWS();
+  std::string text;  // every letter on many pages: a run spills often and lasts a while
+  for (int page = 0; page < 60; ++page) {
+    for (char l = 'a'; l <= 'z'; ++l) {
+      for (int j = 0; j < 6; ++j) text += std::string(1, l) + "en" + static_cast<char>('a' + (page + j) % 20) + " ";
+    }
+    text += "\f";
+  }
+  std::string once;
+  {
+    Sandbox box;
+    write_omit(box);
+    box.write("BOOK.TXT", text);
+    ASSERT_EQ(box.run({"BOOK.TXT"}).status, 0);
+    once = box.read("BOOK.tql");
+  }
+  int waited = 0;
+  for (const char* other : {"OUT\\", "@\\Out\\", "./out/"}) {
+    for (int round = 0; round < 3; ++round) {
+      Sandbox box;
+      write_omit(box);
+      box.mkdir("out");
+      box.write("a/BOOK.TXT", text);
+      box.write("b/BOOK.TXT", text);
+      testing::RunResult r1, r2;
+      std::thread first([&] { r1 = box.run({"a/BOOK.TXT", "out/"}); });
+      std::thread second([&] { r2 = box.run({"b/BOOK.TXT", on_drive_z(other, box)}); });
+      first.join();
+      second.join();
+      EXPECT_EQ(r1.status, 0) << other;
+      EXPECT_EQ(r2.status, 0) << other;
+      for (const auto* r : {&r1, &r2}) waited += r->out.find("\nWaiting for another run") != std::string::npos;
+      EXPECT_EQ(box.read("out/BOOK.tql"), once + once) << other;
+    }
+  }
+  EXPECT_GT(waited, 0) << "the runs never met: the test proved nothing";
+}
+
+std::string source_file(const std::string& rel) {
+  std::ifstream f(std::string(TALQUILL_SOURCE_DIR) + "/" + rel, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// The bundled sample, and a book of many pages run with a first page and a line count:
+// the Windows program prints the same bytes, gives the same status and leaves the same
+// files as the POSIX program of this build.
+TEST(WindowsE2E, SameConsoleAndFilesAsThePosixProgram) {
+  SKIP_UNLESS_WINDOWS();
+  std::mt19937 rng(13);
+  const std::string book = testing::join_pages(testing::random_pages(rng, testing::story_words, 400, 60), 0, 400);
+  struct Case {
+    std::string text, omit;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {source_file("examples/SAMPLE.TXT"), source_file("examples/TALQUILL.OMT"), {"SAMPLE.TXT"}},
+      {book, source_file("examples/TALQUILL.OMT"), {"texts/BOOK.TXT", "out/", "5", "7"}},
+      {book + book, source_file("examples/TALQUILL.OMT"), {"texts/BOOK.TXT", "out/"}},  // a letter too big
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " with " + std::to_string(c.args.size()) + " arguments");
+    testing::RunResult results[2];
+    Files left[2];
+    for (int posix = 0; posix < 2; ++posix) {
+      Sandbox box;
+      box.write("TALQUILL.OMT", c.omit);
+      box.write(c.args[0], c.text);
+      box.mkdir("out");
+      testing::RunOptions opt;
+      if (posix) opt.program = TALQUILL_BINARY;
+      results[posix] = box.run(c.args, opt);
+      left[posix] = box.files();
+    }
+    EXPECT_EQ(results[0].status, results[1].status);
+    EXPECT_EQ(results[0].out, results[1].out);
+    EXPECT_EQ(left[0], left[1]);
+    EXPECT_TRUE(left[0].count("out/BOOK.tql") || left[0].count("SAMPLE.tql"));
+  }
 }
 
 }  // namespace

@@ -91,6 +91,12 @@ TEST(FileFaultsE2E, BucketFileThatCannotBeDeletedStopsTheRun) {
       std::cout << "[  SKIPPED ] " << c.how << ": not root, cannot run as another user\n";
       continue;
     }
+    if (testing::testing_windows_binary()) {
+      // Wine runs a program only as its prefix's owner, and deletes files in its server
+      // process, out of the tracer's reach.
+      std::cout << "[  SKIPPED ] " << c.how << ": cannot be made to happen under Wine\n";
+      continue;
+    }
     Sandbox box;
     testing::write_omit(box);
     box.write("BOOK.TXT", "anchor harbour\n");
@@ -121,6 +127,10 @@ TEST(FileFaultsE2E, BucketFileThatCannotBeDeletedStopsTheRun) {
 }
 
 TEST(FileFaultsE2E, FailuresOfTheRepairAndOfClosingAreFailedWrites) {
+  if (testing::testing_windows_binary()) {
+    GTEST_SKIP() << "the calls are the POSIX program's: Wine cuts files back in its server "
+                    "process, out of the tracer's reach, and a close on Windows reports nothing";
+  }
   const std::string text = "harbour\fhelm\fsail\n";
   const std::string reference = index_line("HARBOUR", 1) + index_line("HELM", 2) + index_line("SAIL", 3);
   const std::string unfinished = "HARBO";  // the start of a line that a kill left
@@ -165,6 +175,9 @@ TEST(FileFaultsE2E, FailuresOfTheRepairAndOfClosingAreFailedWrites) {
 }
 
 TEST(FileFaultsE2E, UndoAfterAFailedCloseNeverFollowsALinkPlantedMeanwhile) {
+  if (testing::testing_windows_binary()) {
+    GTEST_SKIP() << "a close on Windows reports nothing, and Wine shows a symbolic link as its target";
+  }
   // The index file's close fails slowly; while it waits, its name becomes a link to a
   // file elsewhere. The cut-back goes to the file that was written, not to the link.
   const std::string outside = "bytes outside the destination, to be kept\n";

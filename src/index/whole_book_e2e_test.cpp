@@ -74,6 +74,7 @@ std::string plain_index(const Pages& pages) {
 }
 
 TEST(WholeBookE2E, TheReadmeRecipe) {
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "the recipe is a POSIX shell script, for the POSIX programs";
   ASSERT_NE(readme_recipe().find("tqmerge"), std::string::npos);
   std::mt19937 rng(1234);
   const Pages book = testing::random_pages(rng, testing::plain_words, 300, 40);

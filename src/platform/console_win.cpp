@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/winpath.h"
 
 namespace tq {
 
@@ -35,11 +36,10 @@ void console_init() {
 }
 
 std::optional<FileId> stream_file_id(Stream stream) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  const HANDLE h = GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  if (h == nullptr || h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(h, &info)) return std::nullopt;
-  return FileId{info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+  return handle_file_id(GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE));
 }
+
+bool stream_open(Stream stream) { return !missing(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE); }
 
 // Every stream is binary from the start (process_init); said again for the merge, whose
 // output is a file's content.

@@ -1,14 +1,12 @@
 #include "platform/files.h"
+#include "platform/files_os.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
-#include <vector>
 
 namespace tq {
 
@@ -16,19 +14,16 @@ namespace {
 
 int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+}  // namespace
+
+namespace os {
+
+bool read_at(std::intptr_t handle, std::uint64_t offset, char* into, std::size_t want) {
+  return ::pread(fd_of(handle), into, want, static_cast<off_t>(offset)) == static_cast<ssize_t>(want);
 }
 
-// Shortens the file to size, never lengthens it: a file cut meanwhile by someone else
-// must not gain a run of NUL bytes.
-bool cut_to(int fd, std::uint64_t size) {
+bool cut_to(std::intptr_t handle, std::uint64_t size) {
+  const int fd = fd_of(handle);
   struct stat st {};
   if (::fstat(fd, &st) != 0) return false;
   if (static_cast<std::uint64_t>(st.st_size) <= size) return true;
@@ -39,31 +34,18 @@ bool cut_to(int fd, std::uint64_t size) {
   return rc == 0;
 }
 
-// What has to go in front of the new lines for the file to end with a whole line: the
-// line end of a whole last line that lacks it. A shorter unfinished last line is cut off.
-// False when the end cannot be read or cut.
-bool finish_last_line(int fd, std::uint64_t& size, std::size_t line_chars, std::string_view& lead) {
-  lead = {};
-  if (size == 0) return true;
-  std::array<char, 64> end{};
-  const std::size_t want = std::min<std::size_t>(std::min<std::size_t>(end.size(), line_chars + 2),
-                                                 static_cast<std::size_t>(size));
-  if (::pread(fd, end.data(), want, static_cast<off_t>(size - want)) != static_cast<ssize_t>(want)) return false;
-  const std::string_view tail(end.data(), want);
-  if (tail.back() == '\n') return true;
-  const std::size_t lf = tail.rfind('\n');
-  const bool whole_file = want == size;
-  const std::size_t unfinished = lf != std::string_view::npos ? want - lf - 1 : whole_file ? want : line_chars + 2;
-  if (unfinished < line_chars) {
-    if (!cut_to(fd, size - unfinished)) return false;
-    size -= unfinished;
-    return true;
+// The descriptor is opened with O_APPEND: every write goes to the end.
+bool append_all(std::intptr_t handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd_of(handle), bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  lead = tail.back() == '\r' ? "\n" : "\r\n";
   return true;
 }
 
-}  // namespace
+}  // namespace os
 
 std::optional<FileId> file_id(const std::string& path) {
   struct stat st {};
@@ -94,29 +76,6 @@ OutputFile::Result OutputFile::open(const std::string& path, bool readable) {
   return Result::ok;
 }
 
-OutputFile::Result OutputFile::append(std::string_view bytes, std::size_t line_chars) {
-  const int fd = fd_of(handle_);
-  std::vector<char> joined;  // the line end and the new lines, still in one write
-  if (line_chars > 0) {
-    std::string_view lead;
-    const bool repaired = finish_last_line(fd, size_, line_chars, lead);
-    settled_ = std::min(settled_, size_);
-    if (!repaired) return Result::cannot_write;
-    if (!lead.empty()) {
-      joined.resize(lead.size() + bytes.size());
-      std::copy(lead.begin(), lead.end(), joined.begin());
-      std::copy(bytes.begin(), bytes.end(), joined.begin() + static_cast<std::ptrdiff_t>(lead.size()));
-      bytes = std::string_view(joined.data(), joined.size());
-    }
-  }
-  if (!write_all(fd, bytes)) {
-    (void)cut_to(fd, size_);
-    return Result::cannot_write;
-  }
-  size_ += bytes.size();
-  return Result::ok;
-}
-
 OutputFile::Result OutputFile::settle() {
   // Closing a second descriptor of the file reports what closing this one would, and
   // leaves this one open to undo through.
@@ -125,7 +84,7 @@ OutputFile::Result OutputFile::settle() {
     settled_ = size_;
     return Result::ok;
   }
-  (void)cut_to(fd_of(handle_), settled_);
+  (void)os::cut_to(handle_, settled_);
   size_ = settled_;
   return Result::cannot_write;
 }

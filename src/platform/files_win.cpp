@@ -1,11 +1,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
-#include <vector>
 
 #include "platform/files.h"
+#include "platform/files_os.h"
 #include "platform/winpath.h"
 
 namespace tq {
@@ -16,81 +15,21 @@ constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 
 HANDLE handle_of(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
-FileId id_of(const BY_HANDLE_FILE_INFORMATION& info) {
-  return FileId{info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
-}
-
 // The identity of what a name leads to, through links, as stat sees it: opened for no
 // access, so that neither a directory nor a file in use by others is refused.
 std::optional<FileId> id_through_links(const std::string& path) {
   const HANDLE h = CreateFileW(system_path(path).c_str(), 0, share_all, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool got = GetFileInformationByHandle(h, &info) != 0;
+  const auto id = handle_file_id(h);
   CloseHandle(h);
-  return got ? std::optional<FileId>(id_of(info)) : std::nullopt;
+  return id;
 }
 
 std::optional<std::uint64_t> length_of(HANDLE h) {
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(h, &size)) return std::nullopt;
   return static_cast<std::uint64_t>(size.QuadPart);
-}
-
-bool write_all(HANDLE h, std::string_view bytes) {
-  LARGE_INTEGER none{};
-  if (!SetFilePointerEx(h, none, nullptr, FILE_END)) return false;  // appended, as O_APPEND does
-  while (!bytes.empty()) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-    DWORD put = 0;
-    if (!WriteFile(h, bytes.data(), want, &put, nullptr) || put == 0) return false;
-    bytes.remove_prefix(put);
-  }
-  return true;
-}
-
-// Shortens the file to size, never lengthens it: a file cut meanwhile by someone else
-// must not gain a run of NUL bytes.
-bool cut_to(HANDLE h, std::uint64_t size) {
-  const auto now = length_of(h);
-  if (!now) return false;
-  if (*now <= size) return true;
-  LARGE_INTEGER at{};
-  at.QuadPart = static_cast<LONGLONG>(size);
-  return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
-}
-
-bool read_at(HANDLE h, std::uint64_t at, char* into, DWORD want) {
-  OVERLAPPED where{};
-  where.Offset = static_cast<DWORD>(at & 0xffffffffu);
-  where.OffsetHigh = static_cast<DWORD>(at >> 32);
-  DWORD got = 0;
-  return ReadFile(h, into, want, &got, &where) && got == want;
-}
-
-// What has to go in front of the new lines for the file to end with a whole line: the
-// line end of a whole last line that lacks it. A shorter unfinished last line is cut off.
-// False when the end cannot be read or cut.
-bool finish_last_line(HANDLE h, std::uint64_t& size, std::size_t line_chars, std::string_view& lead) {
-  lead = {};
-  if (size == 0) return true;
-  std::array<char, 64> end{};
-  const std::size_t want = std::min<std::size_t>(std::min<std::size_t>(end.size(), line_chars + 2),
-                                                 static_cast<std::size_t>(size));
-  if (!read_at(h, size - want, end.data(), static_cast<DWORD>(want))) return false;
-  const std::string_view tail(end.data(), want);
-  if (tail.back() == '\n') return true;
-  const std::size_t lf = tail.rfind('\n');
-  const bool whole_file = want == size;
-  const std::size_t unfinished = lf != std::string_view::npos ? want - lf - 1 : whole_file ? want : line_chars + 2;
-  if (unfinished < line_chars) {
-    if (!cut_to(h, size - unfinished)) return false;
-    size -= unfinished;
-    return true;
-  }
-  lead = tail.back() == '\r' ? "\n" : "\r\n";
-  return true;
 }
 
 // The directory a file path lies in, either separator counting, or a drive's current
@@ -103,6 +42,42 @@ std::string directory_of(const std::string& file_path) {
 }
 
 }  // namespace
+
+namespace os {
+
+bool read_at(std::intptr_t handle, std::uint64_t offset, char* into, std::size_t want) {
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(offset & 0xffffffffu);
+  where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  return ReadFile(handle_of(handle), into, static_cast<DWORD>(want), &got, &where) && got == want;
+}
+
+bool cut_to(std::intptr_t handle, std::uint64_t size) {
+  const HANDLE h = handle_of(handle);
+  const auto now = length_of(h);
+  if (!now) return false;
+  if (*now <= size) return true;
+  LARGE_INTEGER at{};
+  at.QuadPart = static_cast<LONGLONG>(size);
+  return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+}
+
+// At the end, as O_APPEND does on POSIX: the run's lock keeps other writers away.
+bool append_all(std::intptr_t handle, std::string_view bytes) {
+  const HANDLE h = handle_of(handle);
+  LARGE_INTEGER none{};
+  if (!SetFilePointerEx(h, none, nullptr, FILE_END)) return false;
+  while (!bytes.empty()) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD put = 0;
+    if (!WriteFile(h, bytes.data(), want, &put, nullptr) || put == 0) return false;
+    bytes.remove_prefix(put);
+  }
+  return true;
+}
+
+}  // namespace os
 
 std::optional<FileId> file_id(const std::string& path) { return id_through_links(path); }
 
@@ -135,29 +110,6 @@ OutputFile::Result OutputFile::open(const std::string& path, bool readable) {
   }
   handle_ = reinterpret_cast<std::intptr_t>(h);
   size_ = settled_ = *size;
-  return Result::ok;
-}
-
-OutputFile::Result OutputFile::append(std::string_view bytes, std::size_t line_chars) {
-  const HANDLE h = handle_of(handle_);
-  std::vector<char> joined;  // the line end and the new lines, still in one write
-  if (line_chars > 0) {
-    std::string_view lead;
-    const bool repaired = finish_last_line(h, size_, line_chars, lead);
-    settled_ = std::min(settled_, size_);
-    if (!repaired) return Result::cannot_write;
-    if (!lead.empty()) {
-      joined.resize(lead.size() + bytes.size());
-      std::copy(lead.begin(), lead.end(), joined.begin());
-      std::copy(bytes.begin(), bytes.end(), joined.begin() + static_cast<std::ptrdiff_t>(lead.size()));
-      bytes = std::string_view(joined.data(), joined.size());
-    }
-  }
-  if (!write_all(h, bytes)) {
-    (void)cut_to(h, size_);
-    return Result::cannot_write;
-  }
-  size_ += bytes.size();
   return Result::ok;
 }
 

@@ -10,12 +10,6 @@ namespace tq {
 
 namespace {
 HANDLE handle_of(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
-
-std::optional<FileId> id_of(HANDLE h) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(h, &info)) return std::nullopt;
-  return FileId{info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
-}
 }  // namespace
 
 InputFile::InputFile(InputFile&& other) noexcept
@@ -60,8 +54,8 @@ std::size_t InputFile::read_at(std::uint64_t offset, std::span<char> into) {
   return 0;
 }
 
-std::optional<FileId> InputFile::id() const { return fd_ != -1 ? id_of(handle_of(fd_)) : std::nullopt; }
+std::optional<FileId> InputFile::id() const { return fd_ != -1 ? handle_file_id(handle_of(fd_)) : std::nullopt; }
 
-std::optional<FileId> standard_output_id() { return id_of(GetStdHandle(STD_OUTPUT_HANDLE)); }
+std::optional<FileId> standard_output_id() { return handle_file_id(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 }  // namespace tq

@@ -65,10 +65,7 @@ std::size_t TextReader::read_file(char* into, std::size_t room) {
 }
 
 std::optional<FileId> TextReader::file_id() const {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (fd_ == -1 || !GetFileInformationByHandle(handle_of(fd_), &info)) return std::nullopt;
-  return FileId{info.dwVolumeSerialNumber,
-                std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+  return fd_ == -1 ? std::nullopt : handle_file_id(handle_of(fd_));
 }
 
 }  // namespace tq

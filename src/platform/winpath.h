@@ -1,8 +1,11 @@
 #pragma once
 // Windows only: names as the run sees them (bytes in the console's code page) and as
 // the system takes them (UTF-16, with the long-path prefix).
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/fileid.h"
 
 namespace tq {
 
@@ -18,5 +21,8 @@ std::string narrow(std::wstring_view wide);
 // system makes it whole first (the current directory and drive, "." and "..", either
 // separator), as it would for a short name. Device names (NUL, CON) stay as they are.
 std::wstring system_path(const std::string& name);
+
+// The identity of the file an open handle is on; none for a console, a pipe or a device.
+std::optional<FileId> handle_file_id(void* handle);
 
 }  // namespace tq

@@ -30,29 +30,28 @@ std::string binary_path() {
   return given && *given ? given : TALQUILL_BINARY;
 }
 
-bool testing_windows_binary() {
-  const std::string bin = binary_path();
-  return bin.size() >= 4 && bin.compare(bin.size() - 4, 4, ".exe") == 0;
+bool is_windows_program(const std::string& path) {
+  return path.size() >= 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
 }
 
-std::vector<std::string> launcher() {
+bool testing_windows_binary() { return is_windows_program(binary_path()); }
+
+namespace {
+std::vector<std::string> words_of(const char* variable) {
   std::vector<std::string> words;
-  std::istringstream given(std::getenv("TALQUILL_LAUNCHER") ? std::getenv("TALQUILL_LAUNCHER") : "");
+  std::istringstream given(std::getenv(variable) ? std::getenv(variable) : "");
   for (std::string w; given >> w;) words.push_back(w);
   return words;
 }
+}  // namespace
 
-std::vector<std::string> launcher_writes() {
-  std::vector<std::string> dirs;
-  std::istringstream given(std::getenv("TALQUILL_LAUNCHER_WRITES") ? std::getenv("TALQUILL_LAUNCHER_WRITES") : "");
-  for (std::string d; given >> d;) {
-    fs::create_directories(d);
-    dirs.push_back(d);
-  }
-  return dirs;
+std::vector<std::string> launcher() { return words_of("TALQUILL_LAUNCHER"); }
+
+std::vector<std::string> launcher_writable() { return words_of("TALQUILL_LAUNCHER_WRITABLE"); }
+std::string tqmerge_path() {
+  const char* given = std::getenv("TQMERGE_BINARY");
+  return given && *given ? given : TQMERGE_BINARY;
 }
-
-std::string tqmerge_path() { return TQMERGE_BINARY; }
 
 std::string find_program(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -186,7 +185,8 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   const std::string err_file = opt.stderr_to.empty() ? "" : path(opt.stderr_to);
   std::vector<char*> argv;
   for (const std::string& w : opt.wrapper) argv.push_back(const_cast<char*>(w.c_str()));
-  const std::vector<std::string> starter = opt.program.empty() ? launcher() : std::vector<std::string>{};
+  // A Windows program (talquill.exe, tqmerge.exe) is started through the launcher.
+  const std::vector<std::string> starter = is_windows_program(bin) ? launcher() : std::vector<std::string>{};
   for (const std::string& w : starter) argv.push_back(const_cast<char*>(w.c_str()));
   const std::string exe = argv.empty() ? bin : argv.front();
   argv.push_back(const_cast<char*>(bin.c_str()));
@@ -197,8 +197,8 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   const bool fenced = opt.fenced;
   std::vector<std::string> open{root_};
   open.insert(open.end(), opt.writable.begin(), opt.writable.end());
-  if (!starter.empty()) {
-    for (const std::string& d : launcher_writes()) open.push_back(d);
+  if (is_windows_program(bin)) {
+    for (const std::string& given : launcher_writable()) open.push_back(given);
   }
   if (fenced) ready_fence(open, opt.uid.has_value());
 
@@ -225,7 +225,7 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
     if (opt.file_size_limit) {
       // The Windows program cannot ignore the signal of the limit itself, as the POSIX
       // one does; ignored here, the limit reaches it as the failed write of a full disk.
-      if (testing_windows_binary()) ::signal(SIGXFSZ, SIG_IGN);
+      if (is_windows_program(bin)) ::signal(SIGXFSZ, SIG_IGN);
       const rlimit lim{*opt.file_size_limit, *opt.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &lim);
     }

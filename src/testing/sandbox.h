@@ -70,7 +70,7 @@ class Sandbox {
 };
 
 // The path of the binary under test (TALQUILL_BINARY from the environment, else the one
-// this build made), and of the merge command.
+// this build made), and of the merge command (TQMERGE_BINARY, likewise).
 std::string binary_path();
 std::string tqmerge_path();
 
@@ -83,16 +83,16 @@ std::string find_program(const std::string& name);
 std::vector<std::string> failing_call(const std::string& call, const std::string& path,
                                       const std::string& error = "EIO", int from = 1, int delay_us = 0);
 
-// True when the binary under test is the Windows program (a .exe, run under Wine).
+// True for a Windows program (a .exe, run under Wine); testing_windows_binary asks it of
+// the binary under test.
+bool is_windows_program(const std::string& path);
 bool testing_windows_binary();
 
-// The words of TALQUILL_LAUNCHER, split at blanks, that are put before the binary's
-// path to start it (for the Windows program: the Wine runner and its prefix).
+// The words of TALQUILL_LAUNCHER, split at blanks, that are put before the path of a
+// Windows program (a .exe) to start it: the Wine runner and its prefix.
 std::vector<std::string> launcher();
-
-// The directories of TALQUILL_LAUNCHER_WRITES, split at blanks, made if they are not
-// there: where the launcher keeps its own state (Wine's prefix), which a launched run
-// may write in although they lie outside its sandbox.
-std::vector<std::string> launcher_writes();
+// The words of TALQUILL_LAUNCHER_WRITABLE: the directories of the launcher's own state
+// (an emulator's prefix, its server's sockets), writable to every run it starts.
+std::vector<std::string> launcher_writable();
 
 }  // namespace tq::testing

@@ -1,10 +1,10 @@
 #include "words/scanner.h"
 
 #include <array>
-#include <span>
-#include <string_view>
 #include <cstring>
 #include <initializer_list>
+#include <span>
+#include <string_view>
 
 #include "platform/console.h"
 #include "words/trims.h"

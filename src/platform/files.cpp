@@ -1,0 +1,60 @@
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/files_os.h"
+
+namespace tq {
+
+namespace {
+
+// What has to go in front of the new lines for the file to end with a whole line: the
+// line end of a whole last line that lacks it. A shorter unfinished last line is cut off.
+// False when the end cannot be read or cut.
+bool finish_last_line(std::intptr_t handle, std::uint64_t& size, std::size_t line_chars, std::string_view& lead) {
+  lead = {};
+  if (size == 0) return true;
+  std::array<char, 64> end{};
+  const std::size_t want = std::min<std::size_t>(std::min<std::size_t>(end.size(), line_chars + 2),
+                                                 static_cast<std::size_t>(size));
+  if (!os::read_at(handle, size - want, end.data(), want)) return false;
+  const std::string_view tail(end.data(), want);
+  if (tail.back() == '\n') return true;
+  const std::size_t lf = tail.rfind('\n');
+  const bool whole_file = want == size;
+  const std::size_t unfinished = lf != std::string_view::npos ? want - lf - 1 : whole_file ? want : line_chars + 2;
+  if (unfinished < line_chars) {
+    if (!os::cut_to(handle, size - unfinished)) return false;
+    size -= unfinished;
+    return true;
+  }
+  lead = tail.back() == '\r' ? "\n" : "\r\n";
+  return true;
+}
+
+}  // namespace
+
+OutputFile::Result OutputFile::append(std::string_view bytes, std::size_t line_chars) {
+  std::vector<char> joined;  // the line end and the new lines, still in one write
+  if (line_chars > 0) {
+    std::string_view lead;
+    const bool repaired = finish_last_line(handle_, size_, line_chars, lead);
+    settled_ = std::min(settled_, size_);
+    if (!repaired) return Result::cannot_write;
+    if (!lead.empty()) {
+      joined.resize(lead.size() + bytes.size());
+      std::copy(lead.begin(), lead.end(), joined.begin());
+      std::copy(bytes.begin(), bytes.end(), joined.begin() + static_cast<std::ptrdiff_t>(lead.size()));
+      bytes = std::string_view(joined.data(), joined.size());
+    }
+  }
+  if (!os::append_all(handle_, bytes)) {
+    (void)os::cut_to(handle_, size_);
+    return Result::cannot_write;
+  }
+  size_ += bytes.size();
+  return Result::ok;
+}
+
+}  // namespace tq
