@@ -49,6 +49,12 @@ Fence fence_kind() {
   return kind;
 }
 
+}  // namespace
+
+bool fence_is_other_user() { return fence_kind() == Fence::other_user; }
+
+namespace {
+
 // The mount points of the machine, read once, before any child needs them: a child of
 // a test that runs threads must not allocate.
 const std::vector<std::string>& mount_points() {
@@ -70,8 +76,9 @@ const std::vector<std::string>& mount_points() {
         }
       }
       // The kernel's own file systems hold no place where a file could be left, and a
-      // test may open one of their files for writing.
-      const bool kernel = name.starts_with("/proc") || name.starts_with("/sys");
+      // run may open their files for writing (/dev/null, /proc/self/mem, a terminal).
+      const bool kernel = name.starts_with("/proc") || name.starts_with("/sys") || name == "/dev" ||
+                          name == "/dev/pts";
       if (!name.empty() && !kernel) out.push_back(name);
     }
     return out;
