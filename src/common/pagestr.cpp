@@ -18,19 +18,23 @@ std::size_t put_decimal(int value, std::span<char, decimal_room> out) {
   return decimal_room - at;
 }
 
-PageStr format_page(std::uint16_t pageno) {
+PageStr page_of_decimal(std::string_view shown) {
   PageStr s{};
-  const int shown = shown_page(pageno);
-  if (shown > 9999 || shown < -999) {
+  // More than four characters: above 9999, or below -999.
+  if (shown.size() > pnum_len) {
     std::memcpy(s.data(), page_overflow, pnum_len);
     return s;
   }
   // "%4d": right-aligned in four, blanks on the left.
-  std::array<char, decimal_room> digits;
-  const std::size_t len = put_decimal(shown, digits);
-  std::memset(s.data(), ' ', pnum_len - len);
-  std::memcpy(s.data() + (pnum_len - len), digits.data(), len);
+  std::memset(s.data(), ' ', pnum_len - shown.size());
+  std::memcpy(s.data() + (pnum_len - shown.size()), shown.data(), shown.size());
   return s;
+}
+
+PageStr format_page(std::uint16_t pageno) {
+  std::array<char, decimal_room> digits;
+  const std::size_t len = put_decimal(shown_page(pageno), digits);
+  return page_of_decimal(std::string_view(digits.data(), len));
 }
 
 }  // namespace tq

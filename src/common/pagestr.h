@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "common/wrec.h"
 
@@ -18,6 +19,9 @@ inline constexpr char page_overflow[] = "****";
 inline int shown_page(std::uint16_t pageno) { return static_cast<std::int16_t>(pageno); }
 
 PageStr format_page(std::uint16_t pageno);
+// The same from the page's number as put_decimal writes it: a page message and its
+// page string are made from one conversion.
+PageStr page_of_decimal(std::string_view shown);
 
 // A number as "%d" writes it, without the NUL; returns its length. Page strings and
 // page messages are made for every page, and a format call costs more than the page.

@@ -123,11 +123,11 @@ void complete_word(ScanState& st, const OmitList& omit, Buckets& buckets, const 
 
 void advance_page(ScanState& st, RunSettings& s) {
   ++s.pageno;
-  st.pagestr = format_page(s.pageno);
   static constexpr std::string_view lead = "\rPage: ";
   std::array<char, lead.size() + decimal_room> msg;
   lead.copy(msg.data(), lead.size());
   const std::size_t n = put_decimal(shown_page(s.pageno), std::span(msg).subspan<lead.size(), decimal_room>());
+  st.pagestr = page_of_decimal(std::string_view(msg.data() + lead.size(), n));
   say(std::string_view(msg.data(), lead.size() + n));
   st.lineno = 1;
 }
