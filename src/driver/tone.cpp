@@ -20,7 +20,7 @@ std::array<ToneStep, tone_step_count> tone_steps() {
 void play_tone() {
   if (!speaker_ready()) return;
   for (const ToneStep& step : tone_steps()) {
-    sound(step.divisor);
+    sound(step.hz, step.divisor);
     delay(tone_step_ms);
   }
   nosound();

@@ -31,7 +31,7 @@ int speaker_fd() {
 
 bool speaker_ready() { return speaker_fd() >= 0; }
 
-void sound(unsigned divisor) {
+void sound(unsigned, unsigned divisor) {
   if (speaker_ready()) ::ioctl(speaker_fd(), KIOCSOUND, static_cast<unsigned long>(divisor));
 }
 

@@ -3,7 +3,7 @@
 namespace tq {
 
 bool speaker_ready() { return false; }
-void sound(unsigned) {}
+void sound(unsigned, unsigned) {}
 void nosound() {}
 void delay(unsigned) {}
 

@@ -19,7 +19,6 @@ bool probe() {
   return false;
 }
 
-constexpr unsigned timer_hz = 1193181;
 unsigned sounding_hz = 0;
 
 }  // namespace
@@ -29,7 +28,7 @@ bool speaker_ready() {
   return ready;
 }
 
-void sound(unsigned divisor) { sounding_hz = divisor != 0 ? (timer_hz + divisor / 2) / divisor : 0; }
+void sound(unsigned hz, unsigned) { sounding_hz = hz; }
 
 void nosound() { sounding_hz = 0; }
 

@@ -49,6 +49,12 @@ Fence fence_kind() {
   return kind;
 }
 
+}  // namespace
+
+bool fence_is_other_user() { return fence_kind() == Fence::other_user; }
+
+namespace {
+
 // The mount points of the machine, read once, before any child needs them: a child of
 // a test that runs threads must not allocate.
 const std::vector<std::string>& mount_points() {

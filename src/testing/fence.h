@@ -15,6 +15,9 @@ namespace tq::testing {
 // run is started as a user of its own, who then needs no other.
 void ready_fence(const std::vector<std::string>& open, bool has_user);
 
+// True where the fence is a run as another user (no mount namespace can be made).
+bool fence_is_other_user();
+
 // In the run's process, before the program starts; allocates nothing. Only the open
 // directories stay writable. False when the fence could not be put up.
 bool enter_fence(const std::vector<std::string>& open, bool has_user);

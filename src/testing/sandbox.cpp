@@ -200,6 +200,11 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   if (is_windows_program(bin)) {
     for (const std::string& given : launcher_writable()) open.push_back(given);
   }
+  if (fenced && is_windows_program(bin) && fence_is_other_user()) {
+    // Wine runs a program only as its prefix's owner, through a server started before
+    // the fence: as another user it would start a server of its own inside the run.
+    throw std::runtime_error("a Windows program's runs need the mount-namespace fence, which cannot be made here");
+  }
   if (fenced) ready_fence(open, opt.uid.has_value());
 
   const pid_t child = ::fork();
