@@ -27,13 +27,17 @@ std::string eighteen_s_words() {
 TEST(BucketsE2E, RunStoppedInTheSortLeavesEveryBucketFile) {
   Sandbox box;
   write_omit(box);
-  box.write("BOOK.TXT", "anchor sail\fsail mast\n");
+  // Twenty S pairs: a spill of eighteen, then two more at the end of the text.
+  const std::string text = "anchor sail\fsail mast " + eighteen_s_words() + "\n";
+  box.write("BOOK.TXT", text);
   std::string too_big;
   for (int i = 0; i < 1499; ++i) too_big += bucket_line("ABACUS", i);
   box.write("BOOK.Avz", too_big);  // the sort stops at A, so the other files stay as written
   // A whole last line that lost its line feed gets it back before the spill's lines.
   const std::string seawall = bucket_line("SEAWALL", 3);
   box.write("BOOK.Svz", seawall.substr(0, seawall.size() - 1));
+  std::string s_lines = bucket_line("SAIL", 1) + bucket_line("SAIL", 2);
+  for (int i = 0; i < 18; ++i) s_lines += bucket_line("SEA" + std::string(1, static_cast<char>('A' + i)), 2);
   const auto r = box.run({"BOOK.TXT"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, std::string(banner) +
@@ -41,10 +45,10 @@ TEST(BucketsE2E, RunStoppedInTheSortLeavesEveryBucketFile) {
                        "\nCANNOT COMPLETE. BOOK.Avz TOO BIG");
   const Files want{
       {"TALQUILL.OMT", omit_words},
-      {"BOOK.TXT", "anchor sail\fsail mast\n"},
+      {"BOOK.TXT", text},
       {"BOOK.Avz", too_big + bucket_line("ANCHOR", 1)},
       {"BOOK.Mvz", bucket_line("MAST", 2)},
-      {"BOOK.Svz", seawall + bucket_line("SAIL", 1) + bucket_line("SAIL", 2)},
+      {"BOOK.Svz", seawall + s_lines},
   };
   EXPECT_EQ(box.files(), want);
 }

@@ -126,6 +126,20 @@ TEST(FileFaultsE2E, BucketFileThatCannotBeDeletedStopsTheRun) {
   }
 }
 
+TEST(FileFaultsE2E, BucketFileGoneBeforeItIsDeletedCountsAsDeleted) {
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "Wine deletes files out of the tracer's reach";
+  Sandbox box;
+  testing::write_omit(box);
+  box.write("BOOK.TXT", "anchor\n");
+  testing::RunOptions opt;
+  // Another program took it away first: the deletion finds no file.
+  opt.wrapper = testing::failing_call("unlink", box.path("BOOK.Avz"), "ENOENT");
+  if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed";
+  const auto r = box.run({box.path("BOOK.TXT")}, opt);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.ends_with("\nINDEX DONE! It is: " + box.path("BOOK.tql"))) << r.out;
+}
+
 TEST(FileFaultsE2E, FailuresOfTheRepairAndOfClosingAreFailedWrites) {
   if (testing::testing_windows_binary()) {
     GTEST_SKIP() << "the calls are the POSIX program's: Wine cuts files back in its server "

@@ -47,6 +47,7 @@ TEST(LineReader, LinesAcrossBuffersAndStretches) {
   EXPECT_EQ(read_lines(file, 9, 20011, 100).lines, (std::vector<std::string>{std::string(101, 'L')}));
   EXPECT_EQ(read_lines(file, 0, 5, 3).lines, (std::vector<std::string>{"one"}));  // "one\r" fits
   EXPECT_EQ(read_lines(file, 0, 5, 2).lines, (std::vector<std::string>{"one"}));
+  EXPECT_EQ(read_lines(file, 20013, 20022, 4).lines, (std::vector<std::string>{"lone\r"}));  // cut at its CR
 }
 
 }  // namespace
