@@ -104,6 +104,7 @@ TEST(ForeignFilesE2E, LinksAndPipesUnderOutputNamesAreNotWrittenThrough) {
     const char* name;
     bool fifo;            // a named pipe that someone reads, else a link to a file elsewhere
     std::string message;  // after "Page: 2"
+    std::string target = "../elsewhere/target.txt";  // the link's
   };
   const std::string sorted = "\n\rOrganizing the A's\rOrganizing the B's\rOrganizing the H's";
   const Case cases[] = {
@@ -115,6 +116,9 @@ TEST(ForeignFilesE2E, LinksAndPipesUnderOutputNamesAreNotWrittenThrough) {
       // nor take the pipe for a bucket file.
       {"out/BOOK.Qvz", false, sorted + "\nCANNOT OPEN FILE: BOOK.Qvz"},
       {"out/BOOK.Qvz", true, sorted + "\nCANNOT OPEN FILE: BOOK.Qvz"},
+      // A link to the run's own console, a pipe: no ordinary file, so the console is not
+      // taken for one of the run's output files.
+      {"out/BOOK.tql", false, "\n\rOrganizing the A's\nCANNOT OPEN FILE: out/BOOK.tql", "/proc/self/fd/1"},
   };
   for (const auto& c : cases) {
     // Wine shows a symbolic link as the file it points to, never as a reparse point, so
@@ -132,7 +136,7 @@ TEST(ForeignFilesE2E, LinksAndPipesUnderOutputNamesAreNotWrittenThrough) {
       reader = ::open(box.path(c.name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
       ASSERT_GE(reader, 0);
     } else {
-      ASSERT_EQ(::symlink("../elsewhere/target.txt", box.path(c.name).c_str()), 0);
+      ASSERT_EQ(::symlink(c.target.c_str(), box.path(c.name).c_str()), 0);
     }
     const auto r = box.run({"BOOK.TXT", "out/"});
     EXPECT_EQ(r.status, 1);
@@ -146,7 +150,7 @@ TEST(ForeignFilesE2E, LinksAndPipesUnderOutputNamesAreNotWrittenThrough) {
       EXPECT_EQ(left.count("out/BOOK.Avz"), std::string(c.name) != "out/BOOK.Qvz");  // A's entries kept
     } else {
       EXPECT_EQ(box.read("elsewhere/target.txt"), kept);
-      EXPECT_EQ(left.at(c.name), "-> ../elsewhere/target.txt");
+      EXPECT_EQ(left.at(c.name), "-> " + c.target);
     }
     for (const auto& [name, bytes] : left) {
       if (name != "elsewhere/target.txt") {
