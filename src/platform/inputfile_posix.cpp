@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 namespace tq {
 
@@ -16,15 +15,6 @@ std::optional<FileId> id_of(int fd) {
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 }  // namespace
-
-InputFile::InputFile(InputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), failed_(other.failed_) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  std::swap(fd_, other.fd_);
-  std::swap(failed_, other.failed_);
-  return *this;
-}
 
 InputFile::~InputFile() {
   if (fd_ >= 0) ::close(static_cast<int>(fd_));

@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/inputfile.h"
 #include "platform/winpath.h"
@@ -11,15 +10,6 @@ namespace tq {
 namespace {
 HANDLE handle_of(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
 }  // namespace
-
-InputFile::InputFile(InputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), failed_(other.failed_) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  std::swap(fd_, other.fd_);
-  std::swap(failed_, other.failed_);
-  return *this;
-}
 
 InputFile::~InputFile() {
   if (fd_ != -1) CloseHandle(handle_of(fd_));

@@ -44,9 +44,13 @@ void TextReader::open(const OutputFile& held) {
   close();
   held_ = &held;
   held_at_ = 0;
+  start_reading(true);
+}
+
+void TextReader::start_reading(bool keep_cr) {
   pos_ = end_ = 0;
   ended_ = failed_ = false;
-  keep_cr_ = true;
+  keep_cr_ = keep_cr;
 }
 
 std::size_t TextReader::fetch(char* into, std::size_t room) {

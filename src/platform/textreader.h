@@ -73,6 +73,7 @@ class TextReader {
 
  private:
   bool refill();
+  void start_reading(bool keep_cr);  // after an open: no data yet, nothing ended
   std::size_t fetch(char* into, std::size_t room);
   std::size_t read_file(char* into, std::size_t room);  // the platform's read
 

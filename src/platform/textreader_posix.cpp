@@ -27,9 +27,7 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode) {
     close();
     return Opened::refused;
   }
-  pos_ = end_ = 0;
-  ended_ = failed_ = false;
-  keep_cr_ = mode == Mode::bucket;
+  start_reading(mode == Mode::bucket);
   return Opened::ok;
 }
 
