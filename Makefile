@@ -13,6 +13,8 @@ MUTATE_BUILD ?= build-mutate
 MUTATE_JOBS ?= 4
 PREFIX ?= /usr/local
 WIN_BUILD ?= build-windows
+# Wine's own processes come with each run: fewer at once keep the kill and lock timings sound.
+WINE_JOBS ?= 6
 WINE_PREFIX = $(abspath $(WIN_BUILD))/wine
 
 .PHONY: all demo test bench bench-build fuzz mutate install uninstall clean windows windows-test
@@ -54,7 +56,7 @@ windows-test: windows all
 	  TQMERGE_BINARY=$(abspath $(WIN_BUILD))/tqmerge.exe \
 	  TALQUILL_LAUNCHER="$(abspath windows/wine-run) $(WINE_PREFIX)" \
 	  TALQUILL_LAUNCHER_WRITABLE="$(WINE_PREFIX)" \
-	  ctest --output-on-failure --no-tests=error -j $(JOBS) -R E2E --repeat until-pass:2) || status=1; \
+	  ctest --output-on-failure --no-tests=error -j $(WINE_JOBS) -R E2E --repeat until-pass:2) || status=1; \
 	WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null; exit $$status
 
 # A release build of its own, with the benchmarks, and a release build of the program
