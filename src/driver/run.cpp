@@ -66,15 +66,16 @@ void take_lock(DirectoryLock& lock, const RunSettings& s) {
 }  // namespace
 
 int run(const std::vector<std::string>& args) {
-  if (!args.empty() && refuse_console_output(interpret_args(args))) return status_cannot_open;
-  say(banner);
-  Buckets buckets;
-  cleararrays(buckets);
   if (args.empty()) {
+    say(banner);
     say(usage_text);
     return 0;
   }
   RunSettings s = interpret_args(args);
+  if (refuse_console_output(s)) return status_cannot_open;
+  say(banner);
+  Buckets buckets;
+  cleararrays(buckets);
   ScanState state = start_scan(s);
   OmitList omit;
   setup_articles(omit);
