@@ -12,46 +12,52 @@ namespace tq {
 
 namespace {
 
-bool is_empty(const wrec& slot) { return slot.word[0] == '\0'; }
-
-void empty_slot(wrec& slot) {
-  slot.word[0] = '\0';
-  slot.pnum[0] = '\0';
+// Eight characters of a held word with each zero made a blank: a byte's top bit is set by
+// adding 0x7F only when it is not zero, as no letter carries into the next byte.
+template <typename Bytes>
+Bytes blank_filled(Bytes chars) {
+  constexpr Bytes ones = static_cast<Bytes>(0x0101010101010101);
+  const Bytes not_zero = static_cast<Bytes>(((chars + 0x7F * ones) >> 7) & ones);
+  return static_cast<Bytes>(chars | (not_zero ^ ones) * ' ');
 }
 
-// A pair's tag: its 26 bytes, read as three overlapping numbers, mixed into the top byte.
-std::uint8_t tag_of(const wrec& pair) {
-  static_assert(sizeof(wrec) == 26);
-  const auto* bytes = reinterpret_cast<const char*>(&pair);
-  std::uint64_t part[3];
-  for (std::size_t i = 0; i < 3; ++i) std::memcpy(&part[i], bytes + std::size_t{9} * i, sizeof part[i]);
-  const std::uint64_t mixed = (part[0] ^ std::rotl(part[1], 21) ^ std::rotl(part[2], 42)) * 0x9e3779b97f4a7c15;
-  return static_cast<std::uint8_t>(mixed >> 56);
+// A pair's bucket line without its line end: the word blank-filled to 20, the page in 4.
+void put_line(char* line, const HeldPair& pair) {
+  const std::uint64_t head = blank_filled(pair.head);
+  const std::uint64_t middle = blank_filled(pair.middle);
+  const std::uint32_t tail = blank_filled(pair.tail);
+  std::memcpy(line, &head, 8);
+  std::memcpy(line + 8, &middle, 8);
+  std::memcpy(line + 16, &tail, 4);
+  std::memcpy(line + word_len, &pair.page, pnum_len);
 }
 
 }  // namespace
 
 void cleararrays(Buckets& b) {
-  for (auto& row : b.array) {
-    for (wrec& slot : row) empty_slot(slot);
-  }
+  for (auto& row : b.array) row.fill(HeldPair{});
   b.filled.fill(0);
 }
 
-void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair) {
-  const auto alpha = static_cast<std::size_t>(pair.word[0] - 'A');
-  auto& row = b.array.at(alpha);
-  auto& tags = b.tags[alpha];
-  const std::size_t filled = b.filled[alpha];
-  const std::uint8_t tag = tag_of(pair);
-  for (std::uint32_t same = tag_matches(tags.data(), tag, filled); same != 0; same &= same - 1) {
-    if (std::memcmp(&row[static_cast<std::size_t>(std::countr_zero(same))], &pair, sizeof pair) == 0) return;
-  }
+void add_pair(Buckets& b, const RunSettings& s, std::size_t alpha, const HeldPair& pair, std::uint8_t tag) {
   // A full bucket is spilled at once, so there is always a free slot.
-  row[filled] = pair;
-  tags[filled] = tag;
+  const std::size_t filled = b.filled[alpha];
+  b.array[alpha][filled] = pair;
+  b.tags[alpha][filled] = tag;
   b.filled[alpha] = static_cast<std::uint8_t>(filled + 1);
-  if (filled + 1 == row.size()) saverecs(b, s, static_cast<int>(alpha));
+  if (filled + 1 == bucket_slots) saverecs(b, s, static_cast<int>(alpha));
+}
+
+void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair) {
+  // The word as the scanner holds it: its letters, then zeros in place of the blanks.
+  std::array<char, word_len> chars;
+  for (std::size_t i = 0; i < word_len; ++i) chars[i] = pair.word[i] == ' ' ? '\0' : pair.word[i];
+  HeldPair held;
+  std::memcpy(&held.head, chars.data(), 8);
+  std::memcpy(&held.middle, chars.data() + 8, 8);
+  std::memcpy(&held.tail, chars.data() + 16, 4);
+  std::memcpy(&held.page, pair.pnum.data(), pnum_len);
+  file_pair(b, s, held);
 }
 
 void saverecs(Buckets& b, const RunSettings& s, int alpha) {
@@ -59,23 +65,20 @@ void saverecs(Buckets& b, const RunSettings& s, int alpha) {
   // The whole spill is one write, so a stopped run never leaves part of a line.
   std::array<char, bucket_slots*(bucket_line_len + 2)> lines;
   std::size_t used = 0;
-  // A pair's fields are always whole: the word blank-filled to 20, the page in 4.
   for (std::size_t el = 0; el < b.filled[static_cast<std::size_t>(alpha)]; ++el) {
-    std::memcpy(lines.data() + used, row[el].word.data(), word_len);
-    std::memcpy(lines.data() + used + word_len, row[el].pnum.data(), pnum_len);
+    put_line(lines.data() + used, row[el]);
     std::memcpy(lines.data() + used + bucket_line_len, "\r\n", 2);
     used += bucket_line_len + 2;
   }
   OutputFile& file = b.files[static_cast<std::size_t>(alpha)];
   append_or_fail(file, bucket_name(s, alpha), std::string_view(lines.data(), used), "",
                  file.is_open() ? 0 : bucket_line_len);
-  for (wrec& slot : row) empty_slot(slot);
   b.filled[static_cast<std::size_t>(alpha)] = 0;
 }
 
 void flush_buckets(Buckets& b, const RunSettings& s) {
   for (int alpha = 0; alpha < letters; ++alpha) {
-    if (!is_empty(b.array[static_cast<std::size_t>(alpha)][0])) saverecs(b, s, alpha);
+    if (b.filled[static_cast<std::size_t>(alpha)] > 0) saverecs(b, s, alpha);
   }
   for (int alpha = 0; alpha < letters; ++alpha) {
     OutputFile& file = b.files[static_cast<std::size_t>(alpha)];

@@ -4,7 +4,10 @@
 // A bucket file is opened at its letter's first spill and stays open until the sort
 // phase has read it back.
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/settings.h"
 #include "common/wrec.h"
@@ -15,8 +18,20 @@ namespace tq {
 
 static_assert(bucket_slots <= tag_room);
 
+// A pair as the buckets hold it: the word's 20 characters as the scanner has them, its
+// letters and then zeros, in three numbers, and the page string's 4 characters. The
+// blanks that fill the word are put in when it is written out; until then two pairs are
+// the same exactly when their numbers are.
+struct HeldPair {
+  std::uint64_t head = 0;    // characters 0 to 7
+  std::uint64_t middle = 0;  // 8 to 15
+  std::uint32_t tail = 0;    // 16 to 19
+  std::uint32_t page = 0;
+  bool operator==(const HeldPair&) const = default;
+};
+
 struct Buckets {
-  std::array<std::array<wrec, bucket_slots>, letters> array{};  // row 0 is A
+  std::array<std::array<HeldPair, bucket_slots>, letters> array{};  // row 0 is A
   // For each letter, its filled slots (always the first ones) and a byte made from each
   // of their pairs, so that a held pair is found by comparing those bytes all at once.
   std::array<std::uint8_t, letters> filled{};
@@ -29,9 +44,34 @@ struct Buckets {
 
 void cleararrays(Buckets& b);
 
+// A pair's tag: its numbers mixed into the top byte.
+inline std::uint8_t tag_of(const HeldPair& pair) {
+  const std::uint64_t last = pair.tail | std::uint64_t{pair.page} << 32;
+  const std::uint64_t mixed = (pair.head ^ std::rotl(pair.middle, 21) ^ std::rotl(last, 42)) * 0x9e3779b97f4a7c15;
+  return static_cast<std::uint8_t>(mixed >> 56);
+}
+
+// Puts a pair the bucket of `alpha` does not hold in its next slot; spills it when full.
+void add_pair(Buckets& b, const RunSettings& s, std::size_t alpha, const HeldPair& pair, std::uint8_t tag);
+
+// Files a pair unless its bucket already holds it. Inline, so that the scanner's pair
+// stays in registers: read back from memory right after it was written, in other pieces
+// than it was written in, it would wait for the stores to finish.
+inline void file_pair(Buckets& b, const RunSettings& s, const HeldPair& pair) {
+  char initial;
+  std::memcpy(&initial, &pair.head, 1);
+  const auto alpha = static_cast<std::size_t>(initial - 'A');
+  const auto& row = b.array.at(alpha);
+  const std::uint8_t tag = tag_of(pair);
+  for (std::uint32_t same = tag_matches(b.tags[alpha].data(), tag, b.filled[alpha]); same != 0; same &= same - 1) {
+    if (row[static_cast<std::size_t>(std::countr_zero(same))] == pair) return;
+  }
+  add_pair(b, s, alpha, pair, tag);
+}
+
 // Files a pair: a word (20 characters, blank-filled, beginning with a capital letter)
 // and its page string, NUL-filled past its end, unless its bucket already holds the
-// pair; spills the bucket when full. The held pairs are found by comparing whole records.
+// pair; spills the bucket when full.
 void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair);
 
 // Appends the filled slots of bucket alpha (0 for A) to its bucket file, empties them.

@@ -1,6 +1,6 @@
 #pragma once
-// The scanner's two block steps: how many letters a run has, and storing a short run
-// upper-cased. With SSE2 (every x86-64) they take 16 bytes a step; elsewhere the plain
+// The scanner's block steps: how many letters a run has, storing a short run
+// upper-cased, and whether a short word is a Roman numeral. With SSE2 (every x86-64) they take 16 bytes a step; elsewhere the plain
 // loops beside them, which the tests hold them against, give the same results.
 #include <bit>
 #include <cstddef>
@@ -29,6 +29,15 @@ inline void store_upper_scalar(char* out, const char* p, std::size_t n) {
   for (std::size_t i = 0; i < letter_block; ++i) out[i] = i < n ? static_cast<char>(p[i] & ~0x20) : '\0';
 }
 
+// True when the letter_block bytes at p are I, V, X or zeros: a word of at most
+// letter_block letters, zeros after it, that is a Roman numeral.
+inline bool all_roman_scalar(const char* p) {
+  for (std::size_t i = 0; i < letter_block; ++i) {
+    if (p[i] != 'I' && p[i] != 'V' && p[i] != 'X' && p[i] != '\0') return false;
+  }
+  return true;
+}
+
 #if defined(__SSE2__)
 // Fast because a run of up to 16 letters takes one compare and one bit scan, with no
 // branch that depends on where the run ends. A letter, its case bit set, is a byte from
@@ -53,8 +62,19 @@ inline void store_upper(char* out, const char* p, std::size_t n) {
   const __m128i upper = _mm_andnot_si128(_mm_set1_epi8(0x20), bytes);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_and_si128(upper, kept));
 }
+// Fast because it takes no branch on the word's letters, where a test of each letter
+// stops at the first that is no numeral's.
+inline bool all_roman(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i roman = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('I')),
+                                                  _mm_cmpeq_epi8(bytes, _mm_set1_epi8('V'))),
+                                     _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('X')),
+                                                  _mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+  return _mm_movemask_epi8(roman) == 0xFFFF;
+}
 #else
 inline std::size_t letter_run(const char* p) { return letter_run_scalar(p); }
+inline bool all_roman(const char* p) { return all_roman_scalar(p); }
 inline void store_upper(char* out, const char* p, std::size_t n) { store_upper_scalar(out, p, n); }
 #endif
 

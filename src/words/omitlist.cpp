@@ -26,14 +26,6 @@ OmitKey key_of(const char* text, std::size_t len) {
   return key_of_padded(padded.data());
 }
 
-// Where a key is looked for first in the table: a multiply spreads every byte of the
-// key over the top bits, the ten of them that name a slot.
-static_assert(omit_slots == 1024);
-std::size_t slot_of(const OmitKey& key, std::uint64_t spread) {
-  const std::uint64_t mixed = (key.hi ^ (key.lo * 0x9e3779b97f4a7c15)) * spread;
-  return static_cast<std::size_t>(mixed >> 54);
-}
-
 // The table holds each distinct key once, at its slot or the first free one after it.
 // A zero key (an entry that begins with a NUL) is no word's, so it is left out.
 void fill_table(OmitList& list, std::uint64_t spread) {
@@ -44,11 +36,11 @@ void fill_table(OmitList& list, std::uint64_t spread) {
     const OmitKey& key = list.keys[i];
     if (key == OmitKey{}) continue;
     std::size_t reach = 0;
-    while (list.table[(slot_of(key, spread) + reach) % omit_slots] != OmitKey{} &&
-           list.table[(slot_of(key, spread) + reach) % omit_slots] != key) {
+    while (list.table[(omit_slot(key, spread) + reach) % omit_slots] != OmitKey{} &&
+           list.table[(omit_slot(key, spread) + reach) % omit_slots] != key) {
       ++reach;
     }
-    list.table[(slot_of(key, spread) + reach) % omit_slots] = key;
+    list.table[(omit_slot(key, spread) + reach) % omit_slots] = key;
     list.table_reach = std::max(list.table_reach, reach);
   }
 }
@@ -144,20 +136,8 @@ int isarticle(const OmitList& list, const char* string) {
   return 0;
 }
 
-// Fast because the key is two loads and the slots compared are the same few for every
-// word of the run: a key's own slot and the next table_reach, with no branch on where
-// the search ends, where the binary search above takes up to seven probes that each
-// wait for the one before and mispredict about every other time. A word's key is never
-// zero, an empty slot's.
 int omit_listed(const OmitList& list, const char* padded_word) {
-  const OmitKey key = key_of_padded(padded_word);
-  const std::size_t first = slot_of(key, list.spread);
-  bool found = false;
-  for (std::size_t reach = 0; reach <= list.table_reach; ++reach) {
-    const OmitKey& slot = list.table[(first + reach) % omit_slots];
-    found |= (slot.hi == key.hi) & (slot.lo == key.lo);
-  }
-  return found ? 1 : 0;
+  return omit_key_listed(list, key_of_padded(padded_word)) ? 1 : 0;
 }
 
 }  // namespace tq

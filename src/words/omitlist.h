@@ -47,8 +47,33 @@ void load_articles(OmitList& list, TextReader& omtfile);
 // 1 when the word equals an entry of the list, else 0.
 int isarticle(const OmitList& list, const char* string);
 
-// The scanner's form of isarticle, with the same answers: the word is given as its
-// letters followed by zeros to at least omit_word_room bytes.
+// Where a key is looked for first in the table: a multiply spreads every byte of the
+// key over the top bits, the ten of them that name a slot.
+static_assert(omit_slots == 1024);
+inline std::size_t omit_slot(const OmitKey& key, std::uint64_t spread) {
+  const std::uint64_t mixed = (key.hi ^ (key.lo * 0x9e3779b97f4a7c15)) * spread;
+  return static_cast<std::size_t>(mixed >> 54);
+}
+
+// The scanner's form of isarticle, with the same answers, for the key of a word's first
+// 16 bytes: its letters and then zeros. A word longer than any entry has a key that no
+// entry has, as its 11th byte is not zero. Fast because the key is two numbers and the
+// slots compared are the same few for every word of the run: a key's own slot and the
+// next table_reach, with no branch on where the search ends, where the binary search
+// takes up to seven probes that each wait for the one before and mispredict about every
+// other time. A word's key is never zero, an empty slot's.
+inline bool omit_key_listed(const OmitList& list, const OmitKey& key) {
+  const std::size_t first = omit_slot(key, list.spread);
+  bool found = false;
+  for (std::size_t reach = 0; reach <= list.table_reach; ++reach) {
+    const OmitKey& slot = list.table[(first + reach) % omit_slots];
+    found |= (slot.hi == key.hi) & (slot.lo == key.lo);
+  }
+  return found;
+}
+
+// The same for a word given as its letters followed by zeros to at least omit_word_room
+// bytes.
 constexpr std::size_t omit_word_room = 16;
 int omit_listed(const OmitList& list, const char* padded_word);
 

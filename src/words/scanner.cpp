@@ -1,12 +1,16 @@
 #include "words/scanner.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <span>
 #include <string_view>
 
+#include "common/ordered.h"
 #include "platform/console.h"
+#include "words/blockmasks.h"
 #include "words/trims.h"
 
 namespace tq {
@@ -67,35 +71,36 @@ const char* take_letters(ScanState& st, const char* p) {
   return p;
 }
 
-// Eight bytes of letters and zeros with each zero made a blank: a byte's top bit is set
-// by adding 0x7F only when it is not zero, as no letter carries into the next byte.
-std::uint64_t blank_filled(std::uint64_t eight) {
-  constexpr std::uint64_t ones = 0x0101010101010101;
-  const std::uint64_t not_zero = ((eight + 0x7F * ones) >> 7) & ones;
-  return eight | (not_zero ^ ones) * ' ';
+template <typename Bytes>
+Bytes bytes_at(const char* p) {
+  Bytes b;
+  std::memcpy(&b, p, sizeof b);
+  return b;
 }
 
-// The pair the word is filed as: its first 20 letters blank-filled, and the page. The
-// word field is filled eight bytes at a time, the last step overlapping the one before.
-wrec pair_of(const char* word, const PageStr& pagestr) {
-  wrec pair;
-  for (const std::size_t at : {std::size_t{0}, std::size_t{8}, std::size_t{12}}) {
-    std::uint64_t eight;
-    std::memcpy(&eight, word + at, 8);
-    eight = blank_filled(eight);
-    std::memcpy(pair.word.data() + at, &eight, 8);
-  }
-  pair.word[word_len] = '\0';
-  pair.pnum = pagestr;
-  return pair;
+std::uint32_t page_chars(const ScanState& st) { return bytes_at<std::uint32_t>(st.pagestr.data()); }
+
+// The pair the word is filed as: its first 20 letters with the zeros after them, and
+// the page.
+HeldPair pair_of(const ScanState& st) {
+  const char* word = st.compilestr.data();
+  return {bytes_at<std::uint64_t>(word), bytes_at<std::uint64_t>(word + 8), bytes_at<std::uint32_t>(word + 16),
+          page_chars(st)};
 }
 
-// Words of one or two letters are dropped whatever the tests say; a word longer than any
-// entry is in no omit list, and one whose first letter is not I, V or X is no numeral.
+// Whether a word is kept, from the three answers: added up, so that the compiler makes
+// one branch of them. A branch on each would follow the text, which mixes kept and
+// dropped words at random.
+bool keeps(std::size_t len, bool listed, bool roman) { return int{len > 2} + int{!listed} + int{!roman} == 3; }
+
+// Words of one or two letters are dropped whatever the tests say. A word longer than any
+// entry is in no omit list, as its key shows; one that is longer than a block is tested
+// for a numeral a letter at a time.
 bool is_kept(const ScanState& st, const OmitList& omit) {
   const char* word = st.compilestr.data();
-  return st.len > 2 && !(st.len <= article_chars && omit_listed(omit, word)) &&
-         !(is_ivx(word[0]) && !st.dropped_not_roman && isroman(word));
+  const bool roman = st.len <= letter_block ? all_roman(word)
+                                            : is_ivx(word[0]) && !st.dropped_not_roman && isroman(word);
+  return keeps(st.len, omit_listed(omit, word) != 0, roman);
 }
 
 void trim_contraction(ScanState& st) {
@@ -113,7 +118,7 @@ void complete_word(ScanState& st, const OmitList& omit, Buckets& buckets, const 
     trim_contraction(st);
     st.apos_flag = false;
   }
-  if (is_kept(st, omit)) fileinarray(buckets, s, pair_of(st.compilestr.data(), st.pagestr));
+  if (is_kept(st, omit)) file_pair(buckets, s, pair_of(st));
   // Only the word's own letters are not zero: a clear of fixed length is a few stores.
   static_assert(held_letters <= word_clear && word_clear <= held_letters + letter_block);
   std::memset(st.compilestr.data(), 0, word_clear);
@@ -151,11 +156,10 @@ void end_word(ScanState& st, RunSettings& s, const OmitList& omit, Buckets& buck
   count_page(st, s, c);
 }
 
-// One chunk of the text, ended by the reader's NUL.
-void scan_chunk(std::string_view chunk, ScanState& st, RunSettings& s, const OmitList& omit,
-                Buckets& buckets) {
-  const char* p = chunk.data();
-  const char* const end = p + chunk.size();
+// One byte at a time: the bytes from p to end, or up to and with the first byte that
+// ends a word when to_word_end is set. Returns where it stopped.
+const char* scan_bytes(const char* p, const char* const end, bool to_word_end, ScanState& st, RunSettings& s,
+                       const OmitList& omit, Buckets& buckets) {
   while (p != end) {
     const char c = *p;
     switch (classes[static_cast<unsigned char>(c)]) {
@@ -172,9 +176,82 @@ void scan_chunk(std::string_view chunk, ScanState& st, RunSettings& s, const Omi
       case other:
         end_word(st, s, omit, buckets, c);
         ++p;
+        if (to_word_end) return p;
         break;
     }
   }
+  return p;
+}
+
+// A word of at most letter_block letters, begun and ended in one block, with no
+// apostrophe before it since the last word ended. Fast because the word is tested and
+// filed as two numbers, never stored in compilestr and cleared again.
+void complete_short(const char* p, std::size_t n, bool roman, const ScanState& st, RunSettings& s,
+                    const OmitList& omit, Buckets& buckets) {
+  std::array<char, letter_block> word;
+  store_upper(word.data(), p, n);
+  const auto first8 = bytes_at<std::uint64_t>(word.data());
+  const auto next8 = bytes_at<std::uint64_t>(word.data() + 8);
+  const bool listed = omit_key_listed(omit, OmitKey{ordered_native(first8), ordered_native(next8)});
+  if (keeps(n, listed, roman)) file_pair(buckets, s, HeldPair{first8, next8, 0, page_chars(st)});
+}
+
+// The bytes of a block from one that ends a word to the next such byte: the word is the
+// letters among them. A run of letters alone, without an apostrophe, is taken at once;
+// any other is taken a byte at a time.
+void complete_joined(const char* p, std::size_t n, const BlockMasks& m, int at, ScanState& st, RunSettings& s,
+                     const OmitList& omit, Buckets& buckets) {
+  std::uint64_t letters = m.letters >> at;
+  const std::uint64_t apostrophes = m.apostrophes >> at;
+  const std::uint64_t within = (std::uint64_t{1} << n) - 1;  // n < 64: the byte that ends it is in the block
+  letters &= within;
+  // No letter: the word stays empty, and the byte that ends it clears any apostrophe.
+  if (letters == 0) return;
+  const int first = std::countr_zero(letters);
+  const int run = std::countr_one(letters >> first);
+  if ((apostrophes & within) == 0 && (letters >> first) >> run == 0 &&
+      static_cast<std::size_t>(run) <= letter_block) {
+    const std::uint64_t run_bits = (std::uint64_t{1} << run) - 1;
+    const bool roman = ((m.numerals >> (at + first)) & run_bits) == run_bits;
+    complete_short(p + first, static_cast<std::size_t>(run), roman, st, s, omit, buckets);
+    return;
+  }
+  scan_bytes(p, p + n, false, st, s, omit, buckets);
+  complete_word(st, omit, buckets, s);
+}
+
+// Fast because a block's words are found from its masks, a bit scan each, where a byte
+// at a time takes a branch on every byte's class. Starts with no word begun; the bytes
+// that count for the page are taken in turn with the words. Returns the bytes done: the
+// whole block, or those before a word that goes on past it.
+std::size_t scan_block(const char* p, ScanState& st, RunSettings& s, const OmitList& omit, Buckets& buckets) {
+  const BlockMasks m = block_masks(p, s.lines_flag);
+  const std::uint64_t starts = m.joined & ~(m.joined << 1);
+  const std::uint64_t enders = ~m.joined;
+  for (std::uint64_t todo = starts | m.pages; todo != 0; todo &= todo - 1) {
+    const int at = std::countr_zero(todo);
+    if ((m.pages >> at) & 1) {
+      count_page(st, s, p[at]);
+      continue;
+    }
+    const std::uint64_t after = enders >> at;
+    if (after == 0) return static_cast<std::size_t>(at);
+    complete_joined(p + at, static_cast<std::size_t>(std::countr_zero(after)), m, at, st, s, omit, buckets);
+  }
+  return mask_block;
+}
+
+// One chunk of the text, ended by the reader's NUL: block by block while a block fits
+// and no word is begun, a byte at a time otherwise.
+void scan_chunk(std::string_view chunk, ScanState& st, RunSettings& s, const OmitList& omit,
+                Buckets& buckets) {
+  const char* p = chunk.data();
+  const char* const end = p + chunk.size();
+  while (static_cast<std::size_t>(end - p) >= mask_block) {
+    const std::size_t done = st.len == 0 && !st.apos_flag ? scan_block(p, st, s, omit, buckets) : 0;
+    p = done > 0 ? p + done : scan_bytes(p, end, true, st, s, omit, buckets);
+  }
+  scan_bytes(p, end, false, st, s, omit, buckets);
 }
 
 }  // namespace
