@@ -2,7 +2,8 @@
 // Input: two bytes of first page, one byte of line counting (high bit on, low bits the
 // lines per page), then the text. Every bucket file line must be a word of 3 to 20
 // capital letters of the file's letter, blank-filled to 20, and a page string of a page
-// the scan went through, fitting its 4 characters; a spill never repeats a pair.
+// the scan went through, fitting its 4 characters; a spill never repeats a pair. The
+// scan a byte at a time must leave the same files and reach the same page.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -86,6 +87,24 @@ void check_line(std::string_view line, int alpha, std::uint16_t first, std::uint
   }
 }
 
+void scan_into(tq::RunSettings& s, std::string_view text, bool bytewise) {
+  tq::Buckets buckets;
+  tq::cleararrays(buckets);
+  tq::ScanState state = tq::start_scan(s);
+  tq::TextReader in(text);
+  try {
+    if (bytewise) {
+      tq::scan_bytewise(in, state, s, omit(), buckets);
+    } else {
+      tq::scan(in, state, s, omit(), buckets);
+    }
+    tq::flush_buckets(buckets, s);
+  } catch (const tq::Failure& f) {
+    std::fprintf(stderr, "the scan failed: %s\n", f.message.c_str());
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -112,23 +131,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint16_t first = s.pageno;
   const std::string_view text(reinterpret_cast<const char*>(data + 3), size - 3);
 
-  tq::Buckets buckets;
-  tq::cleararrays(buckets);
-  tq::ScanState state = tq::start_scan(s);
-  tq::TextReader in(text);
-  try {
-    tq::scan(in, state, s, omit(), buckets);
-    tq::flush_buckets(buckets, s);
-  } catch (const tq::Failure& f) {
-    std::fprintf(stderr, "the scan failed: %s\n", f.message.c_str());
-    std::abort();
-  }
+  tq::RunSettings plain = s;
+  plain.holdfname = "FY";
+  scan_into(s, text, false);
+  scan_into(plain, text, true);
+  FUZZ_CHECK(plain.pageno == s.pageno);
   const auto advances = static_cast<std::uint16_t>(s.pageno - first);
 
   std::string bytes;
   for (int alpha = 0; alpha < tq::letters; ++alpha) {
     const std::string name = tq::bucket_name(s, alpha);
-    if (!read_file(name, bytes)) continue;
+    const std::string plain_name = tq::bucket_name(plain, alpha);
+    std::string plain_bytes;
+    const bool plain_there = read_file(plain_name, plain_bytes);
+    ::unlink(plain_name.c_str());
+    if (!read_file(name, bytes)) {
+      FUZZ_CHECK(!plain_there);
+      continue;
+    }
+    FUZZ_CHECK(plain_there && plain_bytes == bytes);
     const std::size_t line = tq::bucket_line_len + 2;
     FUZZ_CHECK(!bytes.empty() && bytes.size() % line == 0);
     // Every spill but the last is one full bucket, and a bucket never holds a pair twice.

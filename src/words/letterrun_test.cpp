@@ -1,6 +1,8 @@
 // The block steps of the scan against their plain loops, on bytes of every class.
 #include "words/letterrun.h"
 
+#include "words/blockmasks.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -37,6 +39,44 @@ TEST(LetterRun, BlockStepsMatchThePlainLoops) {
     const char run[letter_block + 1] = {static_cast<char>(c)};
     EXPECT_EQ(letter_run(run), (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ? 1u : 0u) << c;
   }
+}
+
+TEST(LetterRun, RomanNumeralTestMatchesThePlainLoop) {
+  const std::string bytes = std::string("IVXivxMCA\x00\xc9", 11);
+  std::uint64_t seed = 3;
+  for (int i = 0; i < 20000; ++i) {
+    std::array<char, letter_block> word{};
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    const std::size_t len = (seed >> 50) % (letter_block + 1);
+    for (std::size_t k = 0; k < len; ++k) word[k] = bytes[(seed >> (k * 3 % 60)) % (k < len / 2 ? 3 : bytes.size())];
+    ASSERT_EQ(all_roman(word.data()), all_roman_scalar(word.data())) << i;
+  }
+  EXPECT_TRUE(all_roman("XIV\0\0\0\0\0\0\0\0\0\0\0\0"));
+  EXPECT_FALSE(all_roman("XIVI\0\0\0\0\0\0\0\0\0\0\0x"));
+}
+
+TEST(BlockMasks, SameBitsAsThePlainLoop) {
+  // Every byte value at every place of the block, among bytes of the classes it borders.
+  for (int c = 0; c < 256; ++c) {
+    for (std::size_t at = 0; at < mask_block; ++at) {
+      std::array<char, mask_block> block;
+      for (std::size_t k = 0; k < mask_block; ++k) block[k] = "aZ-'\r\n\fiVx @"[(k * 7 + static_cast<std::size_t>(c)) % 14];
+      block[at] = static_cast<char>(c);
+      for (const bool newlines : {false, true}) {
+        ASSERT_EQ(block_masks(block.data(), newlines), block_masks_scalar(block.data(), newlines))
+            << c << " at " << at;
+      }
+    }
+  }
+  std::array<char, mask_block> block{};
+  std::string_view("Ab-'\r\n\fiV").copy(block.data(), 9);
+  const BlockMasks m = block_masks_scalar(block.data(), true);
+  EXPECT_EQ(m.letters, 0b110000011u);
+  EXPECT_EQ(m.joined, 0b110011111u);
+  EXPECT_EQ(m.apostrophes, 0b1000u);
+  EXPECT_EQ(m.numerals, 0b110000000u);
+  EXPECT_EQ(m.pages, 0b1100000u);
+  EXPECT_EQ(block_masks_scalar(block.data(), false).pages, 0b1000000u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The scan of a source read with its carriage returns in place, against the same
-// source with them dropped by the reader: the same pairs, spills and pages.
+// The scan against two plain forms of itself: the same source with its carriage returns
+// dropped by the reader, and the same source taken a byte at a time. Each must give the
+// same pairs, spills and pages.
 #include "words/scanner.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,9 @@ struct Scanned {
   bool operator==(const Scanned&) const = default;
 };
 
-Scanned scanned(const std::string& text, bool keep_cr, bool lines_flag) {
+enum class Steps { blocks, bytes };
+
+Scanned scanned(const std::string& text, bool keep_cr, bool lines_flag, Steps steps = Steps::blocks) {
   Sandbox box;
   TextReader omit_in("THE AND SHIPS");
   OmitList omit;
@@ -36,7 +39,11 @@ Scanned scanned(const std::string& text, bool keep_cr, bool lines_flag) {
   ScanState st = start_scan(s);
   TextReader in(text);
   if (keep_cr) in.keep_carriage_returns();
-  scan(in, st, s, omit, buckets);
+  if (steps == Steps::blocks) {
+    scan(in, st, s, omit, buckets);
+  } else {
+    scan_bytewise(in, st, s, omit, buckets);
+  }
   flush_buckets(buckets, s);
   Scanned got;
   got.pageno = s.pageno;
@@ -70,6 +77,34 @@ TEST(Scan, CarriageReturnsLeftInPlaceArePassedOverAsTheReaderDropsThem) {
   for (const std::string& text : cases) {
     for (const bool lines_flag : {false, true}) {
       ASSERT_EQ(scanned(text, true, lines_flag), scanned(text, false, lines_flag)) << text;
+    }
+  }
+}
+
+// Texts of every class of byte in runs that fall on both sides of a block's edges:
+// words of 1 to 70 letters, numerals of either case, omitted words, contractions,
+// hyphens and carriage returns inside words and around them, page and line ends, bytes
+// above 127, NULs; some long enough to take more than one chunk of the reader.
+TEST(Scan, BlockStepsGiveWhatAByteAtATimeGives) {
+  const std::string pieces[] = {"keeper", "ledger", "Xiv", "vii", "ix", "i", "don't", "well-known", "-", "'",
+                                "\r",     "\r\n",   "\n",  "\f",  " ",  "  ",  ", ",    ".",          "the",
+                                "SHIPS",  "and",    "\x80", "\xe9", std::string(1, '\0'), "42", "ships'",
+                                "abcdefghijklmnop", "abcdefghijklmnopq", "abcdefghijklmnopqrstu",
+                                std::string(70, 'w'), "xxvviiixxvviiixxvviiix", "sea-\r\ngreen"};
+  std::uint64_t seed = 64;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return seed >> 33;
+  };
+  for (int i = 0; i < 60; ++i) {
+    std::string text;
+    const std::size_t length = i < 4 ? 150'000 : next() % 2'000;
+    while (text.size() < length) text += pieces[next() % std::size(pieces)];
+    for (const bool lines_flag : {false, true}) {
+      for (const bool keep_cr : {false, true}) {
+        ASSERT_EQ(scanned(text, keep_cr, lines_flag), scanned(text, keep_cr, lines_flag, Steps::bytes))
+            << i << (lines_flag ? " counting lines" : "") << (keep_cr ? " with CRs" : "");
+      }
     }
   }
 }
