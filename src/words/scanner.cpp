@@ -193,7 +193,7 @@ void complete_short(const char* p, std::size_t n, bool roman, const ScanState& s
   const auto first8 = bytes_at<std::uint64_t>(word.data());
   const auto next8 = bytes_at<std::uint64_t>(word.data() + 8);
   const bool listed = omit_key_listed(omit, OmitKey{ordered_native(first8), ordered_native(next8)});
-  if (keeps(n, listed, roman)) file_pair(buckets, s, HeldPair{first8, next8, 0, page_chars(st)});
+  file_if_kept(buckets, s, HeldPair{first8, next8, 0, page_chars(st)}, keeps(n, listed, roman));
 }
 
 // The bytes of a block from one that ends a word to the next such byte: the word is the
