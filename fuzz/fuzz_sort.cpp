@@ -19,6 +19,8 @@
 namespace {
 
 std::array<tq::wrec, tq::sort_records> area;
+std::array<tq::wrec, tq::sort_records> plain_area;
+tq::SortKeys keys;
 
 bool is_text(char c) { return c != '\0' && !tq::is_white(static_cast<unsigned char>(c)); }
 
@@ -55,7 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < got.item; ++i) check_record(area[i]);
 
   const std::span<tq::wrec> records(area.data(), got.item);
-  const std::size_t n = tq::sort_unique(records);
+  plain_area = area;
+  const std::size_t n = tq::sort_unique(records, keys);
+  // The sort of keys leaves what the sort of the records leaves.
+  FUZZ_CHECK(n == tq::sort_unique_plain(std::span<tq::wrec>(plain_area.data(), got.item)));
+  FUZZ_CHECK(std::memcmp(area.data(), plain_area.data(), n * sizeof(tq::wrec)) == 0);
   FUZZ_CHECK(n <= got.item);
   FUZZ_CHECK((n == 0) == (got.item == 0));
   for (std::size_t i = 1; i < n; ++i) {

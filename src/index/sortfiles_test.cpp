@@ -21,6 +21,7 @@ using testing::bucket_line;
 using testing::index_line;
 
 std::array<wrec, sort_records> area{};
+SortKeys keys{};
 
 // A sort record as the one 25-character string it reads as.
 std::string as_string(const wrec& r) {
@@ -144,7 +145,7 @@ TEST(SortUnique, SortsByWordThenPageAndDropsRepeats) {
            {"CAT", "  -5"}, {"CAT", "   9"}, {"CATS", "  12"}}) {
     recs.push_back(from_string(rec(w, p)));
   }
-  const std::size_t n = sort_unique(recs);
+  const std::size_t n = sort_unique(recs, keys);
   ASSERT_EQ(n, 6u);  // page -5 sorts after one-digit pages and before 10
   EXPECT_EQ(index_lines(std::span<const wrec>(recs.data(), n)),
             index_line("CAT", 9, ",65531,12,15,100") + index_line("CATS", 12));
@@ -167,10 +168,39 @@ TEST(SortUnique, ByteOrderInEveryPositionOfTheRecord) {
   std::sort(want.begin(), want.end(),
             [](const std::string& a, const std::string& b) { return std::memcmp(a.data(), b.data(), 25) < 0; });
   want.erase(std::unique(want.begin(), want.end()), want.end());
-  const std::size_t n = sort_unique(recs);
+  const std::size_t n = sort_unique(recs, keys);
   std::vector<std::string> got;
   for (std::size_t i = 0; i < n; ++i) got.push_back(as_string(recs[i]));
   EXPECT_EQ(got, want);
+}
+
+// The sort of keys must leave what the sort of the records leaves: records drawn from a
+// few words and pages, so that repeats abound, with stray bytes of either half of the
+// byte range in any position, in areas of every size up to the sort area's.
+TEST(SortUnique, KeysSortAsTheRecordsSort) {
+  const std::string words[] = {"CAT", "CATS", "CATTLE", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSS", "C"};
+  const std::string pages[] = {"1", "9", "12", "100", "-5", "****", "9999"};
+  std::uint64_t seed = 7;
+  const auto next = [&seed](std::size_t below) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::size_t>(seed >> 33) % below;
+  };
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t count = round < 10 ? static_cast<std::size_t>(sort_records) - next(3) : next(120);
+    std::vector<wrec> fast;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string s = rec(words[next(std::size(words))], pages[next(std::size(pages))]);
+      if (next(8) == 0) s[next(s.size())] = static_cast<char>(next(256));
+      fast.push_back(from_string(s));
+    }
+    std::vector<wrec> plain = fast;
+    const std::size_t n = sort_unique(fast, keys);
+    ASSERT_EQ(n, sort_unique_plain(plain)) << round;
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(as_string(fast[i]), as_string(plain[i])) << round << " " << i;
+      ASSERT_EQ(fast[i].pnum[pnum_len], '\0');
+    }
+  }
 }
 
 TEST(IndexLines, WorkedExample) {
