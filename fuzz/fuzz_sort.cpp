@@ -21,6 +21,7 @@ namespace {
 std::array<tq::wrec, tq::sort_records> area;
 std::array<tq::wrec, tq::sort_records> plain_area;
 tq::SortKeys keys;
+tq::IndexLinesArea lines_area;
 
 bool is_text(char c) { return c != '\0' && !tq::is_white(static_cast<unsigned char>(c)); }
 
@@ -69,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const std::string lines = tq::index_lines(std::span<const tq::wrec>(area.data(), n));
+  // The lines put down in place are the lines built by appends.
+  const std::size_t put = tq::put_index_lines(std::span<const tq::wrec>(area.data(), n), lines_area);
+  FUZZ_CHECK(std::string_view(lines_area.data(), put) == lines);
   std::size_t entries = 0;
   std::string_view previous;
   std::string_view rest = lines;

@@ -196,7 +196,7 @@ TEST(SurroundingsE2E, MemoryThatRunsOutEndsInAMessage) {
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
 #endif
   if (testing::testing_windows_binary()) GTEST_SKIP() << "Wine reserves more address space than any limit here allows";
-  // A letter of 1,400 words: its index lines are the run's largest allocation.
+  // A letter of 1,400 words, sorted in the run's largest allocation, the sort area.
   std::string text;
   for (int i = 0; i < 1400; ++i) {
     text += "a";

@@ -1,5 +1,7 @@
 #include "index/condense.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "common/names.h"
@@ -70,9 +72,67 @@ std::string index_lines(std::span<const wrec> records) {
   return out;
 }
 
-void condense(std::span<const wrec> sortarray, std::size_t item, const RunSettings& s, OutputFile& index) {
+namespace {
+
+// Bytes 0-19 of both are the same: two 8-byte and one 4-byte compare, no library call.
+bool same_word(const wrec& a, const wrec& b) {
+  std::uint64_t x[2];
+  std::uint64_t y[2];
+  std::uint32_t u;
+  std::uint32_t v;
+  std::memcpy(x, a.word.data(), 16);
+  std::memcpy(y, b.word.data(), 16);
+  std::memcpy(&u, a.word.data() + 16, 4);
+  std::memcpy(&v, b.word.data() + 16, 4);
+  return x[0] == y[0] && x[1] == y[1] && u == v;
+}
+
+// A further page at out; returns where the next character goes. Fast because a page
+// as the program writes it, blanks and a number without a leading zero, is copied as it
+// stands; any other page string is converted as append_further_page converts it.
+char* put_further_page(char* out, const char* page) {
+  *out++ = ',';
+  std::size_t at = 0;
+  while (at < pnum_len && page[at] == ' ') ++at;
+  bool plain = at < pnum_len && is_digit(page[at]) && (page[at] != '0' || at + 1 == pnum_len);
+  for (std::size_t i = at + 1; plain && i < pnum_len; ++i) plain = is_digit(page[i]);
+  if (plain) {
+    std::memcpy(out, page + at, pnum_len - at);
+    return out + (pnum_len - at);
+  }
+  std::string value;
+  append_page_value(value, std::string_view(page, pnum_len));
+  std::memcpy(out, value.data(), value.size());
+  return out + value.size();
+}
+
+}  // namespace
+
+// Fast because every line is put down in place by fixed-size copies, with no string
+// grown, and the words are told apart by three compares of numbers.
+std::size_t put_index_lines(std::span<const wrec> records, IndexLinesArea& out) {
+  char* at = out.data();
+  std::size_t n = 0;
+  while (n < records.size()) {
+    std::memcpy(at, records[n].word.data(), word_len);
+    at[word_len] = ' ';
+    std::memcpy(at + word_len + 1, records[n].pnum.data(), pnum_len);
+    at += word_len + 1 + pnum_len;
+    std::size_t m = n + 1;
+    for (; m < records.size() && same_word(records[m], records[n]); ++m) at = put_further_page(at, records[m].pnum.data());
+    std::memcpy(at, index_line_end.data(), index_line_end.size());
+    at += index_line_end.size();
+    n = m;
+  }
+  return static_cast<std::size_t>(at - out.data());
+}
+
+void condense(std::span<const wrec> sortarray, std::size_t item, const RunSettings& s, OutputFile& index,
+              IndexLinesArea& lines) {
   const std::string writefname = index_name(s);
-  append_or_fail(index, writefname, index_lines(sortarray.first(item)), "\n");
+  // The area has room for a full sort area's lines, and no more records come.
+  const std::span<const wrec> records = sortarray.first(std::min<std::size_t>(item, sort_records));
+  append_or_fail(index, writefname, std::string_view(lines.data(), put_index_lines(records, lines)), "\n");
   settle_or_fail(index, writefname, "\n");
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/failure.h"
@@ -79,10 +80,12 @@ void record_of(const SortKey& k, wrec& r) {
   x[25] = '\0';
 }
 
-// The sort phase's fixed memory: the records of one letter and their keys.
+// The sort phase's fixed memory: the records of one letter, their keys and their lines.
+// Only the records start cleared: a key or a line is made before it is read.
 struct SortArea {
-  std::array<wrec, sort_records> records;
+  std::array<wrec, sort_records> records{};
   SortKeys keys;
+  IndexLinesArea lines;
 };
 
 // Turns one letter's bucket file, if there is one, into its lines of the index.
@@ -119,7 +122,7 @@ void sort_letter(const RunSettings& s, int alpha, SortArea& area, OutputFile& he
   if (held.is_open()) held.close_settled();
 
   const std::size_t itemwoz = sort_unique(sortarray.first(got.item), area.keys);
-  condense(sortarray, itemwoz, s, index);
+  condense(sortarray, itemwoz, s, index, area.lines);
   // Only now are the letter's lines safe in the index file. A bucket file left behind
   // would bring them into every later run's index again.
   if (!delete_file(readfname)) throw Failure("\nCANNOT DELETE FILE: " + ff_name, status_cannot_open);
@@ -149,10 +152,12 @@ std::size_t sort_unique_plain(std::span<wrec> records) {
 }
 
 void sort_files(const RunSettings& s, std::span<OutputFile, letters> held) {
-  SortArea area{};
+  // Made once for the phase, off the stack, which has the letter's reader to hold; when
+  // memory is short, the run says so here rather than failing to grow its stack.
+  const std::unique_ptr<SortArea> area(new SortArea);
   OutputFile index;  // opened by the first letter that has a bucket file
   for (int alpha = 0; alpha < letters; ++alpha) {
-    sort_letter(s, alpha, area, held[static_cast<std::size_t>(alpha)], index);
+    sort_letter(s, alpha, *area, held[static_cast<std::size_t>(alpha)], index);
   }
   close_or_fail(index, index_name(s), "\n");
 }

@@ -212,6 +212,36 @@ TEST(IndexLines, WorkedExample) {
   EXPECT_EQ(index_lines({}), "");
 }
 
+// The lines put down in place must be the lines built by appends: sorted, distinct
+// records of few words, so that lines of many pages come, with pages of every form, up
+// to a full sort area of one word.
+TEST(IndexLines, PutInPlaceAsBuiltByAppends) {
+  const std::string words[] = {"CAT", "CATS", "ABCDEFGHIJKLMNOPQRST"};
+  const std::string pages[] = {"1", "0", "9", "12", "100", "9999", "-5", "-999", "****", "007", " 1 2", "+3", "1-"};
+  static IndexLinesArea lines;
+  std::uint64_t seed = 11;
+  const auto next = [&seed](std::size_t below) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::size_t>(seed >> 33) % below;
+  };
+  for (int round = 0; round < 300; ++round) {
+    // A full area of one word's pages, and one of distinct 20-letter words: the most room.
+    const bool one_word = round < 5;
+    const bool all_words = round >= 5 && round < 10;
+    const std::size_t count = one_word || all_words ? static_cast<std::size_t>(sort_records) : next(60);
+    std::vector<wrec> recs;
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string word = words[next(std::size(words))];
+      std::string page = pages[next(std::size(pages))];
+      if (one_word) page = std::to_string(i);
+      if (all_words) word = "ABCDEFGHIJKLMNOPQ" + std::string{char('A' + i / 676), char('A' + i / 26 % 26), char('A' + i % 26)};
+      recs.push_back(from_string(rec(word, page)));
+    }
+    const std::span<const wrec> sorted(recs.data(), sort_unique(recs, keys));
+    ASSERT_EQ(std::string(lines.data(), put_index_lines(sorted, lines)), index_lines(sorted)) << round;
+  }
+}
+
 // A further page is copied as it stands when it reads as its own number; every page
 // string made of blanks, digits, signs, stars and other bytes must give what the
 // conversion gives.
