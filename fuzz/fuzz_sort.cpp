@@ -14,13 +14,14 @@
 #include "index/bucketreader.h"
 #include "index/condense.h"
 #include "index/sortfiles.h"
+#include "index/wordgroups.h"
 #include "platform/textreader.h"
 
 namespace {
 
 std::array<tq::wrec, tq::sort_records> area;
 std::array<tq::wrec, tq::sort_records> plain_area;
-tq::SortKeys keys;
+tq::WordGroups groups;
 tq::IndexLinesArea lines_area;
 
 bool is_text(char c) { return c != '\0' && !tq::is_white(static_cast<unsigned char>(c)); }
@@ -59,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::span<tq::wrec> records(area.data(), got.item);
   plain_area = area;
-  const std::size_t n = tq::sort_unique(records, keys);
-  // The sort of keys leaves what the sort of the records leaves.
+  const std::size_t n = tq::sort_by_word_groups(records, groups);
+  // The sort by word groups leaves what the sort of the records leaves.
   FUZZ_CHECK(n == tq::sort_unique_plain(std::span<tq::wrec>(plain_area.data(), got.item)));
   FUZZ_CHECK(std::memcmp(area.data(), plain_area.data(), n * sizeof(tq::wrec)) == 0);
   FUZZ_CHECK(n <= got.item);

@@ -14,6 +14,7 @@
 #include "index/append.h"
 #include "index/bucketreader.h"
 #include "index/condense.h"
+#include "index/wordgroups.h"
 #include "platform/console.h"
 #include "platform/files.h"
 #include "platform/textreader.h"
@@ -46,45 +47,11 @@ bool record_equal(const wrec& a, const wrec& b) {
   return std::memcmp(bytes_of(a), bytes_of(b), record_chars) == 0;
 }
 
-SortKey key_of(const wrec& r, std::size_t place) {
-  const char* x = bytes_of(r);
-  return {{ordered8(x), ordered8(x + 8), ordered8(x + 16),
-           std::uint64_t{static_cast<unsigned char>(x[24])} << 16 | place}};
-}
-
-bool key_less(const SortKey& a, const SortKey& b) {
-  if (a.n[0] != b.n[0]) return a.n[0] < b.n[0];
-  if (a.n[1] != b.n[1]) return a.n[1] < b.n[1];
-  if (a.n[2] != b.n[2]) return a.n[2] < b.n[2];
-  return a.n[3] < b.n[3];
-}
-
-// The same record's bytes: all but the place.
-bool key_same_record(const SortKey& a, const SortKey& b) {
-  return a.n[0] == b.n[0] && a.n[1] == b.n[1] && a.n[2] == b.n[2] && a.n[3] >> 16 == b.n[3] >> 16;
-}
-
-// The eight bytes ordered8 read: the byte swap undoes itself.
-void store8(char* p, std::uint64_t ordered) {
-  const std::uint64_t v = ordered_native(ordered);
-  std::memcpy(p, &v, 8);
-}
-
-// The record a key was made from, rebuilt from the key alone.
-void record_of(const SortKey& k, wrec& r) {
-  char* x = reinterpret_cast<char*>(&r);
-  store8(x, k.n[0]);
-  store8(x + 8, k.n[1]);
-  store8(x + 16, k.n[2]);
-  x[24] = static_cast<char>(k.n[3] >> 16 & 0xFF);
-  x[25] = '\0';
-}
-
-// The sort phase's fixed memory: the records of one letter, their keys and their lines.
-// Only the records start cleared: a key or a line is made before it is read.
+// The sort phase's fixed memory: the records of one letter, their groups and their lines.
+// Only the records start cleared: the rest is made before it is read.
 struct SortArea {
   std::array<wrec, sort_records> records{};
-  SortKeys keys;
+  WordGroups groups;
   IndexLinesArea lines;
 };
 
@@ -121,7 +88,7 @@ void sort_letter(const RunSettings& s, int alpha, SortArea& area, OutputFile& he
   f_inuse.close();
   if (held.is_open()) held.close_settled();
 
-  const std::size_t itemwoz = sort_unique(sortarray.first(got.item), area.keys);
+  const std::size_t itemwoz = sort_by_word_groups(sortarray.first(got.item), area.groups);
   condense(sortarray, itemwoz, s, index, area.lines);
   // Only now are the letter's lines safe in the index file. A bucket file left behind
   // would bring them into every later run's index again.
@@ -129,21 +96,6 @@ void sort_letter(const RunSettings& s, int alpha, SortArea& area, OutputFile& he
 }
 
 }  // namespace
-
-// Fast because the sort moves keys of numbers and compares them inline, with no byte
-// swap and no call for each compare, and the records are put in order once at the end,
-// rebuilt from the keys with the repeats left out.
-std::size_t sort_unique(std::span<wrec> records, std::span<SortKey> keys) {
-  const std::span<SortKey> used = keys.first(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) used[i] = key_of(records[i], i);
-  std::sort(used.begin(), used.end(), [](const SortKey& a, const SortKey& b) { return key_less(a, b); });
-  std::size_t distinct = 0;
-  for (std::size_t i = 0; i < used.size(); ++i) {
-    if (i > 0 && key_same_record(used[i - 1], used[i])) continue;
-    record_of(used[i], records[distinct++]);
-  }
-  return distinct;
-}
 
 std::size_t sort_unique_plain(std::span<wrec> records) {
   std::sort(records.begin(), records.end(), [](const wrec& a, const wrec& b) { return record_less(a, b); });

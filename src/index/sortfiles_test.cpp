@@ -1,5 +1,6 @@
 // Reading bucket files back, sorting, and the index line format.
 #include "index/sortfiles.h"
+#include "index/wordgroups.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using testing::bucket_line;
 using testing::index_line;
 
 std::array<wrec, sort_records> area{};
-SortKeys keys{};
+WordGroups groups{};
 
 // A sort record as the one 25-character string it reads as.
 std::string as_string(const wrec& r) {
@@ -145,7 +146,7 @@ TEST(SortUnique, SortsByWordThenPageAndDropsRepeats) {
            {"CAT", "  -5"}, {"CAT", "   9"}, {"CATS", "  12"}}) {
     recs.push_back(from_string(rec(w, p)));
   }
-  const std::size_t n = sort_unique(recs, keys);
+  const std::size_t n = sort_by_word_groups(recs, groups);
   ASSERT_EQ(n, 6u);  // page -5 sorts after one-digit pages and before 10
   EXPECT_EQ(index_lines(std::span<const wrec>(recs.data(), n)),
             index_line("CAT", 9, ",65531,12,15,100") + index_line("CATS", 12));
@@ -168,16 +169,18 @@ TEST(SortUnique, ByteOrderInEveryPositionOfTheRecord) {
   std::sort(want.begin(), want.end(),
             [](const std::string& a, const std::string& b) { return std::memcmp(a.data(), b.data(), 25) < 0; });
   want.erase(std::unique(want.begin(), want.end()), want.end());
-  const std::size_t n = sort_unique(recs, keys);
+  const std::size_t n = sort_by_word_groups(recs, groups);
   std::vector<std::string> got;
   for (std::size_t i = 0; i < n; ++i) got.push_back(as_string(recs[i]));
   EXPECT_EQ(got, want);
 }
 
-// The sort of keys must leave what the sort of the records leaves: records drawn from a
-// few words and pages, so that repeats abound, with stray bytes of either half of the
-// byte range in any position, in areas of every size up to the sort area's.
-TEST(SortUnique, KeysSortAsTheRecordsSort) {
+// The sort by word groups must leave what the sort of the records leaves: records of a
+// few words and pages, so that repeats abound, or of many words, so that the look-ups
+// meet, with stray bytes of either half of the byte range in any position, in areas of
+// every size up to the sort area's; the pages of every word in ascending order, as the
+// program files them, or in any order.
+TEST(SortUnique, WordGroupsSortAsTheRecordsSort) {
   const std::string words[] = {"CAT", "CATS", "CATTLE", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSS", "C"};
   const std::string pages[] = {"1", "9", "12", "100", "-5", "****", "9999"};
   std::uint64_t seed = 7;
@@ -185,16 +188,30 @@ TEST(SortUnique, KeysSortAsTheRecordsSort) {
     seed = seed * 6364136223846793005u + 1442695040888963407u;
     return static_cast<std::size_t>(seed >> 33) % below;
   };
-  for (int round = 0; round < 400; ++round) {
-    const std::size_t count = round < 10 ? static_cast<std::size_t>(sort_records) - next(3) : next(120);
-    std::vector<wrec> fast;
+  for (int round = 0; round < 600; ++round) {
+    const bool full = round < 20;
+    const bool many_words = round % 3 == 1;
+    const std::size_t count = full ? static_cast<std::size_t>(sort_records) - next(3) : next(120);
+    std::vector<std::string> lines;
     for (std::size_t i = 0; i < count; ++i) {
-      std::string s = rec(words[next(std::size(words))], pages[next(std::size(pages))]);
+      std::string word = words[next(std::size(words))];
+      if (many_words) {
+        word = "W";
+        for (std::size_t n = next(26 * 26 * 26 * 26); n > 0; n /= 26) word += static_cast<char>('A' + n % 26);
+      }
+      std::string s = rec(word, pages[next(std::size(pages))]);
       if (next(8) == 0) s[next(s.size())] = static_cast<char>(next(256));
-      fast.push_back(from_string(s));
+      lines.push_back(s);
     }
+    if (round % 2 == 0) {
+      std::stable_sort(lines.begin(), lines.end(), [](const std::string& a, const std::string& b) {
+        return std::memcmp(a.data() + 21, b.data() + 21, 4) < 0;
+      });
+    }
+    std::vector<wrec> fast;
+    for (const std::string& s : lines) fast.push_back(from_string(s));
     std::vector<wrec> plain = fast;
-    const std::size_t n = sort_unique(fast, keys);
+    const std::size_t n = sort_by_word_groups(fast, groups);
     ASSERT_EQ(n, sort_unique_plain(plain)) << round;
     for (std::size_t i = 0; i < n; ++i) {
       ASSERT_EQ(as_string(fast[i]), as_string(plain[i])) << round << " " << i;
@@ -237,7 +254,7 @@ TEST(IndexLines, PutInPlaceAsBuiltByAppends) {
       if (all_words) word = "ABCDEFGHIJKLMNOPQ" + std::string{char('A' + i / 676), char('A' + i / 26 % 26), char('A' + i % 26)};
       recs.push_back(from_string(rec(word, page)));
     }
-    const std::span<const wrec> sorted(recs.data(), sort_unique(recs, keys));
+    const std::span<const wrec> sorted(recs.data(), sort_by_word_groups(recs, groups));
     ASSERT_EQ(std::string(lines.data(), put_index_lines(sorted, lines)), index_lines(sorted)) << round;
   }
 }
