@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/pagestr.h"
 
@@ -38,9 +43,9 @@ constexpr std::size_t own_line_len = bucket_line_len + 2;
 
 bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
 
-// True when the line has that form, for which the token reader would give the word
-// field and page field as they stand.
-bool is_own_line(const char* line) {
+}  // namespace
+
+bool is_own_line_plain(const char* line) {
   static constexpr char blanks[word_len] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                             ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   std::size_t at = 0;
@@ -53,6 +58,58 @@ bool is_own_line(const char* line) {
   while (at < bucket_line_len && is_page_char(line[at])) ++at;
   return at == bucket_line_len && line[at] == '\r' && line[at + 1] == '\n';
 }
+
+#if defined(__SSE2__)
+namespace {
+
+// A bit for each of the first 24 bytes of a line (bit i for byte i) in each class.
+struct LineClasses {
+  std::uint32_t capitals;
+  std::uint32_t blanks;
+  std::uint32_t page_chars;  // digits, '-' and '*'
+};
+
+// The classes of 16 bytes, one bit a byte.
+LineClasses classes_of(__m128i bytes) {
+  // A byte from lo to lo + n - 1 moved to the bottom of the signed range: below -128 + n.
+  const auto in_range = [bytes](char lo, int n) {
+    const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(-128 - lo)));
+    return _mm_movemask_epi8(_mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + n))));
+  };
+  const int page = in_range('0', 10) | _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))) |
+                   _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('*')));
+  return {static_cast<std::uint32_t>(in_range('A', 26)),
+          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))),
+          static_cast<std::uint32_t>(page)};
+}
+
+}  // namespace
+#endif
+
+// Fast because the 24 bytes are classed 16 at a time (bytes 0-15, then 8-23), and the
+// shape, capitals then blanks then page characters, is checked on the bits of the
+// classes, with no loop over the bytes and no branch on where the word ends.
+bool is_own_line(const char* line) {
+#if defined(__SSE2__)
+  constexpr std::uint32_t all = (1u << bucket_line_len) - 1;
+  constexpr std::uint32_t word_field = (1u << word_len) - 1;
+  const LineClasses a = classes_of(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line)));
+  const LineClasses b = classes_of(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 8)));
+  const std::uint32_t capitals = (a.capitals | b.capitals << 8) & all;
+  const std::uint32_t blanks = (a.blanks | b.blanks << 8) & all;
+  const std::uint32_t pages = (a.page_chars | b.page_chars << 8) & all;
+  // Capitals from byte 0 on, within the word field; page characters to byte 23, within
+  // the page field; blanks the rest.
+  const bool capitals_first = (capitals & 1) != 0 && (capitals & (capitals + 1)) == 0 && capitals <= word_field;
+  const bool pages_last = (pages & word_field) == 0 && pages != 0 && pages + (pages & (0u - pages)) == all + 1;
+  return capitals_first && pages_last && (capitals | blanks | pages) == all && line[bucket_line_len] == '\r' &&
+         line[bucket_line_len + 1] == '\n';
+#else
+  return is_own_line_plain(line);
+#endif
+}
+
+namespace {
 
 // Fast because a file the program wrote is read a chunk at a time, its lines taken as
 // records whole where they stand, with no token search and no carriage return removed

@@ -24,6 +24,13 @@ struct BucketRead {
 // hands the rest to read_tokens.
 BucketRead read_bucket(TextReader& in, std::span<wrec> sortarray);
 
+// True when the 26 bytes at line are a line in the form the program writes, for which
+// the token reader would give the word field and page field as they stand: the word in
+// capitals blank-filled to 20, the page right-aligned in 4 (digits, '-', '*'), CR LF.
+bool is_own_line(const char* line);
+// The same a byte at a time: the plain twin the tests hold it against.
+bool is_own_line_plain(const char* line);
+
 // The entries of the rest of the data as tokens alone, after the `got.item` records
 // already read; the plain twin that the tests hold the fast path against.
 void read_tokens(TextReader& in, std::span<wrec> sortarray, BucketRead& got);

@@ -139,6 +139,43 @@ TEST(ReadBucket, OwnLinesReadWholeAsTheTokenReaderReadsThem) {
   }
 }
 
+// The line check on the classes of the bytes must say what the check a byte at a time
+// says: lines of the program's form of every word and page length, each with every byte
+// value in each position, and with pairs of positions changed among the bytes that
+// matter.
+TEST(ReadBucket, OwnLineCheckAsTheByteAtATimeCheck) {
+  std::vector<std::string> lines;
+  for (const char* word : {"A", "OAR", "ABCDEFGHIJKLMNOPQRS", "ABCDEFGHIJKLMNOPQRST"}) {
+    for (const int page : {1, 12, 100, 9999, -5, -999}) lines.push_back(bucket_line(word, page));
+  }
+  lines.push_back(std::string("ABCDEFGHIJKLMNOPQRST****\r\n"));
+  const char matter[] = {' ', 'A', 'Z', '@', '[', '0', '9', '/', ':', '-', '*', '+', '\r', '\n', '\0', '\x80', '\xc1'};
+  std::size_t own = 0;
+  for (const std::string& base : lines) {
+    ASSERT_TRUE(is_own_line(base.data())) << base;
+    for (std::size_t at = 0; at < base.size(); ++at) {
+      std::string line = base;
+      for (int c = 0; c < 256; ++c) {
+        line[at] = static_cast<char>(c);
+        ASSERT_EQ(is_own_line(line.data()), is_own_line_plain(line.data())) << base << " " << at << " " << c;
+      }
+      for (std::size_t other = at + 1; other < base.size(); ++other) {
+        for (const char x : matter) {
+          for (const char y : matter) {
+            line = base;
+            line[at] = x;
+            line[other] = y;
+            const bool fast = is_own_line(line.data());
+            ASSERT_EQ(fast, is_own_line_plain(line.data())) << base << " " << at << " " << other;
+            own += fast;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(own, 0u);
+}
+
 TEST(SortUnique, SortsByWordThenPageAndDropsRepeats) {
   std::vector<wrec> recs;
   for (const auto& [w, p] : std::vector<std::pair<std::string, std::string>>{
