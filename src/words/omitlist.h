@@ -66,8 +66,9 @@ inline std::size_t omit_slot(const OmitKey& key, std::uint64_t spread) {
 // other time. A word's key is never zero, an empty slot's.
 inline bool omit_key_listed(const OmitList& list, const OmitKey& key) {
   const std::size_t first = omit_slot(key, list.spread);
-  bool found = false;
-  for (std::size_t reach = 0; reach <= list.table_reach; ++reach) {
+  const OmitKey& own = list.table[first];
+  bool found = (own.hi == key.hi) & (own.lo == key.lo);
+  for (std::size_t reach = 1; reach <= list.table_reach; ++reach) {
     const OmitKey& slot = list.table[(first + reach) % omit_slots];
     found |= (slot.hi == key.hi) & (slot.lo == key.lo);
   }

@@ -212,6 +212,9 @@ void complete_joined(const char* p, std::size_t n, const BlockMasks& m, int at, 
   const int run = std::countr_one(letters >> first);
   if ((apostrophes & within) == 0 && (letters >> first) >> run == 0 &&
       static_cast<std::size_t>(run) <= letter_block) {
+    // Words of one or two letters are many and dropped whatever they are: a branch
+    // costs them less than the tests and the filing that drop the others.
+    if (run <= 2) return;
     const std::uint64_t run_bits = (std::uint64_t{1} << run) - 1;
     const bool roman = ((m.numerals >> (at + first)) & run_bits) == run_bits;
     complete_short(p + first, static_cast<std::size_t>(run), roman, st, s, omit, buckets);
