@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstddef>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TALQUILL_PLAIN_STEPS)
 #include <emmintrin.h>
 #endif
 
@@ -38,7 +38,7 @@ inline bool all_roman_scalar(const char* p) {
   return true;
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TALQUILL_PLAIN_STEPS)
 // Fast because a run of up to 16 letters takes one compare and one bit scan, with no
 // branch that depends on where the run ends. A letter, its case bit set, is a byte from
 // 'a' to 'z': moved to the bottom of the signed range, that is one signed compare.
