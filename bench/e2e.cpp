@@ -6,6 +6,7 @@
 // same statuses, console bytes and files on generated texts.
 // Usage: talquill_bench PATH-TO-TALQUILL [RUNS [PATH-TO-REFERENCE-TALQUILL]]
 #include <fcntl.h>
+#include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "allocs.h"
+#include "filecalls.h"
 #include "common/settings.h"
 #include "index/buckets.h"
 #include "platform/textreader.h"
@@ -62,6 +64,9 @@ Sample run_once(const std::vector<std::string>& args, const std::string& dir = "
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    // The same layout of the address space for every run: where the loader and the
+    // stack fall moves a run's resident pages by more than the text's length does.
+    personality(ADDR_NO_RANDOMIZE);
     execvp(argv[0], argv.data());
     _exit(127);
   }
@@ -332,6 +337,20 @@ std::size_t scan_allocations() {
   return allocation_count() - before;
 }
 
+// The median time of the output-file system calls of a run on file, made alone.
+std::optional<double> file_calls_ms(const std::string& talquill, const std::string& file, int runs) {
+  remove_outputs(file);
+  const auto calls = record_file_calls(talquill, file);
+  remove_outputs(file);
+  if (!calls) return std::nullopt;
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) {
+    times.push_back(replay_file_calls(*calls));
+    remove_outputs(file);
+  }
+  return median(times);
+}
+
 const char* verdict(bool holds) { return holds ? "met" : "MISSED"; }
 
 void print_target(const char* what, double measured, double limit, const char* unit) {
@@ -369,6 +388,14 @@ int run_benchmark(const std::string& talquill, int runs, const std::optional<std
     std::printf("%-26s %6.2f MB %7.2f ms %8.1f %7.2f ms %6.2f ms %7.2f %7.2f\n", in.label.c_str(), mb, r.tq_ms,
                 mb / (r.tq_ms / 1e3), r.wc_ms, r.cat_ms, r.tq_ms / r.wc_ms, r.tq_ms / r.cat_ms);
     std::fflush(stdout);
+  }
+
+  if (!book.empty()) {
+    if (const auto floor = file_calls_ms(talquill, "genexod.txt", std::max(runs, 25))) {
+      std::printf("\n(c) its output-file system calls alone, replayed from strace: %.2f ms, %.2f x wc -w\n"
+                  "    (one write per spill, the 26 bucket files made, read back and deleted, the index)\n",
+                  *floor, *floor / results['c'].wc_ms);
+    }
   }
 
   const Result& big = results['a'];

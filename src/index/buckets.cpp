@@ -25,11 +25,13 @@ Bytes blank_filled(Bytes chars) {
 void put_line(char* line, const HeldPair& pair) {
   const std::uint64_t head = blank_filled(pair.head);
   const std::uint64_t middle = blank_filled(pair.middle);
-  const std::uint32_t tail = blank_filled(pair.tail);
   std::memcpy(line, &head, 8);
   std::memcpy(line + 8, &middle, 8);
+  std::memcpy(line + 16, &pair.rest, 8);
+  std::uint32_t tail;
+  std::memcpy(&tail, line + 16, 4);
+  tail = blank_filled(tail);
   std::memcpy(line + 16, &tail, 4);
-  std::memcpy(line + word_len, &pair.page, pnum_len);
 }
 
 }  // namespace
@@ -58,8 +60,7 @@ void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair) {
   HeldPair held;
   std::memcpy(&held.head, chars.data(), 8);
   std::memcpy(&held.middle, chars.data() + 8, 8);
-  std::memcpy(&held.tail, chars.data() + 16, 4);
-  std::memcpy(&held.page, pair.pnum.data(), pnum_len);
+  held.rest = rest_of(chars.data() + 16, pair.pnum.data());
   file_pair(b, s, held);
 }
 

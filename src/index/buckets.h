@@ -19,21 +19,30 @@ namespace tq {
 static_assert(bucket_slots <= tag_room);
 
 // A pair as the buckets hold it: the word's 20 characters as the scanner has them, its
-// letters and then zeros, in three numbers, and the page string's 4 characters. The
-// blanks that fill the word are put in when it is written out; until then two pairs are
-// the same exactly when their numbers are.
+// letters and then zeros, and the page string's 4 characters, as three numbers loaded
+// from those 24 bytes. The blanks that fill the word are put in when it is written out;
+// until then two pairs are the same exactly when their numbers are.
 struct HeldPair {
   std::uint64_t head = 0;    // characters 0 to 7
   std::uint64_t middle = 0;  // 8 to 15
-  std::uint32_t tail = 0;    // 16 to 19
-  std::uint32_t page = 0;
+  std::uint64_t rest = 0;    // 16 to 19, then the page string
   bool operator==(const HeldPair&) const = default;
 };
+
+// A held pair's rest from the word's characters 16 to 19 and the page string.
+inline std::uint64_t rest_of(const char* word_end, const char* page) {
+  std::array<char, 8> bytes;
+  std::memcpy(bytes.data(), word_end, 4);
+  std::memcpy(bytes.data() + 4, page, 4);
+  std::uint64_t rest;
+  std::memcpy(&rest, bytes.data(), 8);
+  return rest;
+}
 
 // The row after Z holds one pair, always, and is never spilled: the pair that a word the
 // scanner drops is filed as (its first character is the one after Z).
 constexpr std::size_t dropped_row = letters;
-inline constexpr HeldPair dropped_pair{std::endian::native == std::endian::little ? 0x5Bu : 0x5Bull << 56, 0, 0, 0};
+inline constexpr HeldPair dropped_pair{std::endian::native == std::endian::little ? 0x5Bu : 0x5Bull << 56, 0, 0};
 
 struct Buckets {
   std::array<std::array<HeldPair, bucket_slots>, letters + 1> array{};  // row 0 is A
@@ -52,8 +61,7 @@ void cleararrays(Buckets& b);
 
 // A pair's tag: its numbers mixed into the top byte.
 inline std::uint8_t tag_of(const HeldPair& pair) {
-  const std::uint64_t last = pair.tail | std::uint64_t{pair.page} << 32;
-  const std::uint64_t mixed = (pair.head ^ std::rotl(pair.middle, 21) ^ std::rotl(last, 42)) * 0x9e3779b97f4a7c15;
+  const std::uint64_t mixed = (pair.head ^ std::rotl(pair.middle, 21) ^ std::rotl(pair.rest, 42)) * 0x9e3779b97f4a7c15;
   return static_cast<std::uint8_t>(mixed >> 56);
 }
 
@@ -80,10 +88,7 @@ inline void file_pair(Buckets& b, const RunSettings& s, const HeldPair& pair) {
 // no branch follows whether words are kept, which in a text they are at random.
 inline void file_if_kept(Buckets& b, const RunSettings& s, const HeldPair& pair, bool kept) {
   const std::uint64_t keep = 0 - std::uint64_t{kept};
-  const auto keep32 = static_cast<std::uint32_t>(keep);
-  file_pair(b, s,
-            HeldPair{(pair.head & keep) | (dropped_pair.head & ~keep), pair.middle & keep, pair.tail & keep32,
-                     pair.page & keep32});
+  file_pair(b, s, HeldPair{(pair.head & keep) | (dropped_pair.head & ~keep), pair.middle & keep, pair.rest & keep});
 }
 
 // Files a pair: a word (20 characters, blank-filled, beginning with a capital letter)

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TALQUILL_PLAIN_STEPS)
 #include <emmintrin.h>
 #endif
 
@@ -21,7 +21,7 @@ inline std::uint32_t tag_matches_scalar(const std::uint8_t* tags, std::uint8_t t
   return bits;
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TALQUILL_PLAIN_STEPS)
 // Fast because the compare takes no branch on where the pair is held.
 inline std::uint32_t tag_matches(const std::uint8_t* tags, std::uint8_t tag, std::size_t count) {
   const __m128i want = _mm_set1_epi8(static_cast<char>(tag));

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TALQUILL_PLAIN_STEPS)
 #include <emmintrin.h>
 #endif
 
@@ -41,7 +41,7 @@ inline BlockMasks block_masks_scalar(const char* p, bool newlines) {
   return m;
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TALQUILL_PLAIN_STEPS)
 // Fast because each class is a few compares over 16 bytes and one move of their top bits,
 // with no branch on what the bytes are. Letters are found as letter_run finds them.
 inline BlockMasks block_masks(const char* p, bool newlines) {

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstddef>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TALQUILL_PLAIN_STEPS)
 #include <emmintrin.h>
 #endif
 
@@ -38,7 +38,7 @@ inline bool all_roman_scalar(const char* p) {
   return true;
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TALQUILL_PLAIN_STEPS)
 // Fast because a run of up to 16 letters takes one compare and one bit scan, with no
 // branch that depends on where the run ends. A letter, its case bit set, is a byte from
 // 'a' to 'z': moved to the bottom of the signed range, that is one signed compare.
@@ -54,14 +54,19 @@ inline std::size_t letter_run(const char* p) {
   }
 }
 
-// Fast because it is one masked store, with no loop whose end depends on the word.
+// Sixteen bytes that clear a letter's case bit, then sixteen that clear every bit: the
+// sixteen from letter_block - n on keep the first n bytes of a block, upper-cased.
+alignas(32) inline constexpr unsigned char upper_and_clear[2 * letter_block] = {
+    0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF, 0xDF};
+
+// Fast because it is one load of a mask and one masked store, with no loop whose end
+// depends on the word.
 inline void store_upper(char* out, const char* p, std::size_t n) {
-  const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i kept = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(n)));
+  const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper_and_clear + letter_block - n));
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i upper = _mm_andnot_si128(_mm_set1_epi8(0x20), bytes);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_and_si128(upper, kept));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_and_si128(bytes, keep));
 }
+
 // Fast because it takes no branch on the word's letters, where a test of each letter
 // stops at the first that is no numeral's.
 inline bool all_roman(const char* p) {

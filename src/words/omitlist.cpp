@@ -19,6 +19,14 @@ bool before(const std::array<char, article_chars + 1>& a,
 // The key of 16 bytes that are the text and then zeros: two loads.
 OmitKey key_of_padded(const char* padded) { return {ordered8(padded), ordered8(padded + 8)}; }
 
+// The same bytes as the machine loads them, as the table holds them.
+OmitKey loaded_key(const char* padded) {
+  OmitKey key;
+  std::memcpy(&key.hi, padded, 8);
+  std::memcpy(&key.lo, padded + 8, 8);
+  return key;
+}
+
 // The key of a text of at most 16 bytes before its NUL.
 OmitKey key_of(const char* text, std::size_t len) {
   std::array<char, omit_word_room> padded{};
@@ -33,7 +41,9 @@ void fill_table(OmitList& list, std::uint64_t spread) {
   list.table_reach = 0;
   list.spread = spread;
   for (std::size_t i = 0; i < static_cast<std::size_t>(list.artc_count); ++i) {
-    const OmitKey& key = list.keys[i];
+    std::array<char, omit_word_room> padded{};
+    std::memcpy(padded.data(), list.article[i].data(), article_chars);
+    const OmitKey key = loaded_key(padded.data());
     if (key == OmitKey{}) continue;
     std::size_t reach = 0;
     while (list.table[(omit_slot(key, spread) + reach) % omit_slots] != OmitKey{} &&
@@ -137,7 +147,7 @@ int isarticle(const OmitList& list, const char* string) {
 }
 
 int omit_listed(const OmitList& list, const char* padded_word) {
-  return omit_key_listed(list, key_of_padded(padded_word)) ? 1 : 0;
+  return omit_key_listed(list, loaded_key(padded_word)) ? 1 : 0;
 }
 
 }  // namespace tq

@@ -32,7 +32,9 @@ struct OmitList {
   std::array<std::array<char, article_chars + 1>, article_max> article{};
   int artc_count = 0;
   std::array<OmitKey, article_max> keys{};  // the keys of article, in the same order
-  std::array<OmitKey, omit_slots> table{};  // the keys again, each at or after its slot; zero: none
+  // The entries again, each at or after its slot, as the machine loads their 16 bytes
+  // (not in byte order: the scanner compares words with them as it loads them); zero: none.
+  std::array<OmitKey, omit_slots> table{};
   std::size_t table_reach = 0;               // slots after its own that a key may be in
   std::uint64_t spread = 0;                  // the multiplier that gives each key its slot
 };
@@ -55,8 +57,8 @@ inline std::size_t omit_slot(const OmitKey& key, std::uint64_t spread) {
   return static_cast<std::size_t>(mixed >> 54);
 }
 
-// The scanner's form of isarticle, with the same answers, for the key of a word's first
-// 16 bytes: its letters and then zeros. A word longer than any entry has a key that no
+// The scanner's form of isarticle, with the same answers, for a word's first 16 bytes
+// (its letters and then zeros) as the machine loads them. A word longer than any entry has a key that no
 // entry has, as its 11th byte is not zero. Fast because the key is two numbers and the
 // slots compared are the same few for every word of the run: a key's own slot and the
 // next table_reach, with no branch on where the search ends, where the binary search
@@ -64,8 +66,9 @@ inline std::size_t omit_slot(const OmitKey& key, std::uint64_t spread) {
 // other time. A word's key is never zero, an empty slot's.
 inline bool omit_key_listed(const OmitList& list, const OmitKey& key) {
   const std::size_t first = omit_slot(key, list.spread);
-  bool found = false;
-  for (std::size_t reach = 0; reach <= list.table_reach; ++reach) {
+  const OmitKey& own = list.table[first];
+  bool found = (own.hi == key.hi) & (own.lo == key.lo);
+  for (std::size_t reach = 1; reach <= list.table_reach; ++reach) {
     const OmitKey& slot = list.table[(first + reach) % omit_slots];
     found |= (slot.hi == key.hi) & (slot.lo == key.lo);
   }

@@ -8,7 +8,6 @@
 #include <span>
 #include <string_view>
 
-#include "common/ordered.h"
 #include "platform/console.h"
 #include "words/blockmasks.h"
 #include "words/trims.h"
@@ -78,14 +77,16 @@ Bytes bytes_at(const char* p) {
   return b;
 }
 
-std::uint32_t page_chars(const ScanState& st) { return bytes_at<std::uint32_t>(st.pagestr.data()); }
+void set_page(ScanState& st, const PageStr& pagestr) {
+  st.pagestr = pagestr;
+  st.page_rest = rest_of("\0\0\0", pagestr.data());
+}
 
 // The pair the word is filed as: its first 20 letters with the zeros after them, and
 // the page.
 HeldPair pair_of(const ScanState& st) {
   const char* word = st.compilestr.data();
-  return {bytes_at<std::uint64_t>(word), bytes_at<std::uint64_t>(word + 8), bytes_at<std::uint32_t>(word + 16),
-          page_chars(st)};
+  return {bytes_at<std::uint64_t>(word), bytes_at<std::uint64_t>(word + 8), rest_of(word + 16, st.pagestr.data())};
 }
 
 // Whether a word is kept, from the three answers: added up, so that the compiler makes
@@ -132,7 +133,7 @@ void advance_page(ScanState& st, RunSettings& s) {
   std::array<char, lead.size() + decimal_room> msg;
   lead.copy(msg.data(), lead.size());
   const std::size_t n = put_decimal(shown_page(s.pageno), std::span(msg).subspan<lead.size(), decimal_room>());
-  st.pagestr = page_of_decimal(std::string_view(msg.data() + lead.size(), n));
+  set_page(st, page_of_decimal(std::string_view(msg.data() + lead.size(), n)));
   say(std::string_view(msg.data(), lead.size() + n));
   st.lineno = 1;
 }
@@ -192,8 +193,8 @@ void complete_short(const char* p, std::size_t n, bool roman, const ScanState& s
   store_upper(word.data(), p, n);
   const auto first8 = bytes_at<std::uint64_t>(word.data());
   const auto next8 = bytes_at<std::uint64_t>(word.data() + 8);
-  const bool listed = omit_key_listed(omit, OmitKey{ordered_native(first8), ordered_native(next8)});
-  file_if_kept(buckets, s, HeldPair{first8, next8, 0, page_chars(st)}, keeps(n, listed, roman));
+  const bool listed = omit_key_listed(omit, OmitKey{first8, next8});
+  file_if_kept(buckets, s, HeldPair{first8, next8, st.page_rest}, keeps(n, listed, roman));
 }
 
 // The bytes of a block from one that ends a word to the next such byte: the word is the
@@ -211,6 +212,9 @@ void complete_joined(const char* p, std::size_t n, const BlockMasks& m, int at, 
   const int run = std::countr_one(letters >> first);
   if ((apostrophes & within) == 0 && (letters >> first) >> run == 0 &&
       static_cast<std::size_t>(run) <= letter_block) {
+    // Words of one or two letters are many and dropped whatever they are: a branch
+    // costs them less than the tests and the filing that drop the others.
+    if (run <= 2) return;
     const std::uint64_t run_bits = (std::uint64_t{1} << run) - 1;
     const bool roman = ((m.numerals >> (at + first)) & run_bits) == run_bits;
     complete_short(p + first, static_cast<std::size_t>(run), roman, st, s, omit, buckets);
@@ -258,7 +262,7 @@ void scan_chunk(std::string_view chunk, ScanState& st, RunSettings& s, const Omi
 
 ScanState start_scan(const RunSettings& s) {
   ScanState st;
-  st.pagestr = format_page(s.pageno);
+  set_page(st, format_page(s.pageno));
   return st;
 }
 

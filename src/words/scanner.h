@@ -26,6 +26,7 @@ struct ScanState {
   bool dropped_not_roman = false; // a letter that is not I, V or X fell out of a long word
   bool apos_flag = false;
   PageStr pagestr{};
+  std::uint64_t page_rest = 0;    // a held pair's rest for a word of at most 16 letters on this page
   std::int16_t lineno = 1;
 };
 

@@ -26,7 +26,7 @@ enum class Steps { blocks, bytes };
 
 Scanned scanned(const std::string& text, bool keep_cr, bool lines_flag, Steps steps = Steps::blocks) {
   Sandbox box;
-  TextReader omit_in("THE AND SHIPS");
+  TextReader omit_in("THE AND SHIPS LIGHTHOUSE");
   OmitList omit;
   load_articles(omit, omit_in);
   RunSettings s;
@@ -90,7 +90,8 @@ TEST(Scan, BlockStepsGiveWhatAByteAtATimeGives) {
                                 "\r",     "\r\n",   "\n",  "\f",  " ",  "  ",  ", ",    ".",          "the",
                                 "SHIPS",  "and",    "\x80", "\xe9", std::string(1, '\0'), "42", "ships'",
                                 "abcdefghijklmnop", "abcdefghijklmnopq", "abcdefghijklmnopqrstu",
-                                std::string(70, 'w'), "xxvviiixxvviiixxvviiix", "sea-\r\ngreen"};
+                                std::string(70, 'w'), "xxvviiixxvviiixxvviiix", "sea-\r\ngreen", "'bound",
+                                "cared'", "lighthouse", "Lighthousekeeper"};
   std::uint64_t seed = 64;
   const auto next = [&seed] {
     seed = seed * 6364136223846793005u + 1442695040888963407u;
