@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TALQUILL_PLAIN_STEPS)
 #include <emmintrin.h>
 #endif
 
@@ -59,7 +59,7 @@ bool is_own_line_plain(const char* line) {
   return at == bucket_line_len && line[at] == '\r' && line[at + 1] == '\n';
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TALQUILL_PLAIN_STEPS)
 namespace {
 
 // A bit for each of the first 24 bytes of a line (bit i for byte i) in each class.
@@ -90,7 +90,7 @@ LineClasses classes_of(__m128i bytes) {
 // shape, capitals then blanks then page characters, is checked on the bits of the
 // classes, with no loop over the bytes and no branch on where the word ends.
 bool is_own_line(const char* line) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TALQUILL_PLAIN_STEPS)
   constexpr std::uint32_t all = (1u << bucket_line_len) - 1;
   constexpr std::uint32_t word_field = (1u << word_len) - 1;
   const LineClasses a = classes_of(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line)));
