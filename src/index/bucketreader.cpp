@@ -62,46 +62,37 @@ bool is_own_line_plain(const char* line) {
 #if defined(__SSE2__) && !defined(TALQUILL_PLAIN_STEPS)
 namespace {
 
-// A bit for each of the first 24 bytes of a line (bit i for byte i) in each class.
-struct LineClasses {
-  std::uint32_t capitals;
-  std::uint32_t blanks;
-  std::uint32_t page_chars;  // digits, '-' and '*'
-};
+// Bit i set for each byte i of the 16 that is from lo to lo + n - 1: moved to the bottom
+// of the signed range, such a byte is below -128 + n.
+std::uint32_t bytes_in(__m128i bytes, char lo, int n) {
+  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(-128 - lo)));
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + n)))));
+}
 
-// The classes of 16 bytes, one bit a byte.
-LineClasses classes_of(__m128i bytes) {
-  // A byte from lo to lo + n - 1 moved to the bottom of the signed range: below -128 + n.
-  const auto in_range = [bytes](char lo, int n) {
-    const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(-128 - lo)));
-    return _mm_movemask_epi8(_mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + n))));
-  };
-  const int page = in_range('0', 10) | _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('-'))) |
-                   _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('*')));
-  return {static_cast<std::uint32_t>(in_range('A', 26)),
-          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')))),
-          static_cast<std::uint32_t>(page)};
+std::uint32_t bytes_equal(__m128i bytes, char c) {
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
 }
 
 }  // namespace
 #endif
 
 // Fast because the 24 bytes are classed 16 at a time (bytes 0-15, then 8-23), and the
-// shape, capitals then blanks then page characters, is checked on the bits of the
-// classes, with no loop over the bytes and no branch on where the word ends.
+// shape, capitals then blanks then page characters, is checked on a bit a byte for each
+// class, with no loop over the bytes and no branch on where the word ends.
 bool is_own_line(const char* line) {
 #if defined(__SSE2__) && !defined(TALQUILL_PLAIN_STEPS)
   constexpr std::uint32_t all = (1u << bucket_line_len) - 1;
   constexpr std::uint32_t word_field = (1u << word_len) - 1;
-  const LineClasses a = classes_of(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line)));
-  const LineClasses b = classes_of(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 8)));
-  const std::uint32_t capitals = (a.capitals | b.capitals << 8) & all;
-  const std::uint32_t blanks = (a.blanks | b.blanks << 8) & all;
-  const std::uint32_t pages = (a.page_chars | b.page_chars << 8) & all;
-  // Capitals from byte 0 on, within the word field; page characters to byte 23, within
-  // the page field; blanks the rest.
-  const bool capitals_first = (capitals & 1) != 0 && (capitals & (capitals + 1)) == 0 && capitals <= word_field;
-  const bool pages_last = (pages & word_field) == 0 && pages != 0 && pages + (pages & (0u - pages)) == all + 1;
+  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
+  const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 8));
+  // Each class only where it may stand: a byte of a class out of its field is in none.
+  const std::uint32_t capitals = (bytes_in(head, 'A', 26) | bytes_in(tail, 'A', 26) << 8) & word_field;
+  const std::uint32_t blanks = (bytes_equal(head, ' ') | bytes_equal(tail, ' ') << 8) & all;
+  const std::uint32_t pages =
+      (bytes_in(tail, '0', 10) | bytes_equal(tail, '-') | bytes_equal(tail, '*')) << 8 & (all & ~word_field);
+  // Capitals from byte 0 on, page characters (at least one) to byte 23, blanks the rest.
+  const bool capitals_first = (capitals & 1) != 0 && (capitals & (capitals + 1)) == 0;
+  const bool pages_last = pages + (pages & (0u - pages)) == all + 1;
   return capitals_first && pages_last && (capitals | blanks | pages) == all && line[bucket_line_len] == '\r' &&
          line[bucket_line_len + 1] == '\n';
 #else
