@@ -1,6 +1,7 @@
 #include "index/condense.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -87,18 +88,35 @@ bool same_word(const wrec& a, const wrec& b) {
   return x[0] == y[0] && x[1] == y[1] && u == v;
 }
 
-// A further page at out; returns where the next character goes. Fast because a page
-// as the program writes it, blanks and a number without a leading zero, is copied as it
-// stands; any other page string is converted as append_further_page converts it.
+// The page string's four bytes as a number, the first on top.
+std::uint32_t page_bytes(const char* page) {
+  const auto* b = reinterpret_cast<const unsigned char*>(page);
+  return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
+}
+
+// The top bit of each byte of v that is a digit: the sums stay inside their bytes, and a
+// byte of 128 or more is none.
+std::uint32_t digit_bytes(std::uint32_t v) {
+  const std::uint32_t low7 = v & 0x7F7F7F7Fu;
+  return (low7 + 0x50505050u) & ~(low7 + 0x46464646u) & ~v & 0x80808080u;  // from '0' (0x30) to '9' (0x39)
+}
+
+// A further page at out; returns where the next character goes. It may write up to 5
+// bytes, as many as a record's room holds. Fast because a page as the program writes it,
+// blanks and a number without a leading zero, is checked on its four bytes at once and
+// put down as four bytes moved past its blanks; any other page string is converted as
+// append_further_page converts it.
 char* put_further_page(char* out, const char* page) {
   *out++ = ',';
-  std::size_t at = 0;
-  while (at < pnum_len && page[at] == ' ') ++at;
-  bool plain = at < pnum_len && is_digit(page[at]) && (page[at] != '0' || at + 1 == pnum_len);
-  for (std::size_t i = at + 1; plain && i < pnum_len; ++i) plain = is_digit(page[i]);
-  if (plain) {
-    std::memcpy(out, page + at, pnum_len - at);
-    return out + (pnum_len - at);
+  const std::uint32_t v = page_bytes(page);
+  const int blanks = std::countl_zero(v ^ 0x20202020u) / 8;
+  if (blanks < static_cast<int>(pnum_len)) {
+    const std::uint32_t number = v << (8 * blanks);  // the digits on top, zero bytes after them
+    const std::uint32_t digits = 0x80808080u << (8 * blanks);
+    if ((digit_bytes(number) & digits) == digits && (number >> 24 != '0' || blanks == 3)) {
+      for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(number >> (24 - 8 * i) & 0xFF);
+      return out + (static_cast<int>(pnum_len) - blanks);
+    }
   }
   std::string value;
   append_page_value(value, std::string_view(page, pnum_len));

@@ -298,11 +298,13 @@ TEST(IndexLines, PutInPlaceAsBuiltByAppends) {
 
 // A further page is copied as it stands when it reads as its own number; every page
 // string made of blanks, digits, signs, stars and other bytes must give what the
-// conversion gives.
+// conversion gives, appended to a string or put down in place, where what a page
+// writes past its number has to be covered by the next page or line.
 TEST(IndexLines, FurtherPagesAsTheConversionGivesThem) {
-  const std::string_view alphabet = " 0159-*+A\t";
+  const std::string_view alphabet = " 0159-*+A\t\xb9";
+  static IndexLinesArea lines;
   std::string page(pnum_len, ' ');
-  for (std::size_t n = 0; n < 10'000; ++n) {
+  for (std::size_t n = 0; n < 14'641; ++n) {
     for (std::size_t i = 0, rest = n; i < pnum_len; ++i, rest /= alphabet.size()) {
       page[i] = alphabet[rest % alphabet.size()];
     }
@@ -311,6 +313,9 @@ TEST(IndexLines, FurtherPagesAsTheConversionGivesThem) {
     append_further_page(fast, page);
     append_further_page_plain(plain, page);
     ASSERT_EQ(fast, plain) << "[" << page << "]";
+    const wrec recs[] = {from_string(rec("OAR", "1")), from_string(rec("OAR", page)), from_string(rec("OAR", page)),
+                         from_string(rec("OARS", page)), from_string(rec("OARS", page))};
+    ASSERT_EQ(std::string(lines.data(), put_index_lines(recs, lines)), index_lines(recs)) << "[" << page << "]";
   }
 }
 
