@@ -47,12 +47,14 @@ bool record_equal(const wrec& a, const wrec& b) {
   return std::memcmp(bytes_of(a), bytes_of(b), record_chars) == 0;
 }
 
-// The sort phase's fixed memory: the records of one letter, their groups and their lines.
-// Only the records start cleared: the rest is made before it is read.
+// The sort phase's fixed memory: the records of one letter, their groups and their
+// lines, and the reader of the bucket files. Only the records start cleared: the rest is
+// made before it is read.
 struct SortArea {
   std::array<wrec, sort_records> records{};
   WordGroups groups;
   IndexLinesArea lines;
+  TextReader reader;
 };
 
 // Turns one letter's bucket file, if there is one, into its lines of the index.
@@ -60,7 +62,7 @@ void sort_letter(const RunSettings& s, int alpha, SortArea& area, OutputFile& he
   const std::span<wrec> sortarray = area.records;
   const std::string readfname = bucket_name(s, alpha);
   const std::string ff_name = bucket_leaf(s, alpha);
-  TextReader f_inuse;
+  TextReader& f_inuse = area.reader;
   // The file the scan wrote is read through the descriptor it was written by: opened
   // once, not through a link and only as an ordinary file, it needs no second open.
   if (held.is_open()) {
@@ -104,8 +106,8 @@ std::size_t sort_unique_plain(std::span<wrec> records) {
 }
 
 void sort_files(const RunSettings& s, std::span<OutputFile, letters> held) {
-  // Made once for the phase, off the stack, which has the letter's reader to hold; when
-  // memory is short, the run says so here rather than failing to grow its stack.
+  // Made once for the phase, in one piece off the stack: when memory is short, the run
+  // says so here, rather than failing later to grow its stack for a letter's reader.
   const std::unique_ptr<SortArea> area(new SortArea);
   OutputFile index;  // opened by the first letter that has a bucket file
   for (int alpha = 0; alpha < letters; ++alpha) {
