@@ -39,9 +39,6 @@ void put_line(char* line, const HeldPair& pair) {
 void cleararrays(Buckets& b) {
   for (auto& row : b.array) row.fill(HeldPair{});
   b.filled.fill(0);
-  b.array[dropped_row][0] = dropped_pair;
-  b.tags[dropped_row][0] = tag_of(dropped_pair);
-  b.filled[dropped_row] = 1;
 }
 
 void add_pair(Buckets& b, const RunSettings& s, std::size_t alpha, const HeldPair& pair, std::uint8_t tag) {

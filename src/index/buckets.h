@@ -39,24 +39,18 @@ inline std::uint64_t rest_of(const char* word_end, const char* page) {
   return rest;
 }
 
-// The row after Z holds one pair, always, and is never spilled: the pair that a word the
-// scanner drops is filed as (its first character is the one after Z).
-constexpr std::size_t dropped_row = letters;
-inline constexpr HeldPair dropped_pair{std::endian::native == std::endian::little ? 0x5Bu : 0x5Bull << 56, 0, 0};
-
 struct Buckets {
-  std::array<std::array<HeldPair, bucket_slots>, letters + 1> array{};  // row 0 is A
+  std::array<std::array<HeldPair, bucket_slots>, letters> array{};  // row 0 is A
   // For each letter, its filled slots (always the first ones) and a byte made from each
   // of their pairs, so that a held pair is found by comparing those bytes all at once.
-  std::array<std::uint8_t, letters + 1> filled{};
-  std::array<std::array<std::uint8_t, tag_room>, letters + 1> tags{};
+  std::array<std::uint8_t, letters> filled{};
+  std::array<std::array<std::uint8_t, tag_room>, letters> tags{};
   // The bucket files of the letters spilled in this run. They end with whole lines, this
   // run's own, so only a letter's first spill, which opens its file, looks for an
   // unfinished line.
   std::array<OutputFile, letters> files;
 };
 
-// Empties every bucket and puts the dropped row's pair in its row.
 void cleararrays(Buckets& b);
 
 // A pair's tag: its numbers mixed into the top byte.
@@ -81,14 +75,6 @@ inline void file_pair(Buckets& b, const RunSettings& s, const HeldPair& pair) {
     if (row[static_cast<std::size_t>(std::countr_zero(same))] == pair) return;
   }
   add_pair(b, s, alpha, pair, tag);
-}
-
-// Files the pair when the word is kept, and the dropped row's pair when it is not. Fast
-// because a dropped word then takes the road of a word its bucket holds already, so that
-// no branch follows whether words are kept, which in a text they are at random.
-inline void file_if_kept(Buckets& b, const RunSettings& s, const HeldPair& pair, bool kept) {
-  const std::uint64_t keep = 0 - std::uint64_t{kept};
-  file_pair(b, s, HeldPair{(pair.head & keep) | (dropped_pair.head & ~keep), pair.middle & keep, pair.rest & keep});
 }
 
 // Files a pair: a word (20 characters, blank-filled, beginning with a capital letter)

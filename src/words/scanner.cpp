@@ -194,7 +194,7 @@ void complete_short(const char* p, std::size_t n, bool roman, const ScanState& s
   const auto first8 = bytes_at<std::uint64_t>(word.data());
   const auto next8 = bytes_at<std::uint64_t>(word.data() + 8);
   const bool listed = omit_key_listed(omit, OmitKey{first8, next8});
-  file_if_kept(buckets, s, HeldPair{first8, next8, st.page_rest}, keeps(n, listed, roman));
+  if (keeps(n, listed, roman)) file_pair(buckets, s, HeldPair{first8, next8, st.page_rest});
 }
 
 // The bytes of a block from one that ends a word to the next such byte: the word is the
