@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tq {
 namespace {
@@ -60,7 +61,8 @@ TEST(BlockMasks, SameBitsAsThePlainLoop) {
   for (int c = 0; c < 256; ++c) {
     for (std::size_t at = 0; at < mask_block; ++at) {
       std::array<char, mask_block> block;
-      for (std::size_t k = 0; k < mask_block; ++k) block[k] = "aZ-'\r\n\fiVx @"[(k * 7 + static_cast<std::size_t>(c)) % 14];
+      constexpr std::string_view around = "aZ-'\r\n\fiVx @";
+      for (std::size_t k = 0; k < mask_block; ++k) block[k] = around[(k * 7 + static_cast<std::size_t>(c)) % around.size()];
       block[at] = static_cast<char>(c);
       for (const bool newlines : {false, true}) {
         ASSERT_EQ(block_masks(block.data(), newlines), block_masks_scalar(block.data(), newlines))
