@@ -75,17 +75,24 @@ void BM_ScanShortWords(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanShortWords);
 
+// The scanner's pairs as the buckets hold them.
+std::vector<HeldPair> held_pairs(int n) {
+  std::vector<HeldPair> out;
+  for (const wrec& p : pairs(n)) out.push_back(held_pair(p));
+  return out;
+}
+
 // A pair the bucket already holds, at slot `range(0)` of its filled slots.
 void BM_FileHeld(benchmark::State& state) {
   RunSettings s;
   Buckets b;
   cleararrays(b);
-  const std::vector<wrec> held = pairs(bucket_slots - 1);
-  for (const wrec& p : held) fileinarray(b, s, p);
-  const wrec& pair = held[static_cast<std::size_t>(state.range(0))];
+  const std::vector<HeldPair> held = held_pairs(bucket_slots - 1);
+  for (const HeldPair& p : held) file_pair(b, s, p);
+  const HeldPair& pair = held[static_cast<std::size_t>(state.range(0))];
   const std::size_t before = bench::allocation_count();
   for (auto _ : state) {
-    fileinarray(b, s, pair);
+    file_pair(b, s, pair);
     benchmark::ClobberMemory();
   }
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::allocation_count() - before),
@@ -97,11 +104,11 @@ BENCHMARK(BM_FileHeld)->Arg(0)->Arg(bucket_slots - 2);
 void BM_FileNew(benchmark::State& state) {
   RunSettings s;
   Buckets b;
-  const std::vector<wrec> fresh = pairs(bucket_slots - 1);
+  const std::vector<HeldPair> fresh = held_pairs(bucket_slots - 1);
   const std::size_t before = bench::allocation_count();
   for (auto _ : state) {
     cleararrays(b);
-    for (const wrec& p : fresh) fileinarray(b, s, p);
+    for (const HeldPair& p : fresh) file_pair(b, s, p);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fresh.size()));
