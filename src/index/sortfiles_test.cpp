@@ -22,6 +22,19 @@ using testing::bucket_line;
 using testing::index_line;
 
 std::array<wrec, sort_records> area{};
+
+// Numbers below a bound, the same for every run of the tests.
+class Draws {
+ public:
+  explicit Draws(std::uint64_t seed) : seed_(seed) {}
+  std::size_t operator()(std::size_t below) {
+    seed_ = seed_ * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::size_t>(seed_ >> 33) % below;
+  }
+
+ private:
+  std::uint64_t seed_;
+};
 WordGroups groups{};
 
 // A sort record as the one 25-character string it reads as.
@@ -220,11 +233,7 @@ TEST(SortUnique, ByteOrderInEveryPositionOfTheRecord) {
 TEST(SortUnique, WordGroupsSortAsTheRecordsSort) {
   const std::string words[] = {"CAT", "CATS", "CATTLE", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRSS", "C"};
   const std::string pages[] = {"1", "9", "12", "100", "-5", "****", "9999"};
-  std::uint64_t seed = 7;
-  const auto next = [&seed](std::size_t below) {
-    seed = seed * 6364136223846793005u + 1442695040888963407u;
-    return static_cast<std::size_t>(seed >> 33) % below;
-  };
+  Draws next(7);
   for (int round = 0; round < 600; ++round) {
     const bool full = round < 20;
     const bool many_words = round % 3 == 1;
@@ -273,11 +282,7 @@ TEST(IndexLines, PutInPlaceAsBuiltByAppends) {
   const std::string words[] = {"CAT", "CATS", "ABCDEFGHIJKLMNOPQRST"};
   const std::string pages[] = {"1", "0", "9", "12", "100", "9999", "-5", "-999", "****", "007", " 1 2", "+3", "1-"};
   static IndexLinesArea lines;
-  std::uint64_t seed = 11;
-  const auto next = [&seed](std::size_t below) {
-    seed = seed * 6364136223846793005u + 1442695040888963407u;
-    return static_cast<std::size_t>(seed >> 33) % below;
-  };
+  Draws next(11);
   for (int round = 0; round < 300; ++round) {
     // A full area of one word's pages, and one of distinct 20-letter words: the most room.
     const bool one_word = round < 5;
