@@ -197,9 +197,35 @@ void complete_short(const char* p, std::size_t n, bool roman, const ScanState& s
   if (keeps(n, listed, roman)) file_pair(buckets, s, HeldPair{first8, next8, st.page_rest});
 }
 
+// A word of two runs of letters ("well-known"), or of one or two with an apostrophe
+// among its bytes ("don't", "ships'"), at most letter_block letters in all, begun and
+// ended in one block. Fast because it is put together from its runs and trimmed in a
+// buffer of its own, not taken a byte at a time, then tested and filed as a short word.
+void complete_runs(const char* first, std::size_t run, const char* second, std::size_t run2, bool trim,
+                   const ScanState& st, RunSettings& s, const OmitList& omit, Buckets& buckets) {
+  std::array<char, 2 * letter_block> word{};
+  store_upper(word.data(), first, run);
+  if (run2 > 0) store_upper(word.data() + run, second, run2);
+  std::size_t n = run + run2;
+  if (trim) {
+    // The trim moves the word's end forward over one or two letters, or none; the
+    // letters it passes are cleared, as the word's numbers take 16 bytes.
+    cut_contr(word.data());
+    const std::size_t cut = std::strlen(word.data());
+    std::memset(word.data() + cut, 0, n - cut);
+    n = cut;
+  }
+  if (n <= 2) return;
+  const auto first8 = bytes_at<std::uint64_t>(word.data());
+  const auto next8 = bytes_at<std::uint64_t>(word.data() + 8);
+  const bool listed = omit_key_listed(omit, OmitKey{first8, next8});
+  if (keeps(n, listed, all_roman(word.data()))) file_pair(buckets, s, HeldPair{first8, next8, st.page_rest});
+}
+
 // The bytes of a block from one that ends a word to the next such byte: the word is the
 // letters among them. A run of letters alone, without an apostrophe, is taken at once;
-// any other is taken a byte at a time.
+// two runs, or an apostrophe, are put together in a buffer; any other is taken a byte
+// at a time.
 void complete_joined(const char* p, std::size_t n, const BlockMasks& m, int at, ScanState& st, RunSettings& s,
                      const OmitList& omit, Buckets& buckets) {
   std::uint64_t letters = m.letters >> at;
@@ -218,6 +244,14 @@ void complete_joined(const char* p, std::size_t n, const BlockMasks& m, int at, 
     const std::uint64_t run_bits = (std::uint64_t{1} << run) - 1;
     const bool roman = ((m.numerals >> (at + first)) & run_bits) == run_bits;
     complete_short(p + first, static_cast<std::size_t>(run), roman, st, s, omit, buckets);
+    return;
+  }
+  const std::uint64_t later = (letters >> first) >> run;  // the letters after the first run
+  const int gap = later == 0 ? 0 : std::countr_zero(later);
+  const int run2 = std::countr_one(later >> gap);
+  if ((later >> gap) >> run2 == 0 && static_cast<std::size_t>(run + run2) <= letter_block) {
+    complete_runs(p + first, static_cast<std::size_t>(run), p + first + run + gap, static_cast<std::size_t>(run2),
+                  (apostrophes & within) != 0, st, s, omit, buckets);
     return;
   }
   scan_bytes(p, p + n, false, st, s, omit, buckets);

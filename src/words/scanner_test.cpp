@@ -91,7 +91,9 @@ TEST(Scan, BlockStepsGiveWhatAByteAtATimeGives) {
                                 "SHIPS",  "and",    "\x80", "\xe9", std::string(1, '\0'), "42", "ships'",
                                 "abcdefghijklmnop", "abcdefghijklmnopq", "abcdefghijklmnopqrstu",
                                 std::string(70, 'w'), "xxvviiixxvviiixxvviiix", "sea-\r\ngreen", "'bound",
-                                "cared'", "lighthouse", "Lighthousekeeper"};
+                                "cared'", "lighthouse", "Lighthousekeeper", "they're", "we'll", "I'm", "he'd",
+                                "you've", "o'er", "rock'n'roll", "Pharaoh's", "xi'v", "abcdefghijklm'nop",
+                                "abcdefghijklm'nopq", "shouldn't", "y'all'd"};
   std::uint64_t seed = 64;
   const auto next = [&seed] {
     seed = seed * 6364136223846793005u + 1442695040888963407u;
