@@ -1,5 +1,6 @@
 #pragma once
-// Eight bytes as one number whose order is theirs in byte order, whatever the machine's.
+// Eight (or four) bytes as one number whose order is theirs in byte order, whatever the
+// machine's.
 #include <bit>
 #include <cstdint>
 
@@ -11,6 +12,12 @@ inline std::uint64_t ordered8(const char* p) {
   return std::uint64_t{b[0]} << 56 | std::uint64_t{b[1]} << 48 | std::uint64_t{b[2]} << 40 |
          std::uint64_t{b[3]} << 32 | std::uint64_t{b[4]} << 24 | std::uint64_t{b[5]} << 16 |
          std::uint64_t{b[6]} << 8 | std::uint64_t{b[7]};
+}
+
+// Four bytes the same way.
+inline std::uint32_t ordered4(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
 }
 
 // The same from eight bytes already loaded as a number in the machine's own order.

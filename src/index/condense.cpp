@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/names.h"
+#include "common/ordered.h"
 #include "index/append.h"
 #include "common/pagestr.h"
 #include "platform/decimal.h"
@@ -88,12 +89,6 @@ bool same_word(const wrec& a, const wrec& b) {
   return x[0] == y[0] && x[1] == y[1] && u == v;
 }
 
-// The page string's four bytes as a number, the first on top.
-std::uint32_t page_bytes(const char* page) {
-  const auto* b = reinterpret_cast<const unsigned char*>(page);
-  return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
-}
-
 // The top bit of each byte of v that is a digit: the sums stay inside their bytes, and a
 // byte of 128 or more is none.
 std::uint32_t digit_bytes(std::uint32_t v) {
@@ -108,7 +103,7 @@ std::uint32_t digit_bytes(std::uint32_t v) {
 // append_further_page converts it.
 char* put_further_page(char* out, const char* page) {
   *out++ = ',';
-  const std::uint32_t v = page_bytes(page);
+  const std::uint32_t v = ordered4(page);  // the page string's first byte on top
   const int blanks = std::countl_zero(v ^ 0x20202020u) / 8;
   if (blanks < static_cast<int>(pnum_len)) {
     const std::uint32_t number = v << (8 * blanks);  // the digits on top, zero bytes after them

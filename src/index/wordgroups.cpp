@@ -53,10 +53,7 @@ std::size_t group_for(WordGroups& g, const GroupKey& k, std::size_t& groups) {
 }
 
 // The page string, bytes 21-24, as a number that orders as they do.
-std::uint32_t page_number(const wrec& r) {
-  const auto* b = reinterpret_cast<const unsigned char*>(&r) + page_at;
-  return std::uint32_t{b[0]} << 24 | std::uint32_t{b[1]} << 16 | std::uint32_t{b[2]} << 8 | b[3];
-}
+std::uint32_t page_number(const wrec& r) { return ordered4(reinterpret_cast<const char*>(&r) + page_at); }
 
 // The record of a group's word and one of its pages.
 void put_record(wrec& r, const GroupKey& k, std::uint32_t page) {
