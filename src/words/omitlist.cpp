@@ -45,12 +45,12 @@ void fill_table(OmitList& list, std::uint64_t spread) {
     std::memcpy(padded.data(), list.article[i].data(), article_chars);
     const OmitKey key = loaded_key(padded.data());
     if (key == OmitKey{}) continue;
+    const std::size_t home = omit_slot(key, spread);
     std::size_t reach = 0;
-    while (list.table[(omit_slot(key, spread) + reach) % omit_slots] != OmitKey{} &&
-           list.table[(omit_slot(key, spread) + reach) % omit_slots] != key) {
+    while (list.table[(home + reach) % omit_slots] != OmitKey{} && list.table[(home + reach) % omit_slots] != key) {
       ++reach;
     }
-    list.table[(omit_slot(key, spread) + reach) % omit_slots] = key;
+    list.table[(home + reach) % omit_slots] = key;
     list.table_reach = std::max(list.table_reach, reach);
   }
 }
