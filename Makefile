@@ -100,7 +100,7 @@ mutate:
 # a cpack run writes over it) and the directories made for it are kept for uninstall.
 install:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD) -j $(JOBS) --target talquill tqmerge
+	cmake --build $(BUILD) -j $(JOBS) --target programs
 	cmake --install $(BUILD)
 	awk -v d='$(DESTDIR)' 'NF { print d $$0 }' $(BUILD)/install_manifest.txt >$(BUILD)/uninstall_files.txt
 	cat $(BUILD)/install_dirs.txt >>$(BUILD)/uninstall_dirs.txt

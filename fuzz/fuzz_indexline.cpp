@@ -10,9 +10,8 @@
 #include <vector>
 
 #include "check.h"
-#include "index/condense.h"
-#include "index/indexline.h"
-#include "index/merge.h"
+#include "indexfile/indexline.h"
+#include "indexfile/merge.h"
 
 namespace {
 

@@ -1,42 +1,12 @@
 #include "driver/merge_command.h"
 
 #include "common/failure.h"
-#include "index/merge.h"
+#include "driver/merge_messages.h"
+#include "indexfile/merge.h"
 #include "platform/console.h"
 #include "platform/inputfile.h"
 
 namespace tq {
-
-const std::string_view merge_usage_text =
-    "Usage: tqmerge INDEX.tql... > BOOK.tql\n"
-    "Merges index files made by talquill into one index on standard output.\n"
-    "Try 'tqmerge --help' for more information.\n";
-
-const std::string_view merge_help_text =
-    "Usage: tqmerge INDEX.tql... > BOOK.tql\n"
-    "Merges index files made by talquill into one index, written to standard output\n"
-    "in the format talquill writes: one line for every distinct word, in alphabetical\n"
-    "order, with every page of every input once, in ascending order.\n"
-    "\n"
-    "To index a text too long for one run, split it at page boundaries, index each\n"
-    "part with the number of its first page (talquill part2.txt idx/ 41), and merge\n"
-    "the parts' index files: the result is the index one run over the whole text\n"
-    "gives. An index file that several runs have appended to counts as all of them.\n"
-    "The inputs are never changed; standard output must not be one of them.\n"
-    "The manual page tqmerge(1) shows how to split a book at its form feeds.\n"
-    "\n"
-    "      --help     display this help and exit\n"
-    "      --version  output version information and exit\n"
-    "\n"
-    "Exit status: 0 when the index is written; 1 when an input cannot be read or holds\n"
-    "a line that is not an index line (the message names its file, line and column),\n"
-    "or standard output is one of the inputs or cannot be written.\n";
-
-const std::string_view merge_version_text =
-    "tqmerge (TALLYQUILL) " TALQUILL_VERSION "\n"
-    "Copyright (C) 2026 The TALLYQUILL developers.\n"
-    "License Expat: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 namespace {
 
@@ -116,8 +86,8 @@ int merge_command(const std::vector<std::string>& args) {
   open_inputs(inputs, got.files);
   // Only an ordinary file can be one of the inputs.
   if (const auto out = stream_file_id(Stream::output)) refuse_output_onto_input(inputs, *out);
-  for (MergeInput& in : inputs) find_runs(in);
-  merge_runs(inputs);
+  for (MergeInput& in : inputs) find_runs(in, "tqmerge");
+  merge_runs(inputs, "tqmerge", [](std::string_view line) { say(line); });
   if (!console_written()) throw Failure("tqmerge: cannot write standard output\n", status_failed);
   return 0;
 }

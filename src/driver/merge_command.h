@@ -6,10 +6,6 @@
 
 namespace tq {
 
-extern const std::string_view merge_usage_text;
-extern const std::string_view merge_help_text;
-extern const std::string_view merge_version_text;
-
 struct MergeArgs {
   enum class Action { usage, help, version, bad_option, merge } action = Action::usage;
   std::vector<std::string> files;

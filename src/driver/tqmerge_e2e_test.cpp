@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/merge_command.h"
-#include "index/indexline.h"
+#include "driver/merge_messages.h"
+#include "indexfile/indexline.h"
 #include "testing/lines.h"
 #include "testing/merging.h"
 #include "testing/sandbox.h"

@@ -1,8 +1,6 @@
 #pragma once
-// The index writer: one line per distinct word of a letter, appended to the index file.
-//   characters 1-20: the word, blank-filled    21: a blank
-//   22-25: its first page string               then ",N" for every further page
-//   CR LF
+// The sort phase's index writer: one line per distinct word of a letter, in the index
+// line format (indexfile/indexline.h), appended to the index file.
 #include <array>
 #include <cstddef>
 #include <span>
@@ -11,21 +9,10 @@
 
 #include "common/settings.h"
 #include "common/wrec.h"
+#include "indexfile/indexline.h"
 #include "platform/files.h"
 
 namespace tq {
-
-inline constexpr std::string_view index_line_end = "\r\n";
-
-// The start of a word's line: the word field (20 characters), a blank, the first page
-// string (4 characters).
-void append_line_start(std::string& out, std::string_view word, std::string_view page);
-
-// A further page: a comma, then the page string's number as an unsigned 16-bit value,
-// or the overflow mark as it is.
-void append_further_page(std::string& out, std::string_view page);
-// The same by conversion of every page string: the plain twin the tests hold it against.
-void append_further_page_plain(std::string& out, std::string_view page);
 
 // The index lines of sorted, distinct records.
 std::string index_lines(std::span<const wrec> records);

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "common/pagestr.h"
-#include "index/condense.h"
+#include "indexfile/indexline.h"
 #include "testing/booktext.h"
 #include "testing/merging.h"
 #include "testing/omit.h"

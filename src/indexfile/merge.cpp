@@ -1,13 +1,12 @@
-#include "index/merge.h"
+#include "indexfile/merge.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "common/failure.h"
-#include "index/condense.h"
-#include "index/indexline.h"
-#include "index/linereader.h"
-#include "platform/console.h"
+#include "indexfile/indexline.h"
+#include "indexfile/indexline.h"
+#include "indexfile/linereader.h"
 
 namespace tq {
 
@@ -15,18 +14,20 @@ namespace {
 
 constexpr int status_merge_failed = 1;
 
-[[noreturn]] void fail_line(const MergeInput& in, std::size_t line_no, const LineCheck& c) {
-  throw Failure("tqmerge: " + in.name + ":" + std::to_string(line_no) + ":" + std::to_string(c.column) +
+[[noreturn]] void fail_line(std::string_view program, const MergeInput& in, std::size_t line_no,
+                            const LineCheck& c) {
+  throw Failure(std::string(program) + ": " + in.name + ":" + std::to_string(line_no) + ":" + std::to_string(c.column) +
                     ": not an index line: " + std::string(fault_text(c.fault)) + "\n",
                 status_merge_failed);
 }
 
-[[noreturn]] void fail_read(const MergeInput& in) {
-  throw Failure("tqmerge: cannot read " + in.name + "\n", status_merge_failed);
+[[noreturn]] void fail_read(std::string_view program, const MergeInput& in) {
+  throw Failure(std::string(program) + ": cannot read " + in.name + "\n", status_merge_failed);
 }
 
 // One run being merged: its current line, and the lines after it up to the next run.
 struct RunCursor {
+  std::string_view program;
   MergeInput* in;
   LineReader reader;
   std::size_t line_no;
@@ -35,22 +36,22 @@ struct RunCursor {
 
   void advance() {
     has_line = reader.next(line, longest_index_line());
-    if (in->file.failed()) fail_read(*in);
+    if (in->file.failed()) fail_read(program, *in);
     if (!has_line) return;
     ++line_no;
     // The file was checked whole before, but may have changed since.
     const LineCheck c = check_index_line(line);
-    if (c.fault != LineFault::none) fail_line(*in, line_no, c);
+    if (c.fault != LineFault::none) fail_line(program, *in, line_no, c);
   }
   std::string_view word() const { return word_field(line); }
 };
 
-std::vector<RunCursor> open_cursors(std::span<MergeInput> inputs) {
+std::vector<RunCursor> open_cursors(std::span<MergeInput> inputs, std::string_view program) {
   std::vector<RunCursor> cursors;
   for (MergeInput& in : inputs) {
     for (std::size_t r = 0; r < in.runs.size(); ++r) {
       const std::uint64_t end = r + 1 < in.runs.size() ? in.runs[r + 1].offset : in.checked;
-      cursors.push_back(RunCursor{&in, LineReader(in.file, in.runs[r].offset, end), in.runs[r].line - 1, {}});
+      cursors.push_back(RunCursor{program, &in, LineReader(in.file, in.runs[r].offset, end), in.runs[r].line - 1, {}});
     }
   }
   for (RunCursor& c : cursors) c.advance();
@@ -68,7 +69,7 @@ std::string_view lowest_word(const std::vector<RunCursor>& cursors) {
 
 }  // namespace
 
-void find_runs(MergeInput& in) {
+void find_runs(MergeInput& in, std::string_view program) {
   LineReader reader(in.file, 0);
   std::string line;
   std::string previous;
@@ -76,11 +77,11 @@ void find_runs(MergeInput& in) {
     const std::uint64_t at = reader.offset();
     if (!reader.next(line, longest_index_line())) break;
     const LineCheck c = check_index_line(line);
-    if (c.fault != LineFault::none) fail_line(in, line_no, c);
+    if (c.fault != LineFault::none) fail_line(program, in, line_no, c);
     if (in.runs.empty() || !(previous < word_field(line))) in.runs.push_back(RunStart{at, line_no});
     previous = word_field(line);
   }
-  if (in.file.failed()) fail_read(in);
+  if (in.file.failed()) fail_read(program, in);
   in.checked = reader.offset();
 }
 
@@ -107,8 +108,8 @@ void merge_word_lines(std::span<const std::string_view> lines, std::string& out)
   out += index_line_end;
 }
 
-void merge_runs(std::span<MergeInput> inputs) {
-  std::vector<RunCursor> cursors = open_cursors(inputs);
+void merge_runs(std::span<MergeInput> inputs, std::string_view program, const LineSink& sink) {
+  std::vector<RunCursor> cursors = open_cursors(inputs, program);
   std::vector<std::string_view> same_word;
   std::string out;
   for (;;) {
@@ -120,7 +121,7 @@ void merge_runs(std::span<MergeInput> inputs) {
     }
     out.clear();
     merge_word_lines(same_word, out);
-    say(out);
+    sink(out);
     for (RunCursor& c : cursors) {
       if (c.has_line && c.word() == word) c.advance();
     }

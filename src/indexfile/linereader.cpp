@@ -1,4 +1,4 @@
-#include "index/linereader.h"
+#include "indexfile/linereader.h"
 
 #include <algorithm>
 #include <cstring>

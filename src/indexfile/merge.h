@@ -8,6 +8,7 @@
 // buffer; a file is held open once for all its runs.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,13 +30,16 @@ struct MergeInput {
   std::uint64_t checked = 0;  // the bytes find_runs read: lines added later are not merged
 };
 
-// Reads every line of the input and finds where its runs start. A line that is not an
-// index line, or a read error, ends the program with a message naming the file and the
-// line.
-void find_runs(MergeInput& in);
+// Takes each merged index line, with its line end, in the order of the index.
+using LineSink = std::function<void(std::string_view line)>;
 
-// Writes the index of all the inputs' runs to standard output.
-void merge_runs(std::span<MergeInput> inputs);
+// Reads every line of the input and finds where its runs start. A line that is not an
+// index line, or a read error, ends the program with a message naming the program, the
+// file and the line ("tqmerge: a.tql:7:22: not an index line: ...").
+void find_runs(MergeInput& in, std::string_view program);
+
+// The index of all the inputs' runs, a line at a time to sink.
+void merge_runs(std::span<MergeInput> inputs, std::string_view program, const LineSink& sink);
 
 // The index line (with its line end) of lines that are all of one word, each checked:
 // every page of any of them once, in ascending order of page strings.

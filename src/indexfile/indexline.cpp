@@ -1,11 +1,10 @@
-#include "index/indexline.h"
+#include "indexfile/indexline.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "index/condense.h"
 #include "platform/decimal.h"
 
 namespace tq {
@@ -63,7 +62,48 @@ LineCheck check_further_pages(std::string_view line, PageStr previous) {
   return {};
 }
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Fast because a page as the program writes it, blanks and then a number without
+// leading zeros, already reads as its unsigned value: its digits are copied as they
+// stand, with no conversion and no string made. False for any other page string.
+bool append_plain_number(std::string& out, std::string_view page) {
+  std::size_t at = 0;
+  while (at < page.size() && page[at] == ' ') ++at;
+  if (at == page.size() || !is_digit(page[at]) || (page[at] == '0' && at + 1 != page.size())) return false;
+  for (std::size_t i = at + 1; i < page.size(); ++i) {
+    if (!is_digit(page[i])) return false;
+  }
+  out.append(page.substr(at));
+  return true;
+}
+
+// The page string's number as an unsigned 16-bit value, or the overflow mark as it is.
+void append_page_value(std::string& out, std::string_view page) {
+  if (page == page_overflow) {
+    out += page;
+  } else {
+    out += std::to_string(static_cast<std::uint16_t>(decimal_value(page)));
+  }
+}
+
 }  // namespace
+
+void append_line_start(std::string& out, std::string_view word, std::string_view page) {
+  out.append(word.data(), word_len);
+  out += ' ';
+  out.append(page.data(), pnum_len);
+}
+
+void append_further_page(std::string& out, std::string_view page) {
+  out += ',';
+  if (!append_plain_number(out, page)) append_page_value(out, page);
+}
+
+void append_further_page_plain(std::string& out, std::string_view page) {
+  out += ',';
+  append_page_value(out, page);
+}
 
 std::string_view fault_text(LineFault fault) {
   switch (fault) {

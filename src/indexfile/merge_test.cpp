@@ -1,12 +1,12 @@
 // One word's lines from several runs merged into one line.
-#include "index/merge.h"
+#include "indexfile/merge.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "index/indexline.h"
+#include "indexfile/indexline.h"
 
 namespace tq {
 namespace {

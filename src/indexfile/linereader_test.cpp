@@ -1,5 +1,5 @@
 // Lines of a stretch of a file, read through a buffer smaller than the file.
-#include "index/linereader.h"
+#include "indexfile/linereader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,35 @@
 #pragma once
-// Reading back the lines of an index file. A line (without its line end) is accepted only
-// when it is exactly what the index writer makes of its word and pages:
+// The line format of an index file, written and read back: every program that makes or
+// reads a .tql file goes through here.
 //   characters 1-20: a word of capitals, blank-filled     21: a blank
 //   22-25: the first page string                         then ",N" for every further page
-// with the pages distinct and ascending in byte order of their page strings. A further
-// page's number is turned back into the page string a run held for it.
+//   CR LF
+// The pages are distinct and ascending in byte order of their page strings; a further
+// page is written as the page string's number taken as an unsigned 16-bit value, or the
+// overflow mark as it is. A line read back is accepted only when it is exactly what the
+// writer makes of its word and pages, and a further page's number is turned back into
+// the page string a run held for it.
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/pagestr.h"
 #include "common/wrec.h"
 
 namespace tq {
+
+inline constexpr std::string_view index_line_end = "\r\n";
+
+// The start of a word's line: the word field (20 characters), a blank, the first page
+// string (4 characters).
+void append_line_start(std::string& out, std::string_view word, std::string_view page);
+
+// A further page: a comma, then the page string's number as an unsigned 16-bit value,
+// or the overflow mark as it is.
+void append_further_page(std::string& out, std::string_view page);
+// The same by conversion of every page string: the plain twin the tests hold it against.
+void append_further_page_plain(std::string& out, std::string_view page);
 
 enum class LineFault { none, too_short, too_long, word_field, no_blank, first_page, no_comma, further_page, page_order };
 

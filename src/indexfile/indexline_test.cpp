@@ -1,5 +1,5 @@
 // Index lines read back: what is accepted, the page strings it gives, what is refused.
-#include "index/indexline.h"
+#include "indexfile/indexline.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "index/condense.h"
+#include "indexfile/indexline.h"
 
 namespace tq {
 namespace {
