@@ -31,6 +31,7 @@
 #include "common/settings.h"
 #include "index/buckets.h"
 #include "platform/textreader.h"
+#include "testing/kjv.h"
 #include "textgen.h"
 #include "words/omitlist.h"
 #include "words/scanner.h"
@@ -113,31 +114,9 @@ std::size_t make_input(const std::string& path, const std::function<std::string(
   return static_cast<std::size_t>(fs::file_size(path));
 }
 
-// (c): Genesis 1 to Exodus 12 of the King James text that Debian's bible-kjv package
-// holds, as its own `bible` command gives it (one verse a line, each after its label
-// such as "Ge1:1"), with the labels removed and a form feed between chapters. Empty
-// when the command is not installed.
-std::string real_book() {
-  std::FILE* in = popen("bible -f gen1:1-ex12:51 2>/dev/null", "r");
-  if (!in) return {};
-  std::string raw;
-  char block[1 << 16];
-  for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;) raw.append(block, n);
-  if (pclose(in) != 0) return {};
-  std::string book;
-  std::string chapter;
-  std::istringstream lines(raw);
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t blank = line.find(' ');
-    const std::size_t colon = line.find(':');
-    if (blank == std::string::npos || colon == std::string::npos || colon > blank) continue;
-    const std::string this_chapter = line.substr(0, colon);
-    if (!chapter.empty() && this_chapter != chapter) book += '\f';
-    chapter = this_chapter;
-    book.append(line, blank + 1).append("\n");
-  }
-  return book;
-}
+// (c): Genesis 1 to Exodus 12 of the King James text (testing/kjv.h); empty when the
+// bible-kjv package is not installed.
+std::string real_book() { return tq::testing::kjv_text("gen1:1-ex12:51"); }
 
 // ---- The differential check: the same status, console bytes and files. ----
 
