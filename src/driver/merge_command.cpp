@@ -1,5 +1,9 @@
 #include "driver/merge_command.h"
 
+#include <cstdint>
+#include <optional>
+#include <span>
+
 #include "common/failure.h"
 #include "driver/merge_messages.h"
 #include "indexfile/merge.h"
@@ -37,6 +41,32 @@ void refuse_output_onto_input(const std::vector<MergeInput>& inputs, const FileI
       throw Failure("tqmerge: standard output is the input " + in.name + ": write the index to another file\n",
                     status_failed);
     }
+  }
+}
+
+// A failure once the merge has begun to write: an ordinary file is left as it was before
+// the run, cut back to its length then; what went to a pipe or a terminal stays, and the
+// message says that it is not the whole index.
+Failure taken_back(const Failure& f, std::optional<std::uint64_t> start, bool wrote) {
+  console_flush();  // what the buffer holds goes out first, so that the cut takes it too
+  if ((start && cut_stream_file(Stream::output, *start)) || !wrote) return f;
+  return Failure(f.message + "tqmerge: the index on standard output is incomplete\n", f.status);
+}
+
+void write_index(std::span<MergeInput> inputs) {
+  const auto start = stream_file_size(Stream::output);
+  bool wrote = false;
+  try {
+    merge_runs(inputs, "tqmerge", [&wrote](std::string_view line) {
+      wrote = true;
+      say(line);
+    });
+  } catch (const Failure& f) {
+    throw taken_back(f, start, wrote);
+  }
+  if (!console_written()) {
+    if (start) (void)cut_stream_file(Stream::output, *start);
+    throw Failure("tqmerge: cannot write standard output\n", status_failed);
   }
 }
 
@@ -87,8 +117,7 @@ int merge_command(const std::vector<std::string>& args) {
   // Only an ordinary file can be one of the inputs.
   if (const auto out = stream_file_id(Stream::output)) refuse_output_onto_input(inputs, *out);
   for (MergeInput& in : inputs) find_runs(in, "tqmerge");
-  merge_runs(inputs, "tqmerge", [](std::string_view line) { say(line); });
-  if (!console_written()) throw Failure("tqmerge: cannot write standard output\n", status_failed);
+  write_index(inputs);
   return 0;
 }
 

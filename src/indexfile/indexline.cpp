@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "indexfile/pagekey.h"
 #include "platform/decimal.h"
 
 namespace tq {
@@ -147,9 +148,29 @@ std::optional<PageStr> further_page_string(std::string_view number) {
   return page;
 }
 
+// Fast because a line as the writer makes it is certified from the keys of its pages
+// (pagekey.h), most of them digits taken as they stand; any line it cannot certify,
+// a page of its own kind or a fault, goes to the plain check, which names the fault.
+LineCheck check_index_line(std::string_view line) {
+  if (line.size() < further_at || line.size() > longest_line || word_field_fault(word_field(line)) != 0 ||
+      line[word_len] != ' ') {
+    return check_index_line_plain(line);
+  }
+  auto previous = first_page_key(line.substr(pages_at, pnum_len));
+  if (!previous) return check_index_line_plain(line);
+  for (std::size_t at = further_at; at < line.size();) {
+    if (line[at] != ',') return check_index_line_plain(line);
+    const auto page = further_page_at(line.substr(at + 1));
+    if (!page || page->key <= *previous) return check_index_line_plain(line);
+    previous = page->key;
+    at += 1 + page->len;
+  }
+  return {};
+}
+
 // The word field is looked at first, as far as the line goes: a line of text or of
 // binary bytes shows itself there, whatever its length.
-LineCheck check_index_line(std::string_view line) {
+LineCheck check_index_line_plain(std::string_view line) {
   if (line.size() > longest_line) return {LineFault::too_long, longest_line + 1};
   if (!line.empty()) {
     if (const std::size_t col = word_field_fault(word_field(line))) return {LineFault::word_field, col};

@@ -52,7 +52,11 @@ std::optional<PageStr> first_page_string(std::string_view field);
 // The page string of a further page as the writer prints it ("65531", "****").
 std::optional<PageStr> further_page_string(std::string_view number);
 
+// The fault of a line that is not an index line, and its column.
 LineCheck check_index_line(std::string_view line);
+// The same, every page converted as the writer would: the plain twin that the tests hold
+// the fast check against, and where the fast check sends every line it cannot certify.
+LineCheck check_index_line_plain(std::string_view line);
 
 // The page strings of a line that passed check_index_line, in the line's order.
 class PageCursor {

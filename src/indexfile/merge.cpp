@@ -2,130 +2,154 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "common/failure.h"
 #include "indexfile/indexline.h"
-#include "indexfile/indexline.h"
-#include "indexfile/linereader.h"
+#include "indexfile/linewindow.h"
+#include "indexfile/rundigest.h"
+#include "indexfile/runmerge.h"
+#include "indexfile/wordmerge.h"
+#include "platform/files.h"
 
 namespace tq {
 
 namespace {
 
 constexpr int status_merge_failed = 1;
+constexpr std::size_t check_buffer = std::size_t{64} << 10;  // more than the longest line and its line end
+constexpr std::uint64_t run_buffer_most = std::uint64_t{16} << 10;
+constexpr std::uint64_t run_buffers_shared = std::uint64_t{16} << 20;  // among more than 1,024 runs
+constexpr std::uint64_t read_room = 256;  // past a run's longest line and its line end: the next read
+constexpr std::uint64_t line_end_room = 2;
 
-[[noreturn]] void fail_line(std::string_view program, const MergeInput& in, std::size_t line_no,
-                            const LineCheck& c) {
-  throw Failure(std::string(program) + ": " + in.name + ":" + std::to_string(line_no) + ":" + std::to_string(c.column) +
-                    ": not an index line: " + std::string(fault_text(c.fault)) + "\n",
-                status_merge_failed);
+[[noreturn]] void fail(std::string message) { throw Failure(std::move(message), status_merge_failed); }
+
+[[noreturn]] void fail_line(std::string_view program, const MergeInput& in, std::size_t line_no, const LineCheck& c) {
+  fail(std::string(program) + ": " + in.name + ":" + std::to_string(line_no) + ":" + std::to_string(c.column) +
+       ": not an index line: " + std::string(fault_text(c.fault)) + "\n");
 }
 
 [[noreturn]] void fail_read(std::string_view program, const MergeInput& in) {
-  throw Failure(std::string(program) + ": cannot read " + in.name + "\n", status_merge_failed);
+  fail(std::string(program) + ": cannot read " + in.name + "\n");
 }
 
-// One run being merged: its current line, and the lines after it up to the next run.
-struct RunCursor {
-  std::string_view program;
-  MergeInput* in;
-  LineReader reader;
-  std::size_t line_no;
-  std::string line;
-  bool has_line = false;
+std::string memory_limit_text() { return std::to_string(merge_memory_limit >> 20) + " MB"; }
 
-  void advance() {
-    has_line = reader.next(line, longest_index_line());
-    if (in->file.failed()) fail_read(program, *in);
-    if (!has_line) return;
-    ++line_no;
-    // The file was checked whole before, but may have changed since.
-    const LineCheck c = check_index_line(line);
-    if (c.fault != LineFault::none) fail_line(program, *in, line_no, c);
-  }
-  std::string_view word() const { return word_field(line); }
-};
+std::uint64_t per_run_cost() { return 2 * sizeof(RunStart) + run_merge_cost(); }
 
-std::vector<RunCursor> open_cursors(std::span<MergeInput> inputs, std::string_view program) {
-  std::vector<RunCursor> cursors;
-  for (MergeInput& in : inputs) {
-    for (std::size_t r = 0; r < in.runs.size(); ++r) {
-      const std::uint64_t end = r + 1 < in.runs.size() ? in.runs[r + 1].offset : in.checked;
-      cursors.push_back(RunCursor{program, &in, LineReader(in.file, in.runs[r].offset, end), in.runs[r].line - 1, {}});
-    }
-  }
-  for (RunCursor& c : cursors) c.advance();
-  return cursors;
+// A run's read buffer: its share of the buffers, but room for its longest line and a
+// read after it, and never more than the run.
+std::uint64_t buffer_for(std::uint64_t run_bytes, std::size_t longest, std::uint64_t share) {
+  return std::min(run_bytes, std::max(share, longest + line_end_room + read_room));
 }
 
-// The lowest word among the runs' current lines; empty when every run is done.
-std::string_view lowest_word(const std::vector<RunCursor>& cursors) {
-  std::string_view low;
-  for (const RunCursor& c : cursors) {
-    if (c.has_line && (low.empty() || c.word() < low)) low = c.word();
+std::uint64_t share_for(std::uint64_t runs) { return std::min(run_buffer_most, run_buffers_shared / std::max<std::uint64_t>(runs, 1)); }
+
+std::uint64_t run_end(const MergeInput& in, std::size_t r) {
+  return r + 1 < in.runs.size() ? in.runs[r + 1].offset : in.checked;
+}
+
+// The same file under its name, of the length that was checked.
+void expect_unchanged(const MergeInput& in, std::string_view program) {
+  const auto id = in.file.id();
+  if (in.file.size() != in.checked || !id || file_id(in.name) != id) {
+    fail(std::string(program) + ": " + in.name + " changed while it was read\n");
   }
-  return low;
 }
 
 }  // namespace
 
 void find_runs(MergeInput& in, std::string_view program) {
-  LineReader reader(in.file, 0);
-  std::string line;
-  std::string previous;
+  in.runs.clear();
+  const auto buffer = std::make_unique_for_overwrite<char[]>(check_buffer);
+  LineWindow window(in.file, 0, UINT64_MAX, std::span<char>(buffer.get(), check_buffer));
+  char previous[word_len] = {};
+  RunDigest digest;
+  std::uint64_t need = 0;  // the least memory that merging the runs so far takes
+  const auto close_run = [&](std::uint64_t end) {
+    RunStart& run = in.runs.back();
+    run.digest = digest.value();
+    need += per_run_cost() + std::min(end - run.offset, run.longest + line_end_room + read_room);
+    if (need > merge_memory_limit) {
+      fail(std::string(program) + ": " + in.name + ":" + std::to_string(run.line) +
+           ": too many runs: merging them would take more than " + memory_limit_text() + "\n");
+    }
+  };
   for (std::size_t line_no = 1;; ++line_no) {
-    const std::uint64_t at = reader.offset();
-    if (!reader.next(line, longest_index_line())) break;
+    const std::uint64_t at = window.offset();
+    const LineWindow::Got got = window.next();
+    if (got == LineWindow::Got::end) break;
+    if (got == LineWindow::Got::read_error) fail_read(program, in);
+    if (got == LineWindow::Got::too_long) {
+      fail_line(program, in, line_no, LineCheck{LineFault::too_long, longest_index_line() + 1});
+    }
+    const std::string_view line = window.line();
     const LineCheck c = check_index_line(line);
     if (c.fault != LineFault::none) fail_line(program, in, line_no, c);
-    if (in.runs.empty() || !(previous < word_field(line))) in.runs.push_back(RunStart{at, line_no});
-    previous = word_field(line);
+    if (in.runs.empty() || std::memcmp(previous, line.data(), word_len) >= 0) {
+      if (!in.runs.empty()) close_run(at);
+      in.runs.push_back(RunStart{at, line_no, 0, 0});
+      digest = RunDigest{};
+    }
+    digest.add_line(window.bytes());
+    in.runs.back().longest = std::max(in.runs.back().longest, line.size());
+    std::memcpy(previous, line.data(), word_len);
   }
-  if (in.file.failed()) fail_read(program, in);
-  in.checked = reader.offset();
-}
-
-void merge_word_lines(std::span<const std::string_view> lines, std::string& out) {
-  std::vector<PageCursor> pages(lines.begin(), lines.end());
-  bool first = true;
-  for (;;) {
-    const PageCursor* low = nullptr;
-    for (const PageCursor& p : pages) {
-      if (!p.done() && (!low || p.page() < low->page())) low = &p;
-    }
-    if (!low) break;
-    const std::string page(low->page());
-    if (first) {
-      append_line_start(out, word_field(lines.front()), page);
-      first = false;
-    } else {
-      append_further_page(out, page);
-    }
-    for (PageCursor& p : pages) {
-      if (!p.done() && p.page() == page) p.next();
-    }
-  }
-  out += index_line_end;
+  in.checked = window.offset();
+  if (!in.runs.empty()) close_run(in.checked);
 }
 
 void merge_runs(std::span<MergeInput> inputs, std::string_view program, const LineSink& sink) {
-  std::vector<RunCursor> cursors = open_cursors(inputs, program);
-  std::vector<std::string_view> same_word;
-  std::string out;
-  for (;;) {
-    const std::string word(lowest_word(cursors));
-    if (word.empty()) break;
-    same_word.clear();
-    for (const RunCursor& c : cursors) {
-      if (c.has_line && c.word() == word) same_word.push_back(c.line);
-    }
-    out.clear();
-    merge_word_lines(same_word, out);
-    sink(out);
-    for (RunCursor& c : cursors) {
-      if (c.has_line && c.word() == word) c.advance();
+  std::uint64_t runs = 0;
+  for (const MergeInput& in : inputs) runs += in.runs.size();
+  const std::uint64_t share = share_for(runs);
+  std::uint64_t buffers = 0;
+  for (const MergeInput& in : inputs) {
+    for (std::size_t r = 0; r < in.runs.size(); ++r) {
+      buffers += buffer_for(run_end(in, r) - in.runs[r].offset, in.runs[r].longest, share);
     }
   }
+  if (buffers + runs * per_run_cost() > merge_memory_limit) {
+    fail(std::string(program) + ": too many runs: merging the inputs would take more than " + memory_limit_text() +
+         "\n");
+  }
+  for (const MergeInput& in : inputs) expect_unchanged(in, program);
+  const auto arena = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(buffers));
+  std::vector<RunSource> sources;
+  sources.reserve(static_cast<std::size_t>(runs));
+  char* free = arena.get();
+  for (const MergeInput& in : inputs) {
+    for (std::size_t r = 0; r < in.runs.size(); ++r) {
+      const RunStart& run = in.runs[r];
+      const std::uint64_t end = run_end(in, r);
+      const auto size = static_cast<std::size_t>(buffer_for(end - run.offset, run.longest, share));
+      sources.push_back(RunSource{&in.file, in.name, run.offset, end, run.digest, std::span<char>(free, size), false});
+      free += size;
+    }
+  }
+  merge_sources(sources, program, sink);
+  for (const MergeInput& in : inputs) expect_unchanged(in, program);
+}
+
+void merge_ranges(std::span<const MergeRange> ranges, std::string_view program, const LineSink& sink) {
+  std::uint64_t buffers = 0;
+  for (const MergeRange& r : ranges) buffers += std::min(r.end - std::min(r.end, r.begin), run_buffer_most);
+  const auto arena = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(buffers));
+  std::vector<RunSource> sources;
+  sources.reserve(ranges.size());
+  char* free = arena.get();
+  for (const MergeRange& r : ranges) {
+    const auto size = static_cast<std::size_t>(std::min(r.end - std::min(r.end, r.begin), run_buffer_most));
+    sources.push_back(RunSource{r.file, r.name, r.begin, r.end, std::nullopt, std::span<char>(free, size), true});
+    free += size;
+  }
+  merge_sources(sources, program, sink);
+}
+
+void merge_word_lines(std::span<const std::string_view> lines, std::string& out) {
+  WordMerger merger;
+  merger.merge(lines, out);
 }
 
 }  // namespace tq

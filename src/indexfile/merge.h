@@ -4,8 +4,11 @@
 // the one before it starts the next run. The runs of all files are merged by word, and
 // the pages of a word's lines by page string, as the sort phase orders them.
 //
-// Memory: for every run, one line (at most longest_index_line() bytes) and its read
-// buffer; a file is held open once for all its runs.
+// Memory: for every run, about 200 bytes and a read buffer that holds its longest line
+// (16 KB, shared out among the runs once they are more than 1,024, but never less than
+// the run's longest line and never more than the run); an input that would need more
+// than merge_memory_limit in all is refused before anything is merged. A file is held
+// open once for all its runs.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,16 +21,20 @@
 
 namespace tq {
 
+inline constexpr std::uint64_t merge_memory_limit = std::uint64_t{64} << 20;
+
 struct RunStart {
-  std::uint64_t offset = 0;  // of its first line
-  std::size_t line = 0;      // its first line's number in the file, from 1
+  std::uint64_t offset = 0;   // of its first line
+  std::size_t line = 0;       // its first line's number in the file, from 1
+  std::uint64_t digest = 0;   // of its lines' bytes as they were checked (rundigest.h)
+  std::size_t longest = 0;    // the length of its longest line, without the line end
 };
 
 struct MergeInput {
   std::string name;  // as given, for messages
   InputFile file;
   std::vector<RunStart> runs;
-  std::uint64_t checked = 0;  // the bytes find_runs read: lines added later are not merged
+  std::uint64_t checked = 0;  // the bytes find_runs read: the file's length then
 };
 
 // Takes each merged index line, with its line end, in the order of the index.
@@ -35,11 +42,34 @@ using LineSink = std::function<void(std::string_view line)>;
 
 // Reads every line of the input and finds where its runs start. A line that is not an
 // index line, or a read error, ends the program with a message naming the program, the
-// file and the line ("tqmerge: a.tql:7:22: not an index line: ...").
+// file and the line ("tqmerge: a.tql:7:22: not an index line: ..."); so does an input
+// of more runs than merge_memory_limit allows.
 void find_runs(MergeInput& in, std::string_view program);
 
-// The index of all the inputs' runs, a line at a time to sink.
+// The index of all the inputs' runs (after find_runs on each), a line at a time to
+// sink. The merge reads each run again, and an input that is not what find_runs read
+// (another file under its name, another length, other bytes in a run) ends it with
+// "PROGRAM: NAME changed while it was read"; lines may have gone to sink by then, which
+// the caller must then take back or mark as incomplete. The inputs' runs together must
+// fit merge_memory_limit, else nothing is merged.
 void merge_runs(std::span<MergeInput> inputs, std::string_view program, const LineSink& sink);
+
+// A stretch of an open index file that holds one run, known to be index lines in
+// ascending order of their words (a file the caller wrote itself): no checking pass.
+struct MergeRange {
+  std::string_view name;  // for messages
+  const InputFile* file = nullptr;
+  std::uint64_t begin = 0;  // where its first line starts
+  std::uint64_t end = 0;    // just past its last line end
+};
+
+// The index of the ranges' lines, a line at a time to sink, each range read once.
+// Memory: for every range about 200 bytes and a read buffer of at most 16 KB (no more
+// than the range), grown to about 60 KB for a range while it holds a longer line. No
+// state outside the call: threads may merge at once, also ranges of one InputFile. A
+// range that ends early, a line too short for an index line or a word out of order ends
+// it with "PROGRAM: NAME changed while it was read", a read error with "cannot read".
+void merge_ranges(std::span<const MergeRange> ranges, std::string_view program, const LineSink& sink);
 
 // The index line (with its line end) of lines that are all of one word, each checked:
 // every page of any of them once, in ascending order of page strings.

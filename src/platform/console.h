@@ -2,6 +2,7 @@
 // Console output. Standard output is written at once on a terminal and buffered
 // otherwise; failure messages go to standard error after standard output is flushed,
 // so a terminal shows the messages in the order they were made.
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -27,6 +28,11 @@ bool console_written();
 enum class Stream { output, error };
 // The file a standard output stream writes to, when it is an ordinary file.
 std::optional<FileId> stream_file_id(Stream stream);
+// The length of the file a standard output stream writes to, when it is an ordinary file.
+std::optional<std::uint64_t> stream_file_size(Stream stream);
+// Cuts that file back to size through the stream's own descriptor, never making it
+// longer; false when the system refuses.
+bool cut_stream_file(Stream stream, std::uint64_t size);
 // False when the stream is closed: the program was started without it.
 bool stream_open(Stream stream);
 // Writes text to that stream alone, at once.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/files_os.h"
 
 namespace tq {
 
@@ -36,6 +37,18 @@ std::optional<FileId> stream_file_id(Stream stream) {
     return std::nullopt;
   }
   return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<std::uint64_t> stream_file_size(Stream stream) {
+  struct stat st {};
+  if (::fstat(stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool cut_stream_file(Stream stream, std::uint64_t size) {
+  return os::cut_to(stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO, size);
 }
 
 bool stream_open(Stream stream) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/console.h"
+#include "platform/files_os.h"
 #include "platform/winpath.h"
 
 namespace tq {
@@ -37,6 +38,23 @@ void console_init() {
 
 std::optional<FileId> stream_file_id(Stream stream) {
   return handle_file_id(GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE));
+}
+
+namespace {
+HANDLE stream_handle(Stream stream) { return GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE); }
+}  // namespace
+
+std::optional<std::uint64_t> stream_file_size(Stream stream) {
+  const HANDLE h = stream_handle(stream);
+  LARGE_INTEGER size{};
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+bool cut_stream_file(Stream stream, std::uint64_t size) {
+  return os::cut_to(reinterpret_cast<std::intptr_t>(stream_handle(stream)), size);
 }
 
 bool stream_open(Stream stream) { return !missing(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE); }

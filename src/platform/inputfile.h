@@ -26,6 +26,11 @@ class InputFile {
   // error, which failed() then tells.
   std::size_t read_at(std::uint64_t offset, std::span<char> into);
   bool failed() const { return failed_; }
+  // The same without a note of the failure (nothing when the read fails): threads may
+  // read one open file at once this way.
+  std::optional<std::size_t> try_read_at(std::uint64_t offset, std::span<char> into) const;
+  // The file's length now; nothing when the system cannot tell it.
+  std::optional<std::uint64_t> size() const;
   std::optional<FileId> id() const;
 
  private:

@@ -38,14 +38,24 @@ bool InputFile::open(const std::string& path) {
 }
 
 std::size_t InputFile::read_at(std::uint64_t offset, std::span<char> into) {
+  const auto n = try_read_at(offset, into);
+  if (!n) failed_ = true;
+  return n.value_or(0);
+}
+
+std::optional<std::size_t> InputFile::try_read_at(std::uint64_t offset, std::span<char> into) const {
   if (fd_ < 0) return 0;
   for (;;) {
     const ssize_t n = ::pread(static_cast<int>(fd_), into.data(), into.size(), static_cast<off_t>(offset));
     if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno == EINTR) continue;
-    failed_ = true;
-    return 0;
+    if (errno != EINTR) return std::nullopt;
   }
+}
+
+std::optional<std::uint64_t> InputFile::size() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(static_cast<int>(fd_), &st) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
 }
 
 std::optional<FileId> InputFile::id() const { return fd_ >= 0 ? id_of(static_cast<int>(fd_)) : std::nullopt; }

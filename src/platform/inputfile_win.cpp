@@ -33,6 +33,12 @@ bool InputFile::open(const std::string& path) {
 }
 
 std::size_t InputFile::read_at(std::uint64_t offset, std::span<char> into) {
+  const auto n = try_read_at(offset, into);
+  if (!n) failed_ = true;
+  return n.value_or(0);
+}
+
+std::optional<std::size_t> InputFile::try_read_at(std::uint64_t offset, std::span<char> into) const {
   if (fd_ == -1) return 0;
   OVERLAPPED where{};
   where.Offset = static_cast<DWORD>(offset & 0xffffffffu);
@@ -40,8 +46,14 @@ std::size_t InputFile::read_at(std::uint64_t offset, std::span<char> into) {
   DWORD got = 0;
   const DWORD want = static_cast<DWORD>(std::min<std::size_t>(into.size(), 1u << 30));
   if (ReadFile(handle_of(fd_), into.data(), want, &got, &where)) return got;
-  if (GetLastError() != ERROR_HANDLE_EOF) failed_ = true;
-  return 0;
+  if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> InputFile::size() const {
+  LARGE_INTEGER size{};
+  if (fd_ == -1 || !GetFileSizeEx(handle_of(fd_), &size)) return std::nullopt;
+  return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 std::optional<FileId> InputFile::id() const { return fd_ != -1 ? handle_file_id(handle_of(fd_)) : std::nullopt; }
