@@ -36,7 +36,7 @@ constexpr std::uint64_t line_end_room = 2;
 
 std::string memory_limit_text() { return std::to_string(merge_memory_limit >> 20) + " MB"; }
 
-std::uint64_t per_run_cost() { return 2 * sizeof(RunStart) + run_merge_cost(); }
+std::uint64_t per_run_cost() { return sizeof(RunStart) + RunMerge::cost_per_run(); }
 
 // A run's read buffer: its share of the buffers, but room for its longest line and a
 // read after it, and never more than the run.
@@ -56,6 +56,18 @@ void expect_unchanged(const MergeInput& in, std::string_view program) {
   if (in.file.size() != in.checked || !id || file_id(in.name) != id) {
     fail(std::string(program) + ": " + in.name + " changed while it was read\n");
   }
+}
+
+// Fills into from offset on, as far as the file goes.
+std::size_t read_stretch(const MergeInput& in, std::uint64_t offset, std::span<char> into, std::string_view program) {
+  std::size_t filled = 0;
+  while (filled < into.size()) {
+    const auto got = in.file.try_read_at(offset + filled, into.subspan(filled));
+    if (!got) fail_read(program, in);
+    if (*got == 0) break;
+    filled += *got;
+  }
+  return filled;
 }
 
 }  // namespace
@@ -98,6 +110,7 @@ void find_runs(MergeInput& in, std::string_view program) {
   }
   in.checked = window.offset();
   if (!in.runs.empty()) close_run(in.checked);
+  in.runs.shrink_to_fit();  // the merge counts what each run holds
 }
 
 void merge_runs(std::span<MergeInput> inputs, std::string_view program, const LineSink& sink) {
@@ -115,36 +128,59 @@ void merge_runs(std::span<MergeInput> inputs, std::string_view program, const Li
          "\n");
   }
   for (const MergeInput& in : inputs) expect_unchanged(in, program);
+  std::vector<std::string_view> names;
+  for (const MergeInput& in : inputs) names.push_back(in.name);
+  RunMerge merge(program, names, false);
   const auto arena = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(buffers));
-  std::vector<RunSource> sources;
-  sources.reserve(static_cast<std::size_t>(runs));
   char* free = arena.get();
-  for (const MergeInput& in : inputs) {
-    for (std::size_t r = 0; r < in.runs.size(); ++r) {
-      const RunStart& run = in.runs[r];
-      const std::uint64_t end = run_end(in, r);
-      const auto size = static_cast<std::size_t>(buffer_for(end - run.offset, run.longest, share));
-      sources.push_back(RunSource{&in.file, in.name, run.offset, end, run.digest, std::span<char>(free, size), false});
-      free += size;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    const MergeInput& in = inputs[i];
+    const auto size_of = [&](std::size_t r) {
+      return static_cast<std::size_t>(buffer_for(run_end(in, r) - in.runs[r].offset, in.runs[r].longest, share));
+    };
+    const auto whole = [&](std::size_t r) { return size_of(r) == run_end(in, r) - in.runs[r].offset; };
+    for (std::size_t r = 0; r < in.runs.size();) {
+      // Runs that fit their buffers whole lie one after another in the arena as in the
+      // file: one read fills them all, however many they are.
+      std::size_t last = r + 1;
+      std::size_t stretch = size_of(r);
+      if (whole(r)) {
+        for (; last < in.runs.size() && whole(last); ++last) stretch += size_of(last);
+      }
+      std::size_t filled = whole(r) ? read_stretch(in, in.runs[r].offset, std::span<char>(free, stretch), program) : 0;
+      for (; r < last; ++r) {
+        const std::size_t size = size_of(r);
+        const std::size_t got = std::min(filled, size);
+        merge.add_run(in.file, static_cast<std::uint32_t>(i), in.runs[r].offset, run_end(in, r),
+                      std::span<char>(free, size), in.runs[r].digest, got);
+        filled -= got;
+        free += size;
+      }
     }
   }
-  merge_sources(sources, program, sink);
+  merge.run(sink);
   for (const MergeInput& in : inputs) expect_unchanged(in, program);
 }
 
 void merge_ranges(std::span<const MergeRange> ranges, std::string_view program, const LineSink& sink) {
-  std::uint64_t buffers = 0;
-  for (const MergeRange& r : ranges) buffers += std::min(r.end - std::min(r.end, r.begin), run_buffer_most);
-  const auto arena = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(buffers));
-  std::vector<RunSource> sources;
-  sources.reserve(ranges.size());
+  const auto buffer_of = [](const MergeRange& r) {
+    return static_cast<std::size_t>(std::min(r.end - std::min(r.end, r.begin), run_buffer_most));
+  };
+  std::size_t buffers = 0;
+  for (const MergeRange& r : ranges) buffers += buffer_of(r);
+  std::vector<std::string_view> names;
+  names.reserve(ranges.size());
+  for (const MergeRange& r : ranges) names.push_back(r.name);
+  RunMerge merge(program, names, true);
+  const auto arena = std::make_unique_for_overwrite<char[]>(buffers);
   char* free = arena.get();
-  for (const MergeRange& r : ranges) {
-    const auto size = static_cast<std::size_t>(std::min(r.end - std::min(r.end, r.begin), run_buffer_most));
-    sources.push_back(RunSource{r.file, r.name, r.begin, r.end, std::nullopt, std::span<char>(free, size), true});
-    free += size;
+  for (std::size_t i = 0; i < ranges.size(); ++i) {
+    const MergeRange& r = ranges[i];
+    merge.add_run(*r.file, static_cast<std::uint32_t>(i), r.begin, r.end, std::span<char>(free, buffer_of(r)),
+                  std::nullopt);
+    free += buffer_of(r);
   }
-  merge_sources(sources, program, sink);
+  merge.run(sink);
 }
 
 void merge_word_lines(std::span<const std::string_view> lines, std::string& out) {

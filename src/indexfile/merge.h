@@ -21,7 +21,7 @@
 
 namespace tq {
 
-inline constexpr std::uint64_t merge_memory_limit = std::uint64_t{64} << 20;
+inline constexpr std::uint64_t merge_memory_limit = std::uint64_t{128} << 20;
 
 struct RunStart {
   std::uint64_t offset = 0;   // of its first line

@@ -1,32 +1,83 @@
 #pragma once
-// The merge of runs by word, each run a stretch of an open index file read through a
-// window of its own, and a binary heap of the runs' current words: each line costs a
-// few comparisons of numbers, log2 of the number of runs of them.
+// The merge of runs by word: each run a stretch of an open index file read through a
+// window of its own, the runs' current words in a binary heap, so that each line costs
+// a few comparisons of numbers, log2 of the number of runs of them. The state of a run
+// is small (cost_per_run()), for inputs of very many runs.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "indexfile/linewindow.h"
 #include "indexfile/merge.h"
+#include "indexfile/rundigest.h"
+#include "indexfile/wordmerge.h"
 
 namespace tq {
 
-struct RunSource {
-  const InputFile* file = nullptr;
-  std::string_view name;  // for messages
-  std::uint64_t begin = 0;
-  std::uint64_t end = 0;
-  std::optional<std::uint64_t> digest;  // of its lines when they were checked, to compare with
-  std::span<char> buffer;               // its read buffer
-  bool may_grow = false;  // when a line does not fit in buffer: else the file has changed
+class RunMerge {
+ public:
+  // names: of the files, for messages. may_grow: a line longer than its run's buffer
+  // gets a larger one; else it means that the file has changed.
+  RunMerge(std::string_view program, std::span<const std::string_view> names, bool may_grow);
+
+  // A run: the stretch from begin to end of the file, whose lines are checked to hold
+  // the digest when it is given, read through buffer.
+  void add_run(const InputFile& file, std::uint32_t name, std::uint64_t begin, std::uint64_t end,
+               std::span<char> buffer, std::optional<std::uint64_t> digest, std::size_t preloaded = 0);
+
+  // The index of the runs' lines, a line at a time to sink. A line that is not what the
+  // run held when it was checked, a run that ends early or whose digest differs, ends it
+  // with "PROGRAM: NAME changed while it was read"; a read error with "cannot read NAME".
+  void run(const LineSink& sink);
+
+  // What merging a run takes besides its read buffer, at the most.
+  static std::size_t cost_per_run();
+
+ private:
+  // A line's word as three numbers in the order of its bytes.
+  struct WordKey {
+    std::uint64_t high;
+    std::uint64_t mid;
+    std::uint32_t low;
+    auto operator<=>(const WordKey&) const = default;
+  };
+  // A run in the heap: its current word's numbers and the run, in 24 bytes.
+  struct HeapEntry {
+    std::uint64_t high;
+    std::uint64_t mid;
+    std::uint32_t low;
+    std::uint32_t run;
+    WordKey word() const { return {high, mid, low}; }
+  };
+  struct Cursor {
+    LineWindow window;
+    RunDigest digest;      // of the lines so far
+    std::uint64_t want;    // the digest to end with
+    std::uint32_t name;
+    bool check_digest;
+    bool grown;
+  };
+
+  static WordKey word_key(std::string_view line);
+  HeapEntry entry(std::uint32_t run) const;
+  bool advance(std::uint32_t run, std::optional<WordKey> previous);
+  void write_word(const LineSink& sink);
+  [[noreturn]] void fail_changed(const Cursor& c) const;
+
+  std::string_view program_;
+  std::span<const std::string_view> names_;
+  bool may_grow_;
+  std::vector<Cursor> cursors_;
+  std::vector<HeapEntry> heap_;
+  std::vector<HeapEntry> group_;  // the runs of the word being written
+  std::vector<std::string_view> lines_;
+  std::vector<std::unique_ptr<char[]>> grown_;
+  WordMerger merger_;
+  std::string out_;
 };
-
-// The index of the sources' lines, a line at a time to sink. A line that is not what the
-// run held when it was checked, a run that ends early or whose digest differs, ends it
-// with "PROGRAM: NAME changed while it was read"; a read error with "cannot read NAME".
-void merge_sources(std::span<const RunSource> sources, std::string_view program, const LineSink& sink);
-
-// What merging a run costs besides its read buffer, for the memory bound.
-std::size_t run_merge_cost();
 
 }  // namespace tq
