@@ -50,7 +50,7 @@ void refuse_output_onto_input(const std::vector<MergeInput>& inputs, const FileI
 Failure taken_back(const Failure& f, std::optional<std::uint64_t> start, bool wrote) {
   console_flush();  // what the buffer holds goes out first, so that the cut takes it too
   if ((start && cut_stream_file(Stream::output, *start)) || !wrote) return f;
-  return Failure(f.message + "tqmerge: the index on standard output is incomplete\n", f.status);
+  return Failure(f.message + "tqmerge: the index on standard output is incomplete: do not use it\n", f.status);
 }
 
 void write_index(std::span<MergeInput> inputs) {

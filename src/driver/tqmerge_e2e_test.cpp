@@ -9,6 +9,8 @@
 
 #include "driver/merge_messages.h"
 #include "indexfile/indexline.h"
+#include "indexfile/merge.h"
+#include "testing/checks.h"
 #include "testing/lines.h"
 #include "testing/merging.h"
 #include "testing/sandbox.h"
@@ -154,15 +156,18 @@ TEST(TqmergeE2E, StandardOutputOntoAnInputIsRefused) {
   EXPECT_EQ(box.read("book.tql"), index_line("ANCHOR", 9) + good);
 }
 
+// A file that standard output cannot take whole is left as it was before the run.
 TEST(TqmergeE2E, StandardOutputThatCannotBeWritten) {
   Sandbox box;
   box.write("a.tql", good);
+  box.write("book.tql", "kept\r\n");
   testing::RunOptions opt;
   opt.stdout_to = "book.tql";
   opt.file_size_limit = 40;
   const auto r = run_tqmerge(box, {"a.tql"}, opt);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "tqmerge: cannot write standard output\n");
+  EXPECT_EQ(box.read("book.tql"), "kept\r\n");
   EXPECT_EQ(box.read("a.tql"), good);
 }
 
@@ -196,15 +201,92 @@ TEST(TqmergeE2E, ReadErrors) {
   }
 }
 
+// The smallest address space limit, in steps of 256 KB, in which tqmerge merges a
+// one-line index; 0 when it does not start under 16 MB.
+std::uint64_t smallest_memory_limit(const Sandbox& box) {
+  box.write("one.tql", index_line("ANCHOR", 9));
+  testing::RunOptions opt;
+  for (std::uint64_t kb = 1024; kb <= 16384; kb += 256) {
+    opt.memory_limit = kb * 1024;
+    if (run_tqmerge(box, {"one.tql"}, opt).status == 0) return kb * 1024;
+  }
+  return 0;
+}
+
+bool memory_limits_hold() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#endif
+  return !testing::is_windows_program(testing::tqmerge_path());
+}
+const char* no_memory_limits = "AddressSanitizer and Wine reserve more address space than any limit here allows";
+
+// An index whose lines go down, each line a run of its own: n words of `letters` letters
+// from the last down, each on page `page`.
+std::string falling_lines(int n, int letters, int page) {
+  std::string out;
+  for (int i = n - 1; i >= 0; --i) {
+    std::string word;
+    for (int k = 0, v = i; k < letters; ++k, v /= 26) word += static_cast<char>('A' + v % 26);
+    std::reverse(word.begin(), word.end());
+    out += index_line(word, page);
+  }
+  return out;
+}
+
+// 17,576 one-line runs, and the same words again with another page: each word once,
+// with both pages, in order.
+TEST(TqmergeE2E, LinesThatGoDownAreEachARun) {
+  Sandbox box;
+  box.write("down.tql", falling_lines(17576, 3, 1) + falling_lines(17576, 3, 2));
+  const std::string rising = falling_lines(17576, 3, 1);
+  std::string want;
+  for (std::size_t at = rising.size(); at > 0; at -= 27) want += rising.substr(at - 27, 25) + ",2\r\n";
+  const auto r = run_tqmerge(box, {"down.tql"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out == want) << "the merged index differs";
+}
+
+// 300,000 one-line runs (8 MB) merge within the bound of the merge's memory.
+TEST(TqmergeE2E, ManyRunsMergeWithinTheMemoryBound) {
+  if (!memory_limits_hold()) GTEST_SKIP() << no_memory_limits;
+  Sandbox box;
+  const std::uint64_t base = smallest_memory_limit(box);
+  ASSERT_GT(base, 0u) << "tqmerge does not start under 16 MB";
+  box.write("down.tql", falling_lines(300000, 4, 7));
+  testing::RunOptions opt;
+  opt.memory_limit = base + merge_memory_limit;
+  const auto r = run_tqmerge(box, {"down.tql"}, opt);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.size(), box.read("down.tql").size());
+  EXPECT_EQ(testing::index_order_problem(r.out), "");
+}
+
+// More runs than the bound allows, in one input or in all of them together: refused
+// before anything is written.
+TEST(TqmergeE2E, MoreRunsThanTheMemoryBoundAreRefused) {
+  const std::string bound = std::to_string(merge_memory_limit >> 20) + " MB";
+  Sandbox box;
+  box.write("down.tql", falling_lines(700000, 5, 1));
+  auto r = run_tqmerge(box, {"down.tql"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.starts_with("tqmerge: down.tql:")) << r.err;
+  EXPECT_TRUE(r.err.ends_with(": too many runs: merging them would take more than " + bound + "\n")) << r.err;
+
+  box.write("down.tql", falling_lines(400000, 4, 1));
+  box.write("again.tql", falling_lines(400000, 4, 2));
+  r = run_tqmerge(box, {"down.tql", "again.tql"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "tqmerge: too many runs: merging the inputs would take more than " + bound + "\n");
+}
+
 // The memory the merge needs does not grow with its input: under the smallest address
 // space limit in which it merges a one-line index, it merges an index of megabytes too.
 TEST(TqmergeE2E, MemoryDoesNotGrowWithTheIndexes) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
-#endif
-  if (testing::is_windows_program(testing::tqmerge_path())) {
-    GTEST_SKIP() << "Wine reserves more address space than any limit here allows";
-  }
+  if (!memory_limits_hold()) GTEST_SKIP() << no_memory_limits;
   // Two runs in one file, 100,000 words each: the second adds page 9002 to every word.
   std::string first_run;
   std::string second_run;
@@ -219,18 +301,13 @@ TEST(TqmergeE2E, MemoryDoesNotGrowWithTheIndexes) {
     want += index_line(word, page, ",9001,9002");
   }
   Sandbox box;
-  box.write("one.tql", index_line("ANCHOR", 9));
+  const std::uint64_t base = smallest_memory_limit(box);
+  ASSERT_GT(base, 0u) << "tqmerge does not start under 16 MB";
   box.write("big.tql", first_run + second_run);
   testing::RunOptions opt;
-  std::uint64_t kb = 1024;
-  for (; kb <= 16384; kb += 256) {
-    opt.memory_limit = kb * 1024;
-    if (run_tqmerge(box, {"one.tql"}, opt).status == 0) break;
-  }
-  ASSERT_LE(kb, 16384u) << "tqmerge does not start under 16 MB";
-  opt.memory_limit = (kb + 256) * 1024;
+  opt.memory_limit = base + 256 * 1024;
   const auto r = run_tqmerge(box, {"big.tql"}, opt);
-  EXPECT_EQ(r.status, 0) << kb << " KB: " << r.err;
+  EXPECT_EQ(r.status, 0) << base / 1024 << " KB: " << r.err;
   EXPECT_TRUE(r.out == want) << "the merged index differs";
   EXPECT_GT(first_run.size() + second_run.size(), *opt.memory_limit);  // more than it may hold
 }

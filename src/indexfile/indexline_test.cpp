@@ -5,11 +5,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
-
-#include "indexfile/indexline.h"
 
 namespace tq {
 namespace {
@@ -132,6 +131,51 @@ TEST(IndexLine, TheLongestLineARunCanWrite) {
   EXPECT_LE(line.size(), longest_index_line());
   const std::string longer = line + std::string(longest_index_line() - line.size() + 1, '0');
   EXPECT_EQ(check_index_line(longer).fault, LineFault::too_long);
+}
+
+// The fast check on lines the writer makes and on those lines with bytes changed, put
+// in or taken out: every line gets the plain check's fault and column.
+TEST(IndexLine, TheFastCheckAgreesWithThePlainCheck) {
+  std::mt19937 rng(20261226);
+  std::vector<PageStr> all;
+  for (unsigned v = 0; v <= UINT16_MAX; ++v) all.push_back(format_page(static_cast<std::uint16_t>(v)));
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  static constexpr char odd[] = {'0', '1', '5', '9', ',', ' ', '*', '-', 'A', 'z', '\0', '\r'};
+  std::uniform_int_distribution<std::size_t> page(0, all.size() - 1);
+  std::uniform_int_distribution<std::size_t> count(1, 12);
+  std::uniform_int_distribution<int> edit(0, 5);
+  for (int round = 0; round < 40000; ++round) {
+    std::set<std::size_t> picked;
+    for (std::size_t n = count(rng); n > 0; --n) picked.insert(page(rng));
+    std::string line;
+    for (const std::size_t p : picked) {
+      const std::string_view ps(all[p].data(), pnum_len);
+      if (line.empty()) {
+        append_line_start(line, word20(round % 2 ? "LANTERN" : "ABCDEFGHIJKLMNOPQRST"), ps);
+      } else {
+        append_further_page(line, ps);
+      }
+    }
+    ASSERT_EQ(check_index_line(line).fault, LineFault::none) << line;
+    const int edits = edit(rng);  // none for a sixth of the lines
+    for (int e = 0; e < edits; ++e) {
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(0, line.size() - 1)(rng);
+      const char c = odd[std::uniform_int_distribution<std::size_t>(0, sizeof odd - 1)(rng)];
+      const std::size_t comma = line.find(',', at);
+      switch (e % 4) {
+        case 0: line[at] = c; break;
+        case 1: line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), c); break;
+        case 2: line.erase(at, 1); break;
+        default:  // a page given twice
+          if (comma != std::string::npos) line.insert(comma, line.substr(comma, line.find(',', comma + 1) - comma));
+      }
+    }
+    const LineCheck fast = check_index_line(line);
+    const LineCheck plain = check_index_line_plain(line);
+    ASSERT_EQ(fast.fault, plain.fault) << "[" << line << "]";
+    ASSERT_EQ(fast.column, plain.column) << "[" << line << "]";
+  }
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ struct RunStart {
 };
 
 struct MergeInput {
-  std::string name;  // as given, for messages
+  std::string name;  // as given: for messages, and to tell that it still names the file
   InputFile file;
   std::vector<RunStart> runs;
   std::uint64_t checked = 0;  // the bytes find_runs read: the file's length then

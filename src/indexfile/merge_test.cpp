@@ -1,12 +1,20 @@
-// One word's lines from several runs merged into one line.
+// One word's lines from several runs merged into one line; runs of files given as
+// byte ranges merged without a checking pass.
 #include "indexfile/merge.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/failure.h"
 #include "indexfile/indexline.h"
+#include "indexfile/wordmerge.h"
+#include "testing/sandbox.h"
 
 namespace tq {
 namespace {
@@ -42,6 +50,110 @@ TEST(MergeWordLines, EveryPageOnceInPageStringOrder) {
     std::string out;
     merge_word_lines(views, out);
     EXPECT_EQ(out, line("WORD", c.want) + "\r\n") << c.what;
+  }
+}
+
+// Random pages, given out to lines apart (each line a stretch of the pages, as parts of a
+// book have them) or at random: the merged line is the writer's line of all of them.
+TEST(MergeWordLines, AnyPagesAsTheWriterWouldListThem) {
+  std::vector<std::string> all;
+  for (unsigned v = 0; v <= UINT16_MAX; ++v) all.emplace_back(format_page(static_cast<std::uint16_t>(v)).data(), 4);
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  std::mt19937 rng(1226);
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t n_lines = std::uniform_int_distribution<std::size_t>(2, 9)(rng);
+    const bool apart = round % 2 == 0;
+    std::vector<std::set<std::string>> pages(n_lines);
+    std::set<std::string> every;
+    const std::size_t n_pages = std::uniform_int_distribution<std::size_t>(n_lines, 60)(rng);
+    const std::size_t from = std::uniform_int_distribution<std::size_t>(0, all.size() - n_pages)(rng);
+    for (std::size_t k = 0; k < n_pages; ++k) {
+      const std::string& page = all[from + k * (round % 3 + 1) % (all.size() - from)];
+      const std::size_t line = apart ? k * n_lines / n_pages : std::uniform_int_distribution<std::size_t>(0, n_lines - 1)(rng);
+      pages[line].insert(page);
+      every.insert(page);
+    }
+    std::vector<std::string> lines;
+    for (const auto& set : pages) {
+      if (set.empty()) continue;
+      std::string l;
+      for (const std::string& p : set) l.empty() ? append_line_start(l, "WORD                ", p) : append_further_page_plain(l, p);
+      lines.push_back(l);
+    }
+    std::shuffle(lines.begin(), lines.end(), rng);
+    std::string want;
+    for (const std::string& p : every) want.empty() ? append_line_start(want, "WORD                ", p) : append_further_page_plain(want, p);
+    std::vector<std::string_view> views(lines.begin(), lines.end());
+    std::string out;
+    merge_word_lines(views, out);
+    ASSERT_EQ(out, want + "\r\n") << round;
+  }
+}
+
+// Lines of a file that changed since it was checked: the merge names the line and reads
+// no byte outside it.
+TEST(MergeWordLines, LinesThatAreNoLongerIndexLinesAreNamed) {
+  const std::string good = line("WORD", "   3,7");
+  const std::string bad[] = {line("WORD", "   5,x"), line("WORD", "   5,"), line("WORD", "  x5"),
+                             line("WORD", "   5,,9"), line("WORD", "   5 9"), "WORD"};
+  for (const std::string& b : bad) {
+    for (const bool first : {true, false}) {
+      const std::vector<std::string_view> lines =
+          first ? std::vector<std::string_view>{b, good} : std::vector<std::string_view>{good, b};
+      WordMerger merger;
+      std::string out;
+      EXPECT_EQ(merger.merge(lines, out), first ? 0u : 1u) << b;
+    }
+  }
+}
+
+// Runs of a file given as ranges: the index merge_runs gives, from any thread at once.
+TEST(MergeRanges, RangesMergeAsTheirRunsDo) {
+  std::string runs[3];
+  for (int n = 0; n < 3000; ++n) {
+    std::string word = "A";
+    for (int k = 0, v = n; k < 3; ++k, v /= 26) word += static_cast<char>('A' + v % 26);
+    std::reverse(word.begin() + 1, word.end());
+    const int run = n % 3;
+    runs[run] += line(word, run == 0 ? "   1,2" : run == 1 ? "   3" : "****") + "\r\n";
+  }
+  // A line longer than a range's first buffer, in the last run.
+  std::string longest = line("ZZZZ", "   1");
+  for (int p = 2; p < 9000; ++p) {
+    longest += ',';  // in steps: GCC 12 warns wrongly about "," + string
+    longest += std::to_string(p);
+  }
+  runs[2] += longest + "\n";
+  testing::Sandbox box;
+  box.write("a.tql", runs[0] + runs[1] + runs[2]);
+  MergeInput in;
+  in.name = box.path("a.tql");  // the name finds the file again
+  ASSERT_TRUE(in.file.open(box.path("a.tql")));
+  find_runs(in, "test");
+  ASSERT_EQ(in.runs.size(), 3u);
+  std::string want;
+  merge_runs(std::span<MergeInput>(&in, 1), "test", [&](std::string_view l) { want += l; });
+  ASSERT_NE(want.find(longest + "\r\n"), std::string::npos);
+
+  const std::uint64_t b1 = runs[0].size(), b2 = b1 + runs[1].size(), end = b2 + runs[2].size();
+  const std::vector<MergeRange> ranges = {{"a.tql", &in.file, b2, end}, {"a.tql", &in.file, 0, b1},
+                                          {"a.tql", &in.file, b1, b2}};
+  std::string got[4];
+  std::vector<std::thread> threads;
+  for (std::string& g : got) {
+    threads.emplace_back([&] { merge_ranges(ranges, "test", [&](std::string_view l) { g += l; }); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const std::string& g : got) EXPECT_TRUE(g == want);
+
+  // A range past the end of the file ends early.
+  const std::vector<MergeRange> past = {{"a.tql", &in.file, b2, end + 10}};
+  try {
+    merge_ranges(past, "test", [](std::string_view) {});
+    ADD_FAILURE() << "no failure";
+  } catch (const Failure& f) {
+    EXPECT_EQ(f.message, "test: a.tql changed while it was read\n");
   }
 }
 

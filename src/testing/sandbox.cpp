@@ -131,8 +131,8 @@ Files Sandbox::files() const {
 namespace {
 
 // Reads both pipes to their ends (either may be -1), killing the child when time is up.
-void drain(int out_fd, int err_fd, RunResult& r, pid_t child,
-           std::optional<std::chrono::microseconds> kill_after) {
+void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std::chrono::microseconds> kill_after,
+           const std::function<void(int)>& while_running) {
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + kill_after.value_or(std::chrono::microseconds(0));
   bool pending_kill = kill_after.has_value();
@@ -150,6 +150,14 @@ void drain(int out_fd, int err_fd, RunResult& r, pid_t child,
       } else {
         wait.tv_sec = static_cast<time_t>(left.count() / 1000000000);
         wait.tv_nsec = static_cast<long>(left.count() % 1000000000);
+        timeout = &wait;
+      }
+    }
+    if (while_running) {
+      while_running(child);
+      const timespec tick{0, 1000000};
+      if (!timeout || wait.tv_sec > 0 || wait.tv_nsec > tick.tv_nsec) {
+        wait = tick;
         timeout = &wait;
       }
     }
@@ -249,7 +257,7 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   if (err_pipe[1] >= 0) ::close(err_pipe[1]);
 
   RunResult r;
-  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after);
+  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after, opt.while_running);
   int wstatus = 0;
   while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
   }

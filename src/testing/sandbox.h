@@ -3,6 +3,7 @@
 // and reports the exact console bytes, the exit status and every file left behind.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ struct RunOptions {
   // Directories outside the sandbox that the run may write in all the same: a launcher's
   // own state (an emulator's prefix, its server's socket directory).
   std::vector<std::string> writable;
+  // Called about every millisecond while the run goes on, with the process id of what
+  // was started (the wrapper, when there is one): for a test that acts at a moment of
+  // the run that it watches for.
+  std::function<void(int pid)> while_running;
 };
 
 struct RunResult {

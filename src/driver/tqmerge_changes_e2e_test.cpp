@@ -1,0 +1,204 @@
+// tqmerge on an input that changes between its two passes, made for real: strace stops
+// the program at each of its reads of the input, and the change is made at the stop
+// that follows the read which found the end of the file, the end of the checking pass.
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/lines.h"
+#include "testing/merging.h"
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+using testing::index_line;
+using testing::RunOptions;
+using testing::RunResult;
+using testing::Sandbox;
+
+// The processes whose parent is pid.
+std::vector<int> children_of(int pid) {
+  std::vector<int> out;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return out;
+  while (const dirent* e = ::readdir(proc)) {
+    const int child = std::atoi(e->d_name);
+    if (child <= 0) continue;
+    std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (name) state ppid ...": the name may hold blanks, so read after its ')'.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    int parent = 0;
+    if (rest >> state >> parent && parent == pid) out.push_back(child);
+  }
+  ::closedir(proc);
+  return out;
+}
+
+// Runs tqmerge with every read of input stopped until the test lets it go on; change is
+// made at the stop after the first read that returned no byte (the end of the checking
+// pass), or `later` reads after it. Sets traced to whether strace is there, and changed
+// to whether the change was made.
+RunResult run_changed(const Sandbox& box, const std::vector<std::string>& args, const std::string& input,
+                      const std::function<void()>& change, int later, RunOptions opt, bool& traced, bool& changed) {
+  const std::string strace = testing::find_program("strace");
+  traced = !strace.empty();
+  changed = false;
+  if (!traced) return {};
+  const std::string log = box.path("reads.log");
+  opt.wrapper = {strace, "-o", log, "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", box.path(input), "-e",
+                 "trace=pread64", "-e", "inject=pread64:signal=SIGSTOP"};
+  std::size_t stops_handled = 0;
+  opt.while_running = [&](int tracer) {
+    std::ifstream in(log);
+    std::size_t stops = 0;
+    int after_end = -1;  // reads since the first that found the end of the file
+    for (std::string line; std::getline(in, line);) {
+      if (line.starts_with("pread64(") && (after_end >= 0 || line.ends_with(" = 0"))) ++after_end;
+      if (line == "--- stopped by SIGSTOP ---") ++stops;
+    }
+    if (stops == stops_handled) return;
+    stops_handled = stops;
+    if (after_end == later && !changed) {
+      change();
+      changed = true;
+    }
+    for (const int pid : children_of(tracer)) ::kill(pid, SIGCONT);
+  };
+  const RunResult r = testing::run_tqmerge(box, args, opt);
+  box.remove("reads.log");
+  return r;
+}
+
+// One run of 6,000 lines of 36 bytes (216 KB, more than the merge reads of a run at once) and
+// another input beside it.
+std::string big_index() {
+  std::string out;
+  for (int n = 0; n < 6000; ++n) {
+    std::string word = "B";
+    for (int k = 0, v = n; k < 4; ++k, v /= 26) word += static_cast<char>('A' + v % 26);
+    std::reverse(word.begin() + 1, word.end());
+    out += index_line(word, n % 900 + 1, ",901,1203");
+  }
+  return out;
+}
+const std::string small_index = index_line("ANCHOR", 4) + index_line("BAAAA", 2, ",7");
+const std::string merged = [] {
+  std::string b = big_index();
+  return index_line("ANCHOR", 4) + index_line("BAAAA", 1, ",2,7,901,1203") + b.substr(b.find("\r\n") + 2);
+}();
+
+struct Change {
+  const char* what;
+  std::function<void(const Sandbox&)> make;
+  int later;  // reads of the merge after the end of the checking pass
+  bool late;  // found only when the merge reads the changed bytes, after lines went out
+};
+
+const Change changes[] = {
+    {"cut at a line boundary", [](const Sandbox& box) { std::filesystem::resize_file(box.path("big.tql"), 36 * 3000); },
+     0, false},
+    {"cut inside the last line",
+     [](const Sandbox& box) { std::filesystem::resize_file(box.path("big.tql"), big_index().size() - 5); }, 0, false},
+    {"a line added", [](const Sandbox& box) { box.write("big.tql", big_index() + index_line("ZEBRA", 3)); }, 0, false},
+    // The same length, every line still an index line in order: only the bytes tell.
+    {"a page rewritten in place",
+     [](const Sandbox& box) {
+       std::fstream f(box.path("big.tql"), std::ios::in | std::ios::out | std::ios::binary);
+       f.seekp(static_cast<std::streamoff>(big_index().size() - 6));  // the last line's last page
+       f.write("1202", 4);
+     },
+     0, true},
+    // Another file of the same bytes put in its place: what was checked is not what the
+    // name now holds.
+    {"another file under its name",
+     [](const Sandbox& box) {
+       box.write("new.tql", big_index());
+       std::filesystem::rename(box.path("new.tql"), box.path("big.tql"));
+     },
+     0, false},
+    // After the merge's first read of it: the run ends early.
+    {"cut while it is merged", [](const Sandbox& box) { std::filesystem::resize_file(box.path("big.tql"), 36 * 3000); },
+     1, true},
+};
+
+// Standard output an ordinary file: left as it was before the run.
+TEST(TqmergeChangesE2E, AChangedInputLeavesTheOutputFileAsItWas) {
+  ASSERT_EQ(big_index().size(), 6000u * 36);
+  for (const Change& c : changes) {
+    Sandbox box;
+    box.write("big.tql", big_index());
+    box.write("small.tql", small_index);
+    box.write("book.tql", "kept from before\r\n");
+    RunOptions opt;
+    opt.stdout_to = "book.tql";
+    bool traced = false;
+    bool changed = false;
+    const RunResult r =
+        run_changed(box, {"small.tql", "big.tql"}, "big.tql", [&] { c.make(box); }, c.later, opt, traced, changed);
+    if (!traced) GTEST_SKIP() << "strace is not installed";
+    ASSERT_TRUE(changed) << c.what;
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err, "tqmerge: big.tql changed while it was read\n") << c.what;
+    EXPECT_EQ(box.read("book.tql"), "kept from before\r\n") << c.what;
+    EXPECT_EQ(box.read("small.tql"), small_index);
+  }
+}
+
+// Standard output a pipe: what went out stays (the changed line too, here), and the
+// message says it is not the index.
+TEST(TqmergeChangesE2E, AChangedInputMarksThePipedOutputIncomplete) {
+  for (const Change& c : changes) {
+    Sandbox box;
+    box.write("big.tql", big_index());
+    box.write("small.tql", small_index);
+    bool traced = false;
+    bool changed = false;
+    const RunResult r =
+        run_changed(box, {"small.tql", "big.tql"}, "big.tql", [&] { c.make(box); }, c.later, {}, traced, changed);
+    if (!traced) GTEST_SKIP() << "strace is not installed";
+    ASSERT_TRUE(changed) << c.what;
+    EXPECT_EQ(r.status, 1) << c.what;
+    if (c.late) {
+      EXPECT_FALSE(r.out.empty()) << c.what;
+      EXPECT_EQ(r.err,
+                "tqmerge: big.tql changed while it was read\n"
+                "tqmerge: the index on standard output is incomplete: do not use it\n")
+          << c.what;
+    } else {
+      EXPECT_EQ(r.out, "") << c.what;  // found before any line went out
+      EXPECT_EQ(r.err, "tqmerge: big.tql changed while it was read\n") << c.what;
+    }
+  }
+}
+
+// The same stops with nothing changed: the index as always.
+TEST(TqmergeChangesE2E, StopsBetweenThePassesAloneChangeNothing) {
+  Sandbox box;
+  box.write("big.tql", big_index());
+  box.write("small.tql", small_index);
+  bool traced = false;
+  bool changed = false;
+  const RunResult r = run_changed(box, {"small.tql", "big.tql"}, "big.tql", [] {}, 0, {}, traced, changed);
+  if (!traced) GTEST_SKIP() << "strace is not installed";
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out == merged) << "the merged index differs";
+}
+
+}  // namespace
+}  // namespace tq
