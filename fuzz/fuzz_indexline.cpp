@@ -1,5 +1,5 @@
-// Fuzz target: index lines read back. Every line of the input (split at LF) is checked;
-// an accepted line must be exactly what the index writer makes of the page strings read
+// Fuzz target: index lines read back. Every line of the input (split at LF) is checked,
+// the fast check giving the plain check's fault and column; an accepted line must be exactly what the index writer makes of the page strings read
 // from it, ascending and distinct; a refused one names a column within or just past it.
 // The accepted lines merged as one word's must give an accepted line of all their pages.
 #include <algorithm>
@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line = rest.substr(0, lf);
     rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
     const tq::LineCheck c = tq::check_index_line(line);
+    const tq::LineCheck plain = tq::check_index_line_plain(line);
+    FUZZ_CHECK(c.fault == plain.fault && c.column == plain.column);
     if (c.fault == tq::LineFault::none) {
       for (const std::string& p : pages_of(line)) all_pages.insert(p);
       accepted.push_back(line);

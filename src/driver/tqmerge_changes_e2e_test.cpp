@@ -48,12 +48,20 @@ std::vector<int> children_of(int pid) {
   return out;
 }
 
+// The offset a read as strace shows it was made at: "pread64(3, "..."..., 16384, 0) = 16384".
+std::string read_offset(const std::string& line) {
+  const std::size_t end = line.rfind(") = ");
+  const std::size_t comma = line.rfind(", ", end);
+  return end == std::string::npos || comma == std::string::npos ? "" : line.substr(comma + 2, end - comma - 2);
+}
+
 // Runs tqmerge with every read of input stopped until the test lets it go on; change is
 // made at the stop after the first read that returned no byte (the end of the checking
-// pass), or `later` reads after it. Sets traced to whether strace is there, and changed
-// to whether the change was made.
+// pass), or with `during`, after the merge's first read that is not at the start of the
+// file (it has read the start already: Wine reads a file's first bytes too when it opens
+// it). Sets traced to whether strace is there, and changed to whether the change was made.
 RunResult run_changed(const Sandbox& box, const std::vector<std::string>& args, const std::string& input,
-                      const std::function<void()>& change, int later, RunOptions opt, bool& traced, bool& changed) {
+                      const std::function<void()>& change, bool during, RunOptions opt, bool& traced, bool& changed) {
   const std::string strace = testing::find_program("strace");
   traced = !strace.empty();
   changed = false;
@@ -65,14 +73,18 @@ RunResult run_changed(const Sandbox& box, const std::vector<std::string>& args, 
   opt.while_running = [&](int tracer) {
     std::ifstream in(log);
     std::size_t stops = 0;
-    int after_end = -1;  // reads since the first that found the end of the file
+    bool at_end = false;  // the checking pass has read to the end of the file
+    bool now = false;     // the read before the last stop is the one to change after
     for (std::string line; std::getline(in, line);) {
-      if (line.starts_with("pread64(") && (after_end >= 0 || line.ends_with(" = 0"))) ++after_end;
+      if (line.starts_with("pread64(")) {
+        now = !at_end ? line.ends_with(" = 0") && !during : during && read_offset(line) != "0";
+        at_end = at_end || line.ends_with(" = 0");
+      }
       if (line == "--- stopped by SIGSTOP ---") ++stops;
     }
     if (stops == stops_handled) return;
     stops_handled = stops;
-    if (after_end == later && !changed) {
+    if (now && !changed) {
       change();
       changed = true;
     }
@@ -104,16 +116,16 @@ const std::string merged = [] {
 struct Change {
   const char* what;
   std::function<void(const Sandbox&)> make;
-  int later;  // reads of the merge after the end of the checking pass
-  bool late;  // found only when the merge reads the changed bytes, after lines went out
+  bool during;  // made while the merge reads the input, not before
+  bool late;    // found only when the merge reads the changed bytes, after lines went out
 };
 
 const Change changes[] = {
     {"cut at a line boundary", [](const Sandbox& box) { std::filesystem::resize_file(box.path("big.tql"), 36 * 3000); },
-     0, false},
+     false, false},
     {"cut inside the last line",
-     [](const Sandbox& box) { std::filesystem::resize_file(box.path("big.tql"), big_index().size() - 5); }, 0, false},
-    {"a line added", [](const Sandbox& box) { box.write("big.tql", big_index() + index_line("ZEBRA", 3)); }, 0, false},
+     [](const Sandbox& box) { std::filesystem::resize_file(box.path("big.tql"), big_index().size() - 5); }, false, false},
+    {"a line added", [](const Sandbox& box) { box.write("big.tql", big_index() + index_line("ZEBRA", 3)); }, false, false},
     // The same length, every line still an index line in order: only the bytes tell.
     {"a page rewritten in place",
      [](const Sandbox& box) {
@@ -121,7 +133,7 @@ const Change changes[] = {
        f.seekp(static_cast<std::streamoff>(big_index().size() - 6));  // the last line's last page
        f.write("1202", 4);
      },
-     0, true},
+     false, true},
     // Another file of the same bytes put in its place: what was checked is not what the
     // name now holds.
     {"another file under its name",
@@ -129,14 +141,18 @@ const Change changes[] = {
        box.write("new.tql", big_index());
        std::filesystem::rename(box.path("new.tql"), box.path("big.tql"));
      },
-     0, false},
+     false, false},
     // After the merge's first read of it: the run ends early.
     {"cut while it is merged", [](const Sandbox& box) { std::filesystem::resize_file(box.path("big.tql"), 36 * 3000); },
-     1, true},
+     true, true},
 };
 
 // Standard output an ordinary file: left as it was before the run.
 TEST(TqmergeChangesE2E, AChangedInputLeavesTheOutputFileAsItWas) {
+  if (testing::is_windows_program(testing::tqmerge_path())) {
+    GTEST_SKIP() << "Wine cannot cut a standard output it was handed as a Unix descriptor "
+                    "(SetEndOfFile fails with ERROR_INVALID_HANDLE)";
+  }
   ASSERT_EQ(big_index().size(), 6000u * 36);
   for (const Change& c : changes) {
     Sandbox box;
@@ -148,12 +164,12 @@ TEST(TqmergeChangesE2E, AChangedInputLeavesTheOutputFileAsItWas) {
     bool traced = false;
     bool changed = false;
     const RunResult r =
-        run_changed(box, {"small.tql", "big.tql"}, "big.tql", [&] { c.make(box); }, c.later, opt, traced, changed);
+        run_changed(box, {"small.tql", "big.tql"}, "big.tql", [&] { c.make(box); }, c.during, opt, traced, changed);
     if (!traced) GTEST_SKIP() << "strace is not installed";
     ASSERT_TRUE(changed) << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.err, "tqmerge: big.tql changed while it was read\n") << c.what;
-    EXPECT_EQ(box.read("book.tql"), "kept from before\r\n") << c.what;
+    EXPECT_TRUE(box.read("book.tql") == "kept from before\r\n") << c.what;
     EXPECT_EQ(box.read("small.tql"), small_index);
   }
 }
@@ -168,7 +184,7 @@ TEST(TqmergeChangesE2E, AChangedInputMarksThePipedOutputIncomplete) {
     bool traced = false;
     bool changed = false;
     const RunResult r =
-        run_changed(box, {"small.tql", "big.tql"}, "big.tql", [&] { c.make(box); }, c.later, {}, traced, changed);
+        run_changed(box, {"small.tql", "big.tql"}, "big.tql", [&] { c.make(box); }, c.during, {}, traced, changed);
     if (!traced) GTEST_SKIP() << "strace is not installed";
     ASSERT_TRUE(changed) << c.what;
     EXPECT_EQ(r.status, 1) << c.what;
@@ -192,7 +208,7 @@ TEST(TqmergeChangesE2E, StopsBetweenThePassesAloneChangeNothing) {
   box.write("small.tql", small_index);
   bool traced = false;
   bool changed = false;
-  const RunResult r = run_changed(box, {"small.tql", "big.tql"}, "big.tql", [] {}, 0, {}, traced, changed);
+  const RunResult r = run_changed(box, {"small.tql", "big.tql"}, "big.tql", [] {}, false, {}, traced, changed);
   if (!traced) GTEST_SKIP() << "strace is not installed";
   EXPECT_TRUE(changed);
   EXPECT_EQ(r.status, 0);

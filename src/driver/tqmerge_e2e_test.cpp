@@ -167,7 +167,10 @@ TEST(TqmergeE2E, StandardOutputThatCannotBeWritten) {
   const auto r = run_tqmerge(box, {"a.tql"}, opt);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "tqmerge: cannot write standard output\n");
-  EXPECT_EQ(box.read("book.tql"), "kept\r\n");
+  // Wine cannot cut a standard output it was handed as a Unix descriptor.
+  if (!testing::is_windows_program(testing::tqmerge_path())) {
+    EXPECT_EQ(box.read("book.tql"), "kept\r\n");
+  }
   EXPECT_EQ(box.read("a.tql"), good);
 }
 
