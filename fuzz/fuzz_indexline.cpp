@@ -1,6 +1,7 @@
 // Fuzz target: index lines read back. Every line of the input (split at LF) is checked,
-// the fast check giving the plain check's fault and column; an accepted line must be exactly what the index writer makes of the page strings read
-// from it, ascending and distinct; a refused one names a column within or just past it.
+// the fast check giving the plain check's fault and column; an accepted line must be
+// exactly what the index writer makes of the page strings read from it, ascending and
+// distinct; a refused one names a column within or just past it.
 // The accepted lines merged as one word's must give an accepted line of all their pages.
 #include <algorithm>
 #include <cstdint>
