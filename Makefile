@@ -62,7 +62,8 @@ windows-test: windows all
 
 # A release build of its own, with the benchmarks, and a release build of the program
 # as it was at BENCH_REFERENCE (in a git checkout); the micro-benchmarks first, then the
-# whole program against the reference's output and against cat and wc.
+# whole program against the reference's output and against cat and wc, then the merge
+# against sort.
 bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTALQUILL_TESTS=OFF -DTALQUILL_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
@@ -76,6 +77,7 @@ bench:
 	$(BENCH_BUILD)/talquill_microbench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/talquill_bench $(BENCH_BUILD)/talquill $(BENCH_RUNS) \
 	  $$([ -x $(BENCH_BUILD)/reference/build/talquill ] && echo $(BENCH_BUILD)/reference/build/talquill)
+	$(BENCH_BUILD)/talquill_merge_bench $(BENCH_BUILD)/talquill $(BENCH_BUILD)/tqmerge $(BENCH_RUNS)
 
 # The benchmarks built, not run: with CXX=clang++ too, as CI does.
 bench-build:

@@ -25,7 +25,9 @@ const std::string_view merge_help_text =
     "\n"
     "Exit status: 0 when the index is written; 1 when an input cannot be read or holds\n"
     "a line that is not an index line (the message names its file, line and column),\n"
-    "or standard output is one of the inputs or cannot be written.\n";
+    "an input changed while it was read or holds more runs than the merge can hold,\n"
+    "or standard output is one of the inputs or cannot be written. A file on standard\n"
+    "output is then left as it was before the run.\n";
 
 const std::string_view merge_version_text =
     "tqmerge (TALLYQUILL) " TALQUILL_VERSION "\n"
