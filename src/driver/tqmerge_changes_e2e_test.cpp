@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/checks.h"
 #include "testing/lines.h"
 #include "testing/merging.h"
 #include "testing/sandbox.h"
@@ -134,6 +135,14 @@ const Change changes[] = {
        f.write("1202", 4);
      },
      false, true},
+    // Two lines' words swapped near the end: found at the first that is out of order.
+    {"words put out of order in place",
+     [](const Sandbox& box) {
+       std::fstream f(box.path("big.tql"), std::ios::in | std::ios::out | std::ios::binary);
+       f.seekp(static_cast<std::streamoff>(big_index().size() - 36 - 36 + 4));
+       f.write("T", 1);  // BAIWS becomes BAIWT, the word of the line after it
+     },
+     false, true},
     // Another file of the same bytes put in its place: what was checked is not what the
     // name now holds.
     {"another file under its name",
@@ -190,6 +199,7 @@ TEST(TqmergeChangesE2E, AChangedInputMarksThePipedOutputIncomplete) {
     EXPECT_EQ(r.status, 1) << c.what;
     if (c.late) {
       EXPECT_FALSE(r.out.empty()) << c.what;
+      EXPECT_EQ(testing::index_order_problem(r.out), "") << c.what;  // what went out is in order
       EXPECT_EQ(r.err,
                 "tqmerge: big.tql changed while it was read\n"
                 "tqmerge: the index on standard output is incomplete: do not use it\n")

@@ -127,7 +127,7 @@ void merge_runs(std::span<MergeInput> inputs, std::string_view program, const Li
     fail(std::string(program) + ": too many runs: merging the inputs would take more than " + memory_limit_text() +
          "\n");
   }
-  for (const MergeInput& in : inputs) expect_unchanged(in, program);
+  for (const MergeInput& in : inputs) expect_unchanged(in, program);  // since the checking pass
   std::vector<std::string_view> names;
   for (const MergeInput& in : inputs) names.push_back(in.name);
   RunMerge merge(program, names, false);
@@ -159,7 +159,7 @@ void merge_runs(std::span<MergeInput> inputs, std::string_view program, const Li
     }
   }
   merge.run(sink);
-  for (const MergeInput& in : inputs) expect_unchanged(in, program);
+  for (const MergeInput& in : inputs) expect_unchanged(in, program);  // during the merge
 }
 
 void merge_ranges(std::span<const MergeRange> ranges, std::string_view program, const LineSink& sink) {

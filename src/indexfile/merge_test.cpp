@@ -35,6 +35,7 @@ TEST(MergeWordLines, EveryPageOnceInPageStringOrder) {
       {"parts one after the other", {"  41,42", "   1,2,40"}, "   1,2,40,41,42"},
       {"interleaved", {"   2,4,6", "   1,3,5,7"}, "   1,2,3,4,5,6,7"},
       {"a page in both once", {"   5,9", "   5,6", "   9"}, "   5,6,9"},
+      {"one line's last page the next one's first", {"   5,7", "   1,5"}, "   1,5,7"},
       {"first page from a later line", {" 100,200", "  12,15"}, "  12,15,100,200"},
       // Byte order of page strings: one-digit pages, then -5, then 10; **** before 1000.
       {"negative pages", {"  10", "   3", "  -5"}, "   3,65531,10"},
