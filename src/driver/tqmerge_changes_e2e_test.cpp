@@ -151,6 +151,9 @@ const Change changes[] = {
        std::filesystem::rename(box.path("new.tql"), box.path("big.tql"));
      },
      false, false},
+    // While the merge reads it: found at the end of the merge, all lines written.
+    {"a line added while it is merged",
+     [](const Sandbox& box) { box.write("big.tql", big_index() + index_line("ZEBRA", 3)); }, true, true},
     // After the merge's first read of it: the run ends early.
     {"cut while it is merged", [](const Sandbox& box) { std::filesystem::resize_file(box.path("big.tql"), 36 * 3000); },
      true, true},

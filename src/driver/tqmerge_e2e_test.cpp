@@ -189,18 +189,37 @@ TEST(TqmergeE2E, ClosedStandardOutput) {
   EXPECT_EQ(box.read("a.tql"), good);
 }
 
-// A read error while checking the input, and while merging it: nothing is written.
+// A read error while checking the input, and while merging it: before anything is
+// written, or, in an index larger than the merge reads at once, after lines went out.
 TEST(TqmergeE2E, ReadErrors) {
-  for (const int from : {1, 3}) {
+  // 8,000 lines of 37 bytes: the checking pass reads them in 6 reads (Wine reads a few
+  // bytes more when it opens the file, and twice when the merge looks it up by name
+  // again), the merge in reads of 16 KB, so the 12th read fails once lines have gone out.
+  std::string large;
+  for (int n = 0; n < 8000; ++n) {
+    std::string word = "W";
+    for (int k = 0, v = n; k < 3; ++k, v /= 26) word += static_cast<char>('A' + v % 26);
+    std::reverse(word.begin() + 1, word.end());
+    large += index_line(word, n % 9000 + 1, ",9001,9002");
+  }
+  struct Case {
+    const std::string* bytes;
+    int from;  // the first read that fails: the checking pass reads a small file twice
+    bool late;
+  };
+  for (const Case c : {Case{&good, 1, false}, Case{&good, 3, false}, Case{&large, 12, true}}) {
     Sandbox box;
-    box.write("a.tql", good);
+    box.write("a.tql", *c.bytes);
     testing::RunOptions opt;
-    opt.wrapper = testing::failing_call("pread64", box.path("a.tql"), "EIO", from);
+    opt.wrapper = testing::failing_call("pread64", box.path("a.tql"), "EIO", c.from);
     if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed";
     const auto r = run_tqmerge(box, {"a.tql"}, opt);
-    EXPECT_EQ(r.status, 1) << from;
-    EXPECT_EQ(r.out, "") << from;
-    EXPECT_EQ(r.err, "tqmerge: cannot read a.tql\n") << from;
+    EXPECT_EQ(r.status, 1) << c.from;
+    EXPECT_EQ(r.out.empty(), !c.late) << c.from;
+    EXPECT_EQ(r.err, c.late ? "tqmerge: cannot read a.tql\ntqmerge: the index on standard output is incomplete: do "
+                              "not use it\n"
+                            : "tqmerge: cannot read a.tql\n")
+        << c.from;
   }
 }
 

@@ -130,7 +130,7 @@ void merge_runs(std::span<MergeInput> inputs, std::string_view program, const Li
   for (const MergeInput& in : inputs) expect_unchanged(in, program);  // since the checking pass
   std::vector<std::string_view> names;
   for (const MergeInput& in : inputs) names.push_back(in.name);
-  RunMerge merge(program, names, false);
+  RunMerge merge(program, names, static_cast<std::size_t>(runs), false);
   const auto arena = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(buffers));
   char* free = arena.get();
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -171,7 +171,7 @@ void merge_ranges(std::span<const MergeRange> ranges, std::string_view program, 
   std::vector<std::string_view> names;
   names.reserve(ranges.size());
   for (const MergeRange& r : ranges) names.push_back(r.name);
-  RunMerge merge(program, names, true);
+  RunMerge merge(program, names, ranges.size(), true);
   const auto arena = std::make_unique_for_overwrite<char[]>(buffers);
   char* free = arena.get();
   for (std::size_t i = 0; i < ranges.size(); ++i) {

@@ -25,8 +25,11 @@ struct Later {
 
 }  // namespace
 
-RunMerge::RunMerge(std::string_view program, std::span<const std::string_view> names, bool may_grow)
+RunMerge::RunMerge(std::string_view program, std::span<const std::string_view> names, std::size_t runs,
+                   bool may_grow)
     : program_(program), names_(names), may_grow_(may_grow) {
+  cursors_.reserve(runs);
+  heap_.reserve(runs);
   out_.reserve(longest_index_line() + index_line_end.size());
 }
 
@@ -56,7 +59,6 @@ void RunMerge::fail_changed(const Cursor& c) const {
 }
 
 void RunMerge::run(const LineSink& sink) {
-  heap_.reserve(cursors_.size());
   for (std::uint32_t r = 0; r < cursors_.size(); ++r) {
     if (advance(r, std::nullopt)) heap_.push_back(entry(r));
   }

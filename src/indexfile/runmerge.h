@@ -20,9 +20,10 @@ namespace tq {
 
 class RunMerge {
  public:
-  // names: of the files, for messages. may_grow: a line longer than its run's buffer
-  // gets a larger one; else it means that the file has changed.
-  RunMerge(std::string_view program, std::span<const std::string_view> names, bool may_grow);
+  // names: of the files, for messages. runs: how many add_run will give. may_grow: a
+  // line longer than its run's buffer gets a larger one; else it means that the file
+  // has changed.
+  RunMerge(std::string_view program, std::span<const std::string_view> names, std::size_t runs, bool may_grow);
 
   // A run: the stretch from begin to end of the file, whose lines are checked to hold
   // the digest when it is given, read through buffer.
