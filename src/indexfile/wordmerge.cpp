@@ -51,15 +51,16 @@ std::size_t WordMerger::merge(std::span<const std::string_view> lines, std::stri
   return lines.size();
 }
 
-// The page after `page` in its line; false at the line's end or at a number that is no
+// The page after `page` in its line: end at the line's end, bad at a number that is no
 // page.
-bool WordMerger::next_page(std::string_view line, Page& page) {
+WordMerger::Next WordMerger::next_page(std::string_view line, Page& page) {
   const std::size_t at = page.len == 0 ? further_at : page.at + page.len;
-  if (at >= line.size() || line[at] != ',') return false;
+  if (at == line.size()) return Next::end;
+  if (line[at] != ',') return Next::bad;
   const auto next = further_page_at(line.substr(at + 1));
-  if (!next) return false;
+  if (!next) return Next::bad;
   page = Page{next->key, page.line, static_cast<std::uint32_t>(at + 1), static_cast<std::uint32_t>(next->len)};
-  return true;
+  return Next::page;
 }
 
 // Lines whose pages interleave: their pages taken lowest first, each page once.
@@ -91,12 +92,11 @@ std::size_t WordMerger::merge_by_page(std::span<const std::string_view> lines, s
     }
     any = true;
     written = page.key;
-    const std::size_t at = page.len == 0 ? further_at : page.at + page.len;
-    if (next_page(line, page)) {
+    const Next next = next_page(line, page);
+    if (next == Next::bad) return page.line;
+    if (next == Next::page) {
       heap_.push_back(page);
       std::push_heap(heap_.begin(), heap_.end(), later);
-    } else if (at != line.size()) {
-      return page.line;
     }
   }
   out += index_line_end;

@@ -33,8 +33,9 @@ class WordMerger {
     std::uint32_t at;   // the first page field, or a further page's number
     std::uint32_t len;  // 0 for the first page field
   };
+  enum class Next { page, end, bad };
   std::size_t merge_by_page(std::span<const std::string_view> lines, std::string& out);
-  bool next_page(std::string_view line, Page& page);
+  static Next next_page(std::string_view line, Page& page);
 
   std::vector<Span> spans_;  // kept between calls, as is what they hold
   std::vector<Page> heap_;
