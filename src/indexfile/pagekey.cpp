@@ -6,16 +6,7 @@ namespace tq {
 
 namespace {
 
-constexpr std::size_t most_plain_digits = 4;  // pages 0 to 9999 print as their page string's digits
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// The key of the page string that is `len` digits right-aligned after blanks.
-PageKey right_aligned(const char* digits, std::size_t len) {
-  PageKey key = 0x20202020u;  // four blanks
-  for (std::size_t i = 0; i < len; ++i) key = key << 8 | static_cast<unsigned char>(digits[i]);
-  return key;
-}
 
 }  // namespace
 
@@ -39,17 +30,8 @@ std::optional<PageKey> first_page_key(std::string_view field) {
   return page_key(page->data());
 }
 
-// Fast for a number of at most four digits without a leading zero (pages 0 to 9999):
-// its page string is the digits right-aligned, so no conversion is needed. Only the
-// numbers of negative pages (five digits) and the overflow mark take the writer's way.
-std::optional<FurtherPage> further_page_at(std::string_view rest) {
-  std::size_t len = 0;
-  while (len < rest.size() && len <= most_plain_digits && is_digit(rest[len])) ++len;
-  const bool ended = len == rest.size() || rest[len] == ',';
-  if (ended && len >= 1 && len <= most_plain_digits && (rest[0] != '0' || len == 1)) {
-    return FurtherPage{right_aligned(rest.data(), len), len};
-  }
-  len = std::min(rest.find(','), rest.size());
+std::optional<FurtherPage> further_page_converted(std::string_view rest) {
+  const std::size_t len = std::min(rest.find(','), rest.size());
   const auto page = further_page_string(rest.substr(0, len));
   if (!page) return std::nullopt;
   return FurtherPage{page_key(page->data()), len};

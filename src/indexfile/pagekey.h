@@ -28,8 +28,28 @@ struct FurtherPage {
   std::size_t len;
 };
 
+// The same by the writer's conversion, for any number.
+std::optional<FurtherPage> further_page_converted(std::string_view rest);
+
 // The further page whose number starts rest and ends at the next comma or the end of
-// rest, when the writer prints that number for a page.
-std::optional<FurtherPage> further_page_at(std::string_view rest);
+// rest, when the writer prints that number for a page. Fast for a number of at most
+// four digits without a leading zero (pages 0 to 9999): its page string is the digits
+// right-aligned, so no conversion is needed, and its key is made as they are read. Only
+// the numbers of negative pages (five digits) and the overflow mark are converted.
+inline std::optional<FurtherPage> further_page_at(std::string_view rest) {
+  constexpr std::size_t most_plain_digits = 4;
+  PageKey key = 0x20202020u;  // four blanks
+  std::size_t len = 0;
+  for (; len < rest.size() && len <= most_plain_digits; ++len) {
+    const auto c = static_cast<unsigned char>(rest[len]);
+    if (c < '0' || c > '9') break;
+    key = key << 8 | c;
+  }
+  if (len >= 1 && len <= most_plain_digits && (len == rest.size() || rest[len] == ',') &&
+      (rest[0] != '0' || len == 1)) {
+    return FurtherPage{key, len};
+  }
+  return further_page_converted(rest);
+}
 
 }  // namespace tq
