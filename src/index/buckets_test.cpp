@@ -1,5 +1,6 @@
 // The letter buckets with real bucket files in a temporary directory.
 #include "index/buckets.h"
+#include "index/buckets_plain.h"
 
 #include <gtest/gtest.h>
 

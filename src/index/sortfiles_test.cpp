@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "index/bucketreader.h"
+#include "index/bucketreader_plain.h"
 #include "index/condense.h"
+#include "index/condense_plain.h"
+#include "index/sortfiles_plain.h"
+#include "indexfile/indexline_plain.h"
 #include "testing/lines.h"
 
 namespace tq {

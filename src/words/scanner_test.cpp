@@ -2,6 +2,7 @@
 // dropped by the reader, and the same source taken a byte at a time. Each must give the
 // same pairs, spills and pages.
 #include "words/scanner.h"
+#include "words/scanner_plain.h"
 
 #include <gtest/gtest.h>
 
