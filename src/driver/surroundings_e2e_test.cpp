@@ -1,6 +1,6 @@
 // Faulty surroundings through the real binary: closed standard streams, a console sent
-// into the run's own files, a source that is a named pipe, read errors in the source and
-// the omit file, and memory that runs out. Each ends in the index a normal run makes, or
+// into the run's own files, a source that is a named pipe, a console that is a terminal,
+// read errors in the source and the omit file, and memory that runs out. Each ends in the index a normal run makes, or
 // in a message and status 1 with nothing lost.
 #include <gtest/gtest.h>
 #include <fcntl.h>

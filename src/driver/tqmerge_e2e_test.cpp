@@ -1,5 +1,6 @@
-// tqmerge through the real binary: usage and options, inputs that are not index files,
-// files it cannot open, and standard output that is one of its inputs.
+// tqmerge through the real binary: usage and options, runs appended to one file, inputs
+// that are not index files, files it cannot open, standard output that is one of its
+// inputs, and the memory it needs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
-// Output files in faulty and shared surroundings, through the real binary: two runs at
-// once on the same files, a bucket file that cannot be deleted, and failures injected
+// Output files in faulty and shared surroundings, through the real binary: runs at once
+// on the same files, a bucket file that cannot be deleted, and failures injected
 // into the repair of an unfinished line and into closing. Each run either completes or
 // stops with the file's message, and no file keeps part of a line.
 #include <gtest/gtest.h>

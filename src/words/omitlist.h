@@ -27,7 +27,7 @@ constexpr std::size_t omit_slots = 1024;
 static_assert(omit_slots >= 8 * article_max);
 
 struct OmitList {
-  std::array<std::array<char, article_chars + 1>, article_max> article{};
+  std::array<std::array<char, article_chars + 1>, article_max> article{};  // in byte order
   int artc_count = 0;
   // The entries' keys, each at or after its slot; zero: none.
   std::array<OmitKey, omit_slots> table{};
