@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -144,12 +143,7 @@ TEST(TqmergeE2E, RunsAppendedToOneFile) {
 // with no writer is refused at once, not waited on, and the null device is refused, not
 // merged as an empty index.
 TEST(TqmergeE2E, InputsThatCannotBeOpened) {
-  const bool windows = testing::is_windows_program(testing::tqmerge_path());
   for (const std::string name : {"missing.tql", "dir.tql", "a.tql/x", "pipe.tql", "/dev/null"}) {
-    if (windows && (name == "pipe.tql" || name == "/dev/null")) {
-      std::cout << "[  SKIPPED ] " << name << ": Wine shows a Unix named pipe or device as no Windows program sees one\n";
-      continue;
-    }
     Sandbox box;
     box.write("a.tql", good);
     box.mkdir("dir.tql");
