@@ -12,7 +12,8 @@
 
 #include "check.h"
 #include "indexfile/indexline.h"
-#include "indexfile/merge.h"
+#include "indexfile/indexline_plain.h"
+#include "indexfile/wordmerge.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line = rest.substr(0, lf);
     rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
     const tq::LineCheck c = tq::check_index_line(line);
-    const tq::LineCheck plain = tq::check_index_line_plain(line);
+    const tq::LineCheck plain = tq::check_index_line_by_conversion(line);
     FUZZ_CHECK(c.fault == plain.fault && c.column == plain.column);
     if (c.fault == tq::LineFault::none) {
       for (const std::string& p : pages_of(line)) all_pages.insert(p);
@@ -59,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (accepted.empty()) return 0;
   std::string merged;
-  tq::merge_word_lines(accepted, merged);
+  FUZZ_CHECK(tq::WordMerger().merge(accepted, merged) == accepted.size());
   FUZZ_CHECK(merged.ends_with(tq::index_line_end));
   merged.resize(merged.size() - tq::index_line_end.size());
   FUZZ_CHECK(tq::check_index_line(merged).fault == tq::LineFault::none);

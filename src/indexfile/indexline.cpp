@@ -101,11 +101,6 @@ void append_further_page(std::string& out, std::string_view page) {
   if (!append_plain_number(out, page)) append_page_value(out, page);
 }
 
-void append_further_page_plain(std::string& out, std::string_view page) {
-  out += ',';
-  append_page_value(out, page);
-}
-
 std::string_view fault_text(LineFault fault) {
   switch (fault) {
     case LineFault::none: return "";
@@ -154,14 +149,14 @@ std::optional<PageStr> further_page_string(std::string_view number) {
 LineCheck check_index_line(std::string_view line) {
   if (line.size() < further_at || line.size() > longest_line || word_field_fault(word_field(line)) != 0 ||
       line[word_len] != ' ') {
-    return check_index_line_plain(line);
+    return check_index_line_by_conversion(line);
   }
   auto previous = first_page_key(line.substr(pages_at, pnum_len));
-  if (!previous) return check_index_line_plain(line);
+  if (!previous) return check_index_line_by_conversion(line);
   for (std::size_t at = further_at; at < line.size();) {
-    if (line[at] != ',') return check_index_line_plain(line);
+    if (line[at] != ',') return check_index_line_by_conversion(line);
     const auto page = further_page_at(line.substr(at + 1));
-    if (!page || page->key <= *previous) return check_index_line_plain(line);
+    if (!page || page->key <= *previous) return check_index_line_by_conversion(line);
     previous = page->key;
     at += 1 + page->len;
   }
@@ -170,7 +165,7 @@ LineCheck check_index_line(std::string_view line) {
 
 // The word field is looked at first, as far as the line goes: a line of text or of
 // binary bytes shows itself there, whatever its length.
-LineCheck check_index_line_plain(std::string_view line) {
+LineCheck check_index_line_by_conversion(std::string_view line) {
   if (line.size() > longest_line) return {LineFault::too_long, longest_line + 1};
   if (!line.empty()) {
     if (const std::size_t col = word_field_fault(word_field(line))) return {LineFault::word_field, col};
@@ -180,20 +175,6 @@ LineCheck check_index_line_plain(std::string_view line) {
   const auto first = first_page_string(line.substr(pages_at, pnum_len));
   if (!first) return {LineFault::first_page, pages_at + 1};
   return check_further_pages(line, *first);
-}
-
-PageCursor::PageCursor(std::string_view line) : rest_(line.substr(further_at)) {
-  std::memcpy(page_.data(), line.data() + pages_at, pnum_len);
-}
-
-void PageCursor::next() {
-  if (rest_.empty()) {
-    done_ = true;
-    return;
-  }
-  const std::size_t end = std::min(rest_.find(',', 1), rest_.size());
-  page_ = further_page_string(rest_.substr(1, end - 1)).value_or(overflow_page());
-  rest_.remove_prefix(end);
 }
 
 }  // namespace tq

@@ -28,8 +28,6 @@ void append_line_start(std::string& out, std::string_view word, std::string_view
 // A further page: a comma, then the page string's number as an unsigned 16-bit value,
 // or the overflow mark as it is.
 void append_further_page(std::string& out, std::string_view page);
-// The same by conversion of every page string: the plain twin the tests hold it against.
-void append_further_page_plain(std::string& out, std::string_view page);
 
 enum class LineFault { none, too_short, too_long, word_field, no_blank, first_page, no_comma, further_page, page_order };
 
@@ -54,22 +52,8 @@ std::optional<PageStr> further_page_string(std::string_view number);
 
 // The fault of a line that is not an index line, and its column.
 LineCheck check_index_line(std::string_view line);
-// The same, every page converted as the writer would: the plain twin that the tests hold
-// the fast check against, and where the fast check sends every line it cannot certify.
-LineCheck check_index_line_plain(std::string_view line);
-
-// The page strings of a line that passed check_index_line, in the line's order.
-class PageCursor {
- public:
-  explicit PageCursor(std::string_view line);
-  bool done() const { return done_; }
-  std::string_view page() const { return {page_.data(), pnum_len}; }
-  void next();
-
- private:
-  std::string_view rest_;  // the further pages not yet read, each with its comma
-  PageStr page_{};
-  bool done_ = false;
-};
+// The same, every page converted as the writer would: where the fast check sends every
+// line it cannot certify, to name its fault, and what the tests hold the fast check to.
+LineCheck check_index_line_by_conversion(std::string_view line);
 
 }  // namespace tq

@@ -1,5 +1,6 @@
 // Index lines read back: what is accepted, the page strings it gives, what is refused.
 #include "indexfile/indexline.h"
+#include "indexfile/indexline_plain.h"
 
 #include <gtest/gtest.h>
 
@@ -172,7 +173,7 @@ TEST(IndexLine, TheFastCheckAgreesWithThePlainCheck) {
       }
     }
     const LineCheck fast = check_index_line(line);
-    const LineCheck plain = check_index_line_plain(line);
+    const LineCheck plain = check_index_line_by_conversion(line);
     ASSERT_EQ(fast.fault, plain.fault) << "[" << line << "]";
     ASSERT_EQ(fast.column, plain.column) << "[" << line << "]";
   }

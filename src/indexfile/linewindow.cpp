@@ -40,7 +40,7 @@ LineWindow::Got LineWindow::next() {
     }
     if (len_ == cap_) return Got::too_long;
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(cap_ - len_, left));
-    const auto got = file_->try_read_at(read_to_, std::span<char>(buf_ + len_, want));
+    const auto got = file_->read_at(read_to_, std::span<char>(buf_ + len_, want));
     if (!got) return Got::read_error;
     if (*got == 0) ended_ = true;
     len_ += static_cast<std::uint32_t>(*got);

@@ -9,7 +9,6 @@
 #include "indexfile/linewindow.h"
 #include "indexfile/rundigest.h"
 #include "indexfile/runmerge.h"
-#include "indexfile/wordmerge.h"
 #include "platform/files.h"
 
 namespace tq {
@@ -36,7 +35,7 @@ constexpr std::uint64_t line_end_room = 2;
 
 std::string memory_limit_text() { return std::to_string(merge_memory_limit >> 20) + " MB"; }
 
-std::uint64_t per_run_cost() { return sizeof(RunStart) + RunMerge::cost_per_run(); }
+std::uint64_t per_run_cost() { return sizeof(RunStart) + sizeof(MergeRange) + RunMerge::cost_per_run(); }
 
 // A run's read buffer: its share of the buffers, but room for its longest line and a
 // read after it, and never more than the run.
@@ -58,12 +57,12 @@ void expect_unchanged(const MergeInput& in, std::string_view program) {
   }
 }
 
-// Fills into from offset on, as far as the file goes.
-std::size_t read_stretch(const MergeInput& in, std::uint64_t offset, std::span<char> into, std::string_view program) {
+// Fills into from the range's start on, as far as the file goes.
+std::size_t read_stretch(const MergeRange& r, std::span<char> into, std::string_view program) {
   std::size_t filled = 0;
   while (filled < into.size()) {
-    const auto got = in.file.try_read_at(offset + filled, into.subspan(filled));
-    if (!got) fail_read(program, in);
+    const auto got = r.file->read_at(r.begin + filled, into.subspan(filled));
+    if (!got) fail(std::string(program) + ": cannot read " + std::string(r.name) + "\n");
     if (*got == 0) break;
     filled += *got;
   }
@@ -128,64 +127,57 @@ void merge_runs(std::span<MergeInput> inputs, std::string_view program, const Li
          "\n");
   }
   for (const MergeInput& in : inputs) expect_unchanged(in, program);  // since the checking pass
-  std::vector<std::string_view> names;
-  for (const MergeInput& in : inputs) names.push_back(in.name);
-  RunMerge merge(program, names, static_cast<std::size_t>(runs), false);
-  const auto arena = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(buffers));
-  char* free = arena.get();
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    const MergeInput& in = inputs[i];
-    const auto size_of = [&](std::size_t r) {
-      return static_cast<std::size_t>(buffer_for(run_end(in, r) - in.runs[r].offset, in.runs[r].longest, share));
-    };
-    const auto whole = [&](std::size_t r) { return size_of(r) == run_end(in, r) - in.runs[r].offset; };
-    for (std::size_t r = 0; r < in.runs.size();) {
-      // Runs that fit their buffers whole lie one after another in the arena as in the
-      // file: one read fills them all, however many they are.
-      std::size_t last = r + 1;
-      std::size_t stretch = size_of(r);
-      if (whole(r)) {
-        for (; last < in.runs.size() && whole(last); ++last) stretch += size_of(last);
-      }
-      std::size_t filled = whole(r) ? read_stretch(in, in.runs[r].offset, std::span<char>(free, stretch), program) : 0;
-      for (; r < last; ++r) {
-        const std::size_t size = size_of(r);
-        const std::size_t got = std::min(filled, size);
-        merge.add_run(in.file, static_cast<std::uint32_t>(i), in.runs[r].offset, run_end(in, r),
-                      std::span<char>(free, size), in.runs[r].digest, got);
-        filled -= got;
-        free += size;
-      }
+  std::vector<MergeRange> ranges;
+  ranges.reserve(static_cast<std::size_t>(runs));
+  for (const MergeInput& in : inputs) {
+    for (std::size_t r = 0; r < in.runs.size(); ++r) {
+      const RunStart& run = in.runs[r];
+      ranges.push_back(MergeRange{in.name, &in.file, run.offset, run_end(in, r), run.longest, run.digest});
     }
   }
-  merge.run(sink);
+  merge_ranges(ranges, program, sink);
   for (const MergeInput& in : inputs) expect_unchanged(in, program);  // during the merge
 }
 
 void merge_ranges(std::span<const MergeRange> ranges, std::string_view program, const LineSink& sink) {
-  const auto buffer_of = [](const MergeRange& r) {
-    return static_cast<std::size_t>(std::min(r.end - std::min(r.end, r.begin), run_buffer_most));
+  const std::uint64_t share = share_for(ranges.size());
+  // A range of unknown lines starts with its share, and grows for a longer line.
+  const auto buffer_of = [share](const MergeRange& r) {
+    const std::uint64_t bytes = r.end - std::min(r.end, r.begin);
+    return static_cast<std::size_t>(r.longest > 0 ? buffer_for(bytes, r.longest, share) : std::min(bytes, share));
   };
+  const auto whole = [&](const MergeRange& r) { return buffer_of(r) == r.end - std::min(r.end, r.begin); };
   std::size_t buffers = 0;
   for (const MergeRange& r : ranges) buffers += buffer_of(r);
   std::vector<std::string_view> names;
   names.reserve(ranges.size());
   for (const MergeRange& r : ranges) names.push_back(r.name);
-  RunMerge merge(program, names, ranges.size(), true);
+  RunMerge merge(program, names, ranges.size());
   const auto arena = std::make_unique_for_overwrite<char[]>(buffers);
   char* free = arena.get();
-  for (std::size_t i = 0; i < ranges.size(); ++i) {
-    const MergeRange& r = ranges[i];
-    merge.add_run(*r.file, static_cast<std::uint32_t>(i), r.begin, r.end, std::span<char>(free, buffer_of(r)),
-                  std::nullopt);
-    free += buffer_of(r);
+  for (std::size_t i = 0; i < ranges.size();) {
+    // Ranges that fit their buffers whole and follow each other in one file lie one after
+    // another in the arena as in the file: one read fills them all, however many.
+    std::size_t last = i + 1;
+    std::size_t stretch = buffer_of(ranges[i]);
+    if (whole(ranges[i])) {
+      for (; last < ranges.size() && ranges[last].file == ranges[i].file &&
+             ranges[last].begin == ranges[last - 1].end && whole(ranges[last]);
+           ++last) {
+        stretch += buffer_of(ranges[last]);
+      }
+    }
+    std::size_t filled = whole(ranges[i]) ? read_stretch(ranges[i], std::span<char>(free, stretch), program) : 0;
+    for (; i < last; ++i) {
+      const MergeRange& r = ranges[i];
+      const std::size_t size = buffer_of(r);
+      const std::size_t got = std::min(filled, size);
+      merge.add_run(*r.file, r.begin, r.end, std::span<char>(free, size), r.digest, r.longest == 0, got);
+      filled -= got;
+      free += size;
+    }
   }
   merge.run(sink);
-}
-
-void merge_word_lines(std::span<const std::string_view> lines, std::string& out) {
-  WordMerger merger;
-  merger.merge(lines, out);
 }
 
 }  // namespace tq

@@ -4,7 +4,7 @@
 // the one before it starts the next run. The runs of all files are merged by word, and
 // the pages of a word's lines by page string, as the sort phase orders them.
 //
-// Memory: for every run, about 200 bytes and a read buffer that holds its longest line
+// Memory: for every run, about 250 bytes and a read buffer that holds its longest line
 // (16 KB, shared out among the runs once they are more than 1,024, but never less than
 // the run's longest line and never more than the run); an input that would need more
 // than merge_memory_limit in all is refused before anything is merged. A file is held
@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,25 +55,27 @@ void find_runs(MergeInput& in, std::string_view program);
 // fit merge_memory_limit, else nothing is merged.
 void merge_runs(std::span<MergeInput> inputs, std::string_view program, const LineSink& sink);
 
-// A stretch of an open index file that holds one run, known to be index lines in
-// ascending order of their words (a file the caller wrote itself): no checking pass.
+// A stretch of an open index file that holds one run: index lines in ascending order of
+// their words. A file the caller wrote itself needs no checking pass: only name, file,
+// begin and end are given. After a checking pass (find_runs) its longest line and its
+// digest are known too, and the merge holds it to them.
 struct MergeRange {
   std::string_view name;  // for messages
   const InputFile* file = nullptr;
   std::uint64_t begin = 0;  // where its first line starts
   std::uint64_t end = 0;    // just past its last line end
+  std::size_t longest = 0;  // the length of its longest line; 0 when not known
+  std::optional<std::uint64_t> digest = std::nullopt;  // of its lines' bytes (rundigest.h), when known
 };
 
-// The index of the ranges' lines, a line at a time to sink, each range read once.
-// Memory: for every range about 200 bytes and a read buffer of at most 16 KB (no more
-// than the range), grown to about 60 KB for a range while it holds a longer line. No
-// state outside the call: threads may merge at once, also ranges of one InputFile. A
-// range that ends early, a line too short for an index line or a word out of order ends
-// it with "PROGRAM: NAME changed while it was read", a read error with "cannot read".
+// The index of the ranges' lines, a line at a time to sink, each range read once: what
+// merge_runs does after its checks. Memory: for every range about 250 bytes and a read
+// buffer of 16 KB (shared out among more than 1,024 ranges; never more than the range),
+// grown to 64 KB for a range of unknown lines while it holds a longer line. No state
+// outside the call: threads may merge at once, also ranges of one InputFile. A range that
+// ends early, a line too short for an index line, a word not after the one before it in
+// its range, a longer line or another digest than the range's known ones, end it with
+// "PROGRAM: NAME changed while it was read", a read error with "PROGRAM: cannot read NAME".
 void merge_ranges(std::span<const MergeRange> ranges, std::string_view program, const LineSink& sink);
-
-// The index line (with its line end) of lines that are all of one word, each checked:
-// every page of any of them once, in ascending order of page strings.
-void merge_word_lines(std::span<const std::string_view> lines, std::string& out);
 
 }  // namespace tq

@@ -13,6 +13,7 @@
 
 #include "common/failure.h"
 #include "indexfile/indexline.h"
+#include "indexfile/indexline_plain.h"
 #include "indexfile/wordmerge.h"
 #include "testing/sandbox.h"
 
@@ -24,7 +25,7 @@ std::string line(std::string word, std::string_view pages) {
   return word + " " + std::string(pages);
 }
 
-TEST(MergeWordLines, EveryPageOnceInPageStringOrder) {
+TEST(WordMerger, EveryPageOnceInPageStringOrder) {
   struct Case {
     const char* what;
     std::vector<std::string> pages;  // each input line's first page field and further pages
@@ -49,14 +50,14 @@ TEST(MergeWordLines, EveryPageOnceInPageStringOrder) {
     std::vector<std::string_view> views(lines.begin(), lines.end());
     for (std::string_view v : views) ASSERT_EQ(check_index_line(v).fault, LineFault::none) << v;
     std::string out;
-    merge_word_lines(views, out);
+    EXPECT_EQ(WordMerger().merge(views, out), views.size());
     EXPECT_EQ(out, line("WORD", c.want) + "\r\n") << c.what;
   }
 }
 
 // Random pages, given out to lines apart (each line a stretch of the pages, as parts of a
 // book have them) or at random: the merged line is the writer's line of all of them.
-TEST(MergeWordLines, AnyPagesAsTheWriterWouldListThem) {
+TEST(WordMerger, AnyPagesAsTheWriterWouldListThem) {
   std::vector<std::string> all;
   for (unsigned v = 0; v <= UINT16_MAX; ++v) all.emplace_back(format_page(static_cast<std::uint16_t>(v)).data(), 4);
   std::sort(all.begin(), all.end());
@@ -87,14 +88,14 @@ TEST(MergeWordLines, AnyPagesAsTheWriterWouldListThem) {
     for (const std::string& p : every) want.empty() ? append_line_start(want, "WORD                ", p) : append_further_page_plain(want, p);
     std::vector<std::string_view> views(lines.begin(), lines.end());
     std::string out;
-    merge_word_lines(views, out);
+    ASSERT_EQ(WordMerger().merge(views, out), views.size());
     ASSERT_EQ(out, want + "\r\n") << round;
   }
 }
 
 // Lines of a file that changed since it was checked: the merge names the line and reads
 // no byte outside it.
-TEST(MergeWordLines, LinesThatAreNoLongerIndexLinesAreNamed) {
+TEST(WordMerger, LinesThatAreNoLongerIndexLinesAreNamed) {
   const std::string good = line("WORD", "   3,7");
   const std::string bad[] = {line("WORD", "   5,x"), line("WORD", "   5,"), line("WORD", "  x5"),
                              line("WORD", "   5,,9"), line("WORD", "   5 9"), "WORD"};

@@ -10,12 +10,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-void append_page_string(std::string& out, PageKey key) {
-  const char s[4] = {static_cast<char>(key >> 24), static_cast<char>(key >> 16), static_cast<char>(key >> 8),
-                     static_cast<char>(key)};
-  out.append(s, sizeof s);
-}
-
 // Fast for a page from 0 to 9999, blanks and then digits without a leading zero, which
 // is already its page string; any other field is converted as the writer would.
 std::optional<PageKey> first_page_key(std::string_view field) {

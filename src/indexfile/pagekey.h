@@ -16,9 +16,6 @@ using PageKey = std::uint32_t;
 
 inline PageKey page_key(const char* page_string) { return ordered4(page_string); }
 
-// The page string of a key, appended as its four characters.
-void append_page_string(std::string& out, PageKey key);
-
 // The key of a first-page field when the writer makes that field of its page.
 std::optional<PageKey> first_page_key(std::string_view field);
 

@@ -25,18 +25,18 @@ struct Later {
 
 }  // namespace
 
-RunMerge::RunMerge(std::string_view program, std::span<const std::string_view> names, std::size_t runs,
-                   bool may_grow)
-    : program_(program), names_(names), may_grow_(may_grow) {
+RunMerge::RunMerge(std::string_view program, std::span<const std::string_view> names, std::size_t runs)
+    : program_(program), names_(names) {
   cursors_.reserve(runs);
   heap_.reserve(runs);
   out_.reserve(longest_index_line() + index_line_end.size());
 }
 
-void RunMerge::add_run(const InputFile& file, std::uint32_t name, std::uint64_t begin, std::uint64_t end,
-                       std::span<char> buffer, std::optional<std::uint64_t> digest, std::size_t preloaded) {
+void RunMerge::add_run(const InputFile& file, std::uint64_t begin, std::uint64_t end, std::span<char> buffer,
+                       std::optional<std::uint64_t> digest, bool may_grow, std::size_t preloaded) {
+  const auto name = static_cast<std::uint32_t>(cursors_.size());
   cursors_.push_back(Cursor{LineWindow(file, begin, end, buffer), RunDigest{}, digest.value_or(0), name,
-                            digest.has_value(), false});
+                            digest.has_value(), may_grow, false});
   if (preloaded > 0) cursors_.back().window.preloaded(preloaded);
 }
 
@@ -96,7 +96,7 @@ bool RunMerge::advance(std::uint32_t run, std::optional<WordKey> previous) {
         if (c.window.read_to() != c.window.end() || (c.check_digest && c.digest.value() != c.want)) fail_changed(c);
         return false;
       case LineWindow::Got::too_long:
-        if (!may_grow_ || c.grown) fail_changed(c);
+        if (!c.may_grow || c.grown) fail_changed(c);
         grown_.push_back(std::make_unique_for_overwrite<char[]>(grown_size));
         c.window.move_to(std::span<char>(grown_.back().get(), grown_size));
         c.grown = true;

@@ -20,15 +20,15 @@ namespace tq {
 
 class RunMerge {
  public:
-  // names: of the files, for messages. runs: how many add_run will give. may_grow: a
-  // line longer than its run's buffer gets a larger one; else it means that the file
-  // has changed.
-  RunMerge(std::string_view program, std::span<const std::string_view> names, std::size_t runs, bool may_grow);
+  // names: of the runs, for messages. runs: how many add_run will give.
+  RunMerge(std::string_view program, std::span<const std::string_view> names, std::size_t runs);
 
-  // A run: the stretch from begin to end of the file, whose lines are checked to hold
-  // the digest when it is given, read through buffer.
-  void add_run(const InputFile& file, std::uint32_t name, std::uint64_t begin, std::uint64_t end,
-               std::span<char> buffer, std::optional<std::uint64_t> digest, std::size_t preloaded = 0);
+  // A run: the stretch from begin to end of the file, read through buffer, of which the
+  // first `preloaded` bytes already hold the stretch's first bytes. Its lines are checked
+  // to hold the digest when one is given. may_grow: a line longer than the buffer gets
+  // a larger one; else it means that the file has changed.
+  void add_run(const InputFile& file, std::uint64_t begin, std::uint64_t end, std::span<char> buffer,
+               std::optional<std::uint64_t> digest, bool may_grow, std::size_t preloaded);
 
   // The index of the runs' lines, a line at a time to sink. A line that is not what the
   // run held when it was checked, a run that ends early or whose digest differs, ends it
@@ -60,6 +60,7 @@ class RunMerge {
     std::uint64_t want;    // the digest to end with
     std::uint32_t name;
     bool check_digest;
+    bool may_grow;
     bool grown;
   };
 
@@ -71,7 +72,6 @@ class RunMerge {
 
   std::string_view program_;
   std::span<const std::string_view> names_;
-  bool may_grow_;
   std::vector<Cursor> cursors_;
   std::vector<HeapEntry> heap_;
   std::vector<HeapEntry> group_;  // the runs of the word being written

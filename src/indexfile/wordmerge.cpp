@@ -79,9 +79,8 @@ std::size_t WordMerger::merge_by_page(std::span<const std::string_view> lines, s
     heap_.pop_back();
     const std::string_view line = lines[page.line];
     if (!any) {
-      out.append(line.substr(0, word_len));
-      out += ' ';
-      append_page_string(out, page.key);
+      // The lowest page of all is the first page of the line whose first page is lowest.
+      append_line_start(out, line.substr(0, word_len), line.substr(pages_at, pnum_len));
     } else if (page.key != written) {
       if (page.len == 0) {
         append_further_page(out, line.substr(pages_at, pnum_len));

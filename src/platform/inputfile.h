@@ -17,25 +17,20 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   InputFile(InputFile&& other) noexcept;
-  InputFile& operator=(InputFile&& other) noexcept;
   ~InputFile();
 
-  // False when the file cannot be opened for reading, or is a directory.
+  // False when the file cannot be opened for reading at once, or is not an ordinary
+  // file (a directory, a pipe, a device): the merge reads it twice, from any offset.
   bool open(const std::string& path);
-  // Reads up to into.size() bytes from offset on; 0 at the end of the file or on a read
-  // error, which failed() then tells.
-  std::size_t read_at(std::uint64_t offset, std::span<char> into);
-  bool failed() const { return failed_; }
-  // The same without a note of the failure (nothing when the read fails): threads may
-  // read one open file at once this way.
-  std::optional<std::size_t> try_read_at(std::uint64_t offset, std::span<char> into) const;
+  // Reads up to into.size() bytes from offset on: 0 at the end of the file, nothing on a
+  // read error. It changes nothing of the file object: threads may read one file at once.
+  std::optional<std::size_t> read_at(std::uint64_t offset, std::span<char> into) const;
   // The file's length now; nothing when the system cannot tell it.
   std::optional<std::uint64_t> size() const;
   std::optional<FileId> id() const;
 
  private:
   std::intptr_t fd_ = -1;  // the system's descriptor or handle; -1 when closed
-  bool failed_ = false;
 };
 
 }  // namespace tq

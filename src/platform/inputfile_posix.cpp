@@ -22,7 +22,6 @@ InputFile::~InputFile() {
 
 bool InputFile::open(const std::string& path) {
   if (fd_ >= 0) ::close(static_cast<int>(fd_));
-  failed_ = false;
   // Without blocking: a pipe with no writer must not hang the merge; a pipe is refused
   // below anyway, since it cannot be read twice.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -37,13 +36,7 @@ bool InputFile::open(const std::string& path) {
   return true;
 }
 
-std::size_t InputFile::read_at(std::uint64_t offset, std::span<char> into) {
-  const auto n = try_read_at(offset, into);
-  if (!n) failed_ = true;
-  return n.value_or(0);
-}
-
-std::optional<std::size_t> InputFile::try_read_at(std::uint64_t offset, std::span<char> into) const {
+std::optional<std::size_t> InputFile::read_at(std::uint64_t offset, std::span<char> into) const {
   if (fd_ < 0) return 0;
   for (;;) {
     const ssize_t n = ::pread(static_cast<int>(fd_), into.data(), into.size(), static_cast<off_t>(offset));

@@ -19,7 +19,6 @@ InputFile::~InputFile() {
 bool InputFile::open(const std::string& path) {
   if (fd_ != -1) CloseHandle(handle_of(fd_));
   fd_ = -1;
-  failed_ = false;
   const HANDLE h = CreateFileW(system_path(path).c_str(), GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -32,13 +31,7 @@ bool InputFile::open(const std::string& path) {
   return true;
 }
 
-std::size_t InputFile::read_at(std::uint64_t offset, std::span<char> into) {
-  const auto n = try_read_at(offset, into);
-  if (!n) failed_ = true;
-  return n.value_or(0);
-}
-
-std::optional<std::size_t> InputFile::try_read_at(std::uint64_t offset, std::span<char> into) const {
+std::optional<std::size_t> InputFile::read_at(std::uint64_t offset, std::span<char> into) const {
   if (fd_ == -1) return 0;
   OVERLAPPED where{};
   where.Offset = static_cast<DWORD>(offset & 0xffffffffu);
@@ -57,7 +50,5 @@ std::optional<std::uint64_t> InputFile::size() const {
 }
 
 std::optional<FileId> InputFile::id() const { return fd_ != -1 ? handle_file_id(handle_of(fd_)) : std::nullopt; }
-
-std::optional<FileId> standard_output_id() { return handle_file_id(GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 }  // namespace tq
