@@ -174,7 +174,9 @@ std::size_t distinct_words(const std::string& sorted) {
   return n;
 }
 
-std::size_t line_count(const std::string& bytes) { return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')); }
+std::size_t line_count(const std::string& bytes) {
+  return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
 
 // Lines going down, each a run of its own: n words of five letters, on page 7.
 std::string falling_lines(int n) {
@@ -236,7 +238,10 @@ int run_benchmark(const std::string& talquill, const std::string& tqmerge, int r
     return 0;
   }
   const std::vector<std::string> large_parts = lines_of("whole.list");
-  if (!in_child([&] { return make_parts(talquill, "mat1:1-rev22:21", large_parts.size(), "newtest", "newtest.list"); }) ||
+  const auto small_parts_made = [&] {
+    return make_parts(talquill, "mat1:1-rev22:21", large_parts.size(), "newtest", "newtest.list");
+  };
+  if (!in_child(small_parts_made) ||
       !in_child([] {
         write_file("falling.tql", falling_lines(300000));
         return true;

@@ -125,8 +125,10 @@ const Change changes[] = {
     {"cut at a line boundary", [](const Sandbox& box) { std::filesystem::resize_file(box.path("big.tql"), 36 * 3000); },
      false, false},
     {"cut inside the last line",
-     [](const Sandbox& box) { std::filesystem::resize_file(box.path("big.tql"), big_index().size() - 5); }, false, false},
-    {"a line added", [](const Sandbox& box) { box.write("big.tql", big_index() + index_line("ZEBRA", 3)); }, false, false},
+     [](const Sandbox& box) { std::filesystem::resize_file(box.path("big.tql"), big_index().size() - 5); }, false,
+     false},
+    {"a line added", [](const Sandbox& box) { box.write("big.tql", big_index() + index_line("ZEBRA", 3)); }, false,
+     false},
     // The same length, every line still an index line in order: only the bytes tell.
     {"a page rewritten in place",
      [](const Sandbox& box) {

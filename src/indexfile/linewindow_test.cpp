@@ -43,7 +43,7 @@ TEST(LineWindow, LinesAcrossReadsAndStretches) {
   ASSERT_TRUE(file.open(box.path("f.tql")));
 
   // Every buffer that holds the longest line with its line end gives the same lines.
-  for (const std::size_t size : {20002, 20003, 32768, 70000}) {
+  for (const std::size_t size : {std::size_t{20002}, std::size_t{20003}, std::size_t{32768}, std::size_t{70000}}) {
     const Read all = read_lines(file, 0, UINT64_MAX, size);
     EXPECT_EQ(all.lines, (Lines{"one", "two", long_line, "", "lone\rcr", "last"})) << size;
     EXPECT_EQ(all.bytes, (Lines{"one\r\n", "two\n", long_line + "\r\n", "\r\n", "lone\rcr\r\n", "last\r"})) << size;

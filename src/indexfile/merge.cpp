@@ -43,7 +43,9 @@ std::uint64_t buffer_for(std::uint64_t run_bytes, std::size_t longest, std::uint
   return std::min(run_bytes, std::max(share, longest + line_end_room + read_room));
 }
 
-std::uint64_t share_for(std::uint64_t runs) { return std::min(run_buffer_most, run_buffers_shared / std::max<std::uint64_t>(runs, 1)); }
+std::uint64_t share_for(std::uint64_t runs) {
+  return std::min(run_buffer_most, run_buffers_shared / std::max<std::uint64_t>(runs, 1));
+}
 
 std::uint64_t run_end(const MergeInput& in, std::size_t r) {
   return r + 1 < in.runs.size() ? in.runs[r + 1].offset : in.checked;

@@ -70,9 +70,11 @@ TEST(WordMerger, AnyPagesAsTheWriterWouldListThem) {
     std::set<std::string> every;
     const std::size_t n_pages = std::uniform_int_distribution<std::size_t>(n_lines, 60)(rng);
     const std::size_t from = std::uniform_int_distribution<std::size_t>(0, all.size() - n_pages)(rng);
+    const auto step = static_cast<std::size_t>(round % 3 + 1);  // pages next to each other, or apart
     for (std::size_t k = 0; k < n_pages; ++k) {
-      const std::string& page = all[from + k * (round % 3 + 1) % (all.size() - from)];
-      const std::size_t line = apart ? k * n_lines / n_pages : std::uniform_int_distribution<std::size_t>(0, n_lines - 1)(rng);
+      const std::string& page = all[from + k * step % (all.size() - from)];
+      const std::size_t line =
+          apart ? k * n_lines / n_pages : std::uniform_int_distribution<std::size_t>(0, n_lines - 1)(rng);
       pages[line].insert(page);
       every.insert(page);
     }
@@ -80,12 +82,16 @@ TEST(WordMerger, AnyPagesAsTheWriterWouldListThem) {
     for (const auto& set : pages) {
       if (set.empty()) continue;
       std::string l;
-      for (const std::string& p : set) l.empty() ? append_line_start(l, "WORD                ", p) : append_further_page_plain(l, p);
+      for (const std::string& p : set) {
+        l.empty() ? append_line_start(l, "WORD                ", p) : append_further_page_plain(l, p);
+      }
       lines.push_back(l);
     }
     std::shuffle(lines.begin(), lines.end(), rng);
     std::string want;
-    for (const std::string& p : every) want.empty() ? append_line_start(want, "WORD                ", p) : append_further_page_plain(want, p);
+    for (const std::string& p : every) {
+      want.empty() ? append_line_start(want, "WORD                ", p) : append_further_page_plain(want, p);
+    }
     std::vector<std::string_view> views(lines.begin(), lines.end());
     std::string out;
     ASSERT_EQ(WordMerger().merge(views, out), views.size());

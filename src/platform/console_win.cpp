@@ -41,7 +41,9 @@ std::optional<FileId> stream_file_id(Stream stream) {
 }
 
 namespace {
-HANDLE stream_handle(Stream stream) { return GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE); }
+HANDLE stream_handle(Stream stream) {
+  return GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
 }  // namespace
 
 std::optional<std::uint64_t> stream_file_size(Stream stream) {
