@@ -20,7 +20,8 @@ using testing::Sandbox;
 
 const std::string terms_index =
     "#\n"
-    ".503 \\ <b> & \"50%\" {x} $5_^~| --a-- ``b'' #1 : ;, 8\n"
+    ".503 \\ <b> & \"50%\" {x}, 8\n"
+    "$5_^~| --a-- ``b'' #1:;, 5\n"
     "\n"
     "A\n"
     "\xc3\x85ngstr\xc3\xb6m, 2\n"

@@ -44,14 +44,16 @@ inline const std::string lighthouse_terms =
     "Fog: FOG\n"                                             // 12
     "Caf\xc3\xa9 society: CIRCLED\n"                         // 13
     "\xc3\x89" "clairs: CREPT\n"                             // 14
-    ".503 \\\\ <b> & \"50%\" {x} $5_^~| --a-- ``b'' \\#1 \\: \\;: DAWN\n"  // 15
-    "'Tis the season: CLOSED\n"                              // 16
-    "\xc3\x85ngstr\xc3\xb6m: LIT\n"                          // 17
-    "\xc5\x92uvres: HELD\n"                                  // 18
-    "Stra\xc3\x9f" "e: STOOD\n"                              // 19
-    "Box: BOX\n"                                             // 20
-    "Boxes: BOXES\n"                                         // 21
-    "fly\n";                                                 // 22
+    // Characters that a format treats specially, in entries short enough for a line.
+    ".503 \\\\ <b> & \"50%\" {x}: DAWN\n"                    // 15
+    "$5_^~| --a-- ``b'' \\#1\\:\\;: COUNTED\n"                // 16
+    "'Tis the season: CLOSED\n"                              // 17
+    "\xc3\x85ngstr\xc3\xb6m: LIT\n"                          // 18
+    "\xc5\x92uvres: HELD\n"                                  // 19
+    "Stra\xc3\x9f" "e: STOOD\n"                              // 20
+    "Box: BOX\n"                                             // 21
+    "Boxes: BOXES\n"                                         // 22
+    "fly\n";                                                 // 23
 
 // The book indexed by talquill (with the tests' omit file) into idx/book.tql.
 inline std::string index_lighthouse(const Sandbox& box) {

@@ -56,9 +56,9 @@ inline std::vector<std::string> text_lines(std::string_view text) {
 }
 
 inline std::string trimmed(std::string_view s) {
-  const std::size_t from = s.find_first_not_of(" \t\r");
+  const std::size_t from = s.find_first_not_of(" \t\r\f");
   if (from == std::string_view::npos) return "";
-  return std::string(s.substr(from, s.find_last_not_of(" \t\r") - from + 1));
+  return std::string(s.substr(from, s.find_last_not_of(" \t\r\f") - from + 1));
 }
 
 // The printed index as the text format gives it: its headings, and its entries and
@@ -102,7 +102,7 @@ inline std::string plainer(std::string s) {
   const std::pair<std::string_view, std::string_view> forms[] = {
       {"\xe2\x80\x99", "'"},   {"\xe2\x80\x98", "`"},  {"\xe2\x80\x90", "-"},  {"\xe2\x88\x92", "-"},
       {"\xef\xac\x81", "fi"},  {"\xef\xac\x82", "fl"}, {"\xef\xac\x80", "ff"}, {"\xef\xac\x83", "ffi"},
-      {"\xef\xac\x84", "ffl"},
+      {"\xef\xac\x84", "ffl"}, {"\xe2\x80\x9d", "\""}, {"\xe2\x80\x9c", "\""},
   };
   for (const auto& [from, to] : forms) {
     for (std::size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, from.size(), to);
