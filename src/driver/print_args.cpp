@@ -86,7 +86,7 @@ bool apply(PrintArgs& got, const OptionName& o, const std::string& value, std::s
     case Opt::no_headings: s.headings = false; return true;
     case Opt::fold: s.fold = true; return true;
     case Opt::terms: got.terms = value; return true;
-    case Opt::omit: got.omit = value; return true;
+    case Opt::omit: got.omit.push_back(value); return true;
     case Opt::help: got.action = PrintArgs::Action::help; return true;
     case Opt::version: got.action = PrintArgs::Action::version; return true;
   }

@@ -26,9 +26,10 @@ struct ListFile {
   std::string text;
 };
 
-ListFile read_list_file(const std::string& name) {
-  ListFile f{name, std::nullopt, {}};
-  if (name.empty()) return f;
+ListFile read_list_file(const std::optional<std::string>& given) {
+  ListFile f{given.value_or(""), std::nullopt, {}};
+  if (!given) return f;
+  const std::string& name = *given;
   TextReader reader;
   if (!reader.open(name)) fail("cannot open " + name);
   f.id = reader.file_id();
@@ -50,14 +51,16 @@ std::vector<MergeInput> open_inputs(const std::vector<std::string>& files) {
 
 // The index written onto one of the files it is made from would change that file while
 // it is read, or lose it.
-void refuse_output_onto(const std::vector<MergeInput>& inputs, const ListFile& terms, const ListFile& omit) {
+void refuse_output_onto(const std::vector<MergeInput>& inputs, const ListFile& terms, const std::vector<ListFile>& omits) {
   const auto out = stream_file_id(Stream::output);  // only an ordinary file can be one of them
   if (!out) return;
   for (const MergeInput& in : inputs) {
     if (in.file.id() == out) fail("standard output is the input " + in.name + ": write the index to another file");
   }
   if (terms.id == out) fail("standard output is the terms file " + terms.name + ": write the index to another file");
-  if (omit.id == out) fail("standard output is the omit file " + omit.name + ": write the index to another file");
+  for (const ListFile& omit : omits) {
+    if (omit.id == out) fail("standard output is the omit file " + omit.name + ": write the index to another file");
+  }
 }
 
 }  // namespace
@@ -77,15 +80,16 @@ int print_command(const std::vector<std::string>& args) {
   if (!stream_open(Stream::output)) fail("standard output is closed");
   console_binary();
   std::vector<MergeInput> inputs = open_inputs(got.files);
-  const ListFile omit = read_list_file(got.omit);
+  std::vector<ListFile> omits;
+  for (const std::string& name : got.omit) omits.push_back(read_list_file(name));
   const ListFile terms = read_list_file(got.terms);
-  refuse_output_onto(inputs, terms, omit);
+  refuse_output_onto(inputs, terms, omits);
   OmitList omitted;
-  omitted.add(omit.text, omit.name, program);
-  const std::vector<Term> chosen = got.terms.empty() ? std::vector<Term>{} : read_terms(terms.text, terms.name, program);
+  for (const ListFile& omit : omits) omitted.add(omit.text, omit.name, program);
+  const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name, program) : std::vector<Term>{};
   for (MergeInput& in : inputs) find_runs(in, program);
   const TextSink out = [](std::string_view text) { say(text); };
-  if (got.terms.empty()) {
+  if (!got.terms) {
     print_index(inputs, got.settings, omitted, out, program);
   } else {
     print_terms(inputs, chosen, terms.name, got.settings, omitted, out, [](std::string_view text) { say_error(text); },

@@ -132,6 +132,7 @@ TEST(TqprintE2E, FilesThatCannotBeOpened) {
       {{"dir.tql"}, "dir.tql"},
       {{"--terms", "missing.txt", "a.tql"}, "missing.txt"},
       {{"--omit", "dir.tql", "a.tql"}, "dir.tql"},
+      {{"--terms=", "a.tql"}, ""},
   };
   for (const auto& [args, name] : cases) {
     Sandbox box;
