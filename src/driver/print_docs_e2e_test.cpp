@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testing/printed.h"
+#include "testing/sandbox.h"
 
 namespace tq {
 namespace {

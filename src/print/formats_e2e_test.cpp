@@ -12,6 +12,7 @@
 
 #include "testing/lighthouse.h"
 #include "testing/printed.h"
+#include "testing/sandbox.h"
 
 namespace tq {
 namespace {

@@ -12,6 +12,7 @@
 #include "testing/merging.h"
 #include "testing/omit.h"
 #include "testing/printed.h"
+#include "testing/sandbox.h"
 
 namespace tq {
 namespace {

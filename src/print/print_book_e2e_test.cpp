@@ -11,6 +11,7 @@
 #include "testing/lighthouse.h"
 #include "testing/lines.h"
 #include "testing/printed.h"
+#include "testing/sandbox.h"
 
 namespace tq {
 namespace {

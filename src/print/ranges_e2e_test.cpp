@@ -12,6 +12,7 @@
 #include "common/pagestr.h"
 #include "testing/lines.h"
 #include "testing/printed.h"
+#include "testing/sandbox.h"
 
 namespace tq {
 namespace {
