@@ -66,20 +66,25 @@ std::optional<unsigned> page_count(std::string_view value) {
 // Applies one option with its value; false, with error set, when the value is wrong.
 bool apply(PrintArgs& got, const OptionName& o, const std::string& value, std::string& error) {
   PrintSettings& s = got.settings;
+  std::optional<std::size_t> i;
   switch (o.opt) {
     case Opt::format:
-      if (const auto i = choice(value, format_names, o.name, error)) return s.format = static_cast<Format>(*i), true;
-      return false;
+      if (!(i = choice(value, format_names, o.name, error))) return false;
+      s.format = static_cast<Format>(*i);
+      return true;
     case Opt::range_style:
-      if (const auto i = choice(value, range_style_names, o.name, error)) {
-        return s.ranges.style = static_cast<RangeStyle>(*i), true;
-      }
-      return false;
+      if (!(i = choice(value, range_style_names, o.name, error))) return false;
+      s.ranges.style = static_cast<RangeStyle>(*i);
+      return true;
     case Opt::letter_case:
-      if (const auto i = choice(value, case_names, o.name, error)) return s.letter_case = static_cast<LetterCase>(*i), true;
-      return false;
+      if (!(i = choice(value, case_names, o.name, error))) return false;
+      s.letter_case = static_cast<LetterCase>(*i);
+      return true;
     case Opt::ranges:
-      if (const auto n = page_count(value)) return s.ranges.shortest = *n, true;
+      if (const auto n = page_count(value)) {
+        s.ranges.shortest = *n;
+        return true;
+      }
       error = "invalid argument '" + value + "' for '--ranges': give the number of pages a range needs, 0 for none";
       return false;
     case Opt::standalone: s.standalone = true; return true;
