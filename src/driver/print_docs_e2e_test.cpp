@@ -94,7 +94,9 @@ void run_examples(const std::vector<Example>& examples, const std::string& where
     if (!command.starts_with("tqprint ")) {
       std::string bytes = e.text;
       if (command.ends_with(".tql")) {  // as talquill writes it
-        for (std::size_t at = 0; (at = bytes.find('\n', at)) != std::string::npos; at += 2) bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), '\r');
+        for (std::size_t at = 0; (at = bytes.find('\n', at)) != std::string::npos; at += 2) {
+          bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(at), '\r');
+        }
       }
       box.write(command, bytes);
       continue;

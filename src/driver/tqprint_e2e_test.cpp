@@ -65,6 +65,9 @@ TEST(TqprintE2E, OptionsAsGnuToolsTakeThem) {
   }
   EXPECT_EQ(run_tqprint(box, {"--ranges=0", "--case=upper", "--no-headings", "a.tql"}).out,
             "HARBOUR, 3, 7\nLANTERN, 1\nSHORE, 2, 3, 4\n");
+  // More pages than any run can have: no ranges, whatever the number's size.
+  EXPECT_EQ(run_tqprint(box, {"--ranges", "4294967298", "--no-headings", "a.tql"}).out,
+            "harbour, 3, 7\nlantern, 1\nshore, 2, 3, 4\n");
 }
 
 TEST(TqprintE2E, WrongOptions) {

@@ -49,7 +49,9 @@ class DocbookWriter : public IndexWriter {
 
   void entry(const Entry& e) override {
     std::string item = "<indexentry>\n<primaryie>" + entry_head(e, docbook_markup) + "</primaryie>\n" + refs(e);
-    for (const Entry& sub : e.subs) item += "<secondaryie>" + entry_head(sub, docbook_markup) + "</secondaryie>\n" + refs(sub);
+    for (const Entry& sub : e.subs) {
+      item += "<secondaryie>" + entry_head(sub, docbook_markup) + "</secondaryie>\n" + refs(sub);
+    }
     out_(item + "</indexentry>\n");
   }
 

@@ -38,6 +38,7 @@ TEST(FoldForms, SingularsAndPluralsAreEachOthersInverse) {
     }
   }
   EXPECT_EQ(plurals("FLY"), (std::vector<std::string>{"FLYS", "FLIES"}));
+  EXPECT_EQ(plurals("DAY"), std::vector<std::string>{"DAYS"});  // a vowel before the Y
   EXPECT_EQ(plurals("BOX"), (std::vector<std::string>{"BOXS", "BOXES"}));
   EXPECT_EQ(plurals("GLASS"), (std::vector<std::string>{"GLASSES"}));
   EXPECT_EQ(plurals("COUNTERREVOLUTIONARY"), std::vector<std::string>{});  // 21 letters: not a word of the index

@@ -70,12 +70,13 @@ TEST_F(PrintFormatsE2E, LatexCompilesStandaloneAndAsAPart) {
     for (const char* doc : {"whole", "book"}) {
       const RunResult r = testing::run_tool(box_, "pdflatex", {"-halt-on-error", "-interaction=nonstopmode", doc});
       ASSERT_EQ(r.status, 0) << v.what << ", " << doc << ":\n" << r.out;
-      // The part's text is read back in the whole document: in a document of the
-      // standard fonts alone, an accented letter is a letter and an accent over it.
-      if (!read_back || std::string_view(doc) != "whole") continue;
+      if (!read_back) continue;
       const RunResult text = testing::run_tool(box_, "pdftotext", {"-raw", std::string(doc) + ".pdf", "-"});
       ASSERT_EQ(text.status, 0) << text.err;
-      testing::expect_typeset(text.out, expected(v), std::string(v.what) + ", " + doc + ".pdf");
+      // In a document of the standard fonts alone, an accented letter is a letter and an
+      // accent over it, and a < that is not written as a sign is an inverted !.
+      testing::expect_typeset(text.out, expected(v), std::string(v.what) + ", " + doc + ".pdf",
+                              std::string_view(doc) == "book");
     }
   }
   if (!read_back) GTEST_SKIP() << "pdftotext is not installed: the PDF's text is not read back";

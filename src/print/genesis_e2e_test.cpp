@@ -43,8 +43,8 @@ class GenesisE2E : public ::testing::Test {
     for (std::size_t first = 0; first < chapters.size(); first += 10) {
       std::string name = "gen";
       name += std::to_string(first + 1) + ".txt";
-      parts.push_back(testing::index_text(*box_, name, testing::join_pages(chapters, first, std::min(first + 10, chapters.size())),
-                                          "idx/", static_cast<long>(first + 1)));
+      const std::string part = testing::join_pages(chapters, first, std::min(first + 10, chapters.size()));
+      parts.push_back(testing::index_text(*box_, name, part, "idx/", static_cast<long>(first + 1)));
     }
     const RunResult merged = testing::run_tqmerge(*box_, parts);
     ASSERT_EQ(merged.status, 0) << merged.err;

@@ -88,7 +88,9 @@ class HtmlWriter : public IndexWriter {
     item += "<li>" + entry_head(e, html_markup) + entry_refs(e, html_markup);
     if (!e.subs.empty()) {
       item += "\n<ul>\n";
-      for (const Entry& sub : e.subs) item += "<li>" + entry_head(sub, html_markup) + entry_refs(sub, html_markup) + "</li>\n";
+      for (const Entry& sub : e.subs) {
+        item += "<li>" + entry_head(sub, html_markup) + entry_refs(sub, html_markup) + "</li>\n";
+      }
       item += "</ul>\n";
     }
     out_(item + "</li>\n");

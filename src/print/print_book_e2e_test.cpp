@@ -21,7 +21,7 @@ using testing::Sandbox;
 
 const std::string terms_index =
     "#\n"
-    ".503 \\ <b> & \"50%\" {x}, 8\n"
+    ".503 \\ <b> &amp; \"50%\" {x}, 8\n"
     "$5_^~| --a-- ``b'' #1:;, 5\n"
     "\n"
     "A\n"
@@ -41,8 +41,9 @@ const std::string terms_index =
     "fly, FLY\n"
     "\n"
     "G\n"
-    "Glass, 2, 3\n"
+    "Glass, 2\n"
     "  broken. See also Lanterns & lamps\n"
+    "Glasses, 3\n"
     "\n"
     "K\n"
     "keeper, KEEPER\n"
@@ -79,7 +80,7 @@ std::string with(std::string text, const std::string& mark, const std::string& p
 }
 
 // A word on its own takes its plural and possessive forms with --fold; words named
-// after a colon are taken as they are, so Box and Boxes stay two entries.
+// after a colon are taken as they are, so Glass and Glasses stay two entries.
 TEST(PrintBookE2E, TheWritersTerms) {
   Sandbox box;
   const std::string index = testing::index_lighthouse(box);
@@ -143,6 +144,11 @@ TEST(PrintBookE2E, OmittedAndFoldedWords) {
   const auto r = run_tqprint(box, {"--fold", "--ranges=2", "--case", "capital", "--omit=omit.txt", index});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, folded_index);
+  // An omitted singular is not in the index: its plural is printed on its own. Every
+  // --omit counts.
+  box.write("glass.txt", "GLASS\n");
+  const auto apart = run_tqprint(box, {"--fold", "--omit=omit.txt", "--omit", "glass.txt", index});
+  EXPECT_NE(apart.out.find("\nG\nglasses, 3\n\nH\n"), std::string::npos) << apart.out;
 }
 
 // The printed entries as an index file: each entry's word with the pages printed, which

@@ -12,9 +12,8 @@ namespace tq {
 
 namespace {
 
-// A backslash, a circumflex and a tilde as the glyphs they are (not accents), every
-// character beyond ASCII by its code point, and a control character ('.' or ') at the
-// start of a line taken as text.
+// A backslash as a glyph, every character beyond ASCII by its code point, and a control
+// character ('.' or ') at the start of a line taken as text.
 std::string escaped(std::string_view text) {
   std::string out;
   if (!text.empty() && (text[0] == '.' || text[0] == '\'')) out += "\\&";
@@ -23,10 +22,6 @@ std::string escaped(std::string_view text) {
   while (next_code_point(text, at, cp)) {
     if (cp == '\\') {
       out += "\\(rs";
-    } else if (cp == '^') {
-      out += "\\(ha";
-    } else if (cp == '~') {
-      out += "\\(ti";
     } else if (cp < 0x80) {
       out += static_cast<char>(cp);
     } else {

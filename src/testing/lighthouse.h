@@ -35,7 +35,7 @@ inline const std::string lighthouse_terms =
     "ledger\n"                                               // 3
     "Lanterns & lamps: LANTERN LAMP\n"                       // 4
     "  wicks and oil: WICKS OIL\n"                           // 5
-    "Glass: GLASS GLASSES\n"                                 // 6
+    "Glass: GLASS\n"                                         // 6
     "  broken; see also Lanterns & lamps\n"                  // 7
     "Ships at sea: SHIP SHIPS HARBOUR\n"                     // 8
     "  storms: STORMS STORM\n"                               // 9
@@ -45,7 +45,7 @@ inline const std::string lighthouse_terms =
     "Caf\xc3\xa9 society: CIRCLED\n"                         // 13
     "\xc3\x89" "clairs: CREPT\n"                             // 14
     // Characters that a format treats specially, in entries short enough for a line.
-    ".503 \\\\ <b> & \"50%\" {x}: DAWN\n"                    // 15
+    ".503 \\\\ <b> &amp\\; \"50%\" {x}: DAWN\n"                // 15
     "$5_^~| --a-- ``b'' \\#1\\:\\;: COUNTED\n"                // 16
     "'Tis the season: CLOSED\n"                              // 17
     "\xc3\x85ngstr\xc3\xb6m: LIT\n"                          // 18
@@ -53,7 +53,8 @@ inline const std::string lighthouse_terms =
     "Stra\xc3\x9f" "e: STOOD\n"                              // 20
     "Box: BOX\n"                                             // 21
     "Boxes: BOXES\n"                                         // 22
-    "fly\n";                                                 // 23
+    "fly\n"                                                  // 23
+    "Glasses: GLASSES\n";                                    // 24
 
 // The book indexed by talquill (with the tests' omit file) into idx/book.tql.
 inline std::string index_lighthouse(const Sandbox& box) {

@@ -102,7 +102,8 @@ inline std::string plainer(std::string s) {
   const std::pair<std::string_view, std::string_view> forms[] = {
       {"\xe2\x80\x99", "'"},   {"\xe2\x80\x98", "`"},  {"\xe2\x80\x90", "-"},  {"\xe2\x88\x92", "-"},
       {"\xef\xac\x81", "fi"},  {"\xef\xac\x82", "fl"}, {"\xef\xac\x80", "ff"}, {"\xef\xac\x83", "ffi"},
-      {"\xef\xac\x84", "ffl"}, {"\xe2\x80\x9d", "\""}, {"\xe2\x80\x9c", "\""},
+      {"\xef\xac\x84", "ffl"}, {"\xe2\x80\x9d", "\""}, {"\xe2\x80\x9c", "\""}, {"\xcb\x86", "^"},
+      {"\xcb\x9c", "~"},
   };
   for (const auto& [from, to] : forms) {
     for (std::size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, from.size(), to);
@@ -110,15 +111,21 @@ inline std::string plainer(std::string s) {
   return s;
 }
 
-// Each heading is a line of the page and each entry starts one.
-inline void expect_typeset(const std::string& page, const PrintedIndex& want, const std::string& what) {
+// Each heading is a line of the page and each entry starts one. ascii_only is for a page
+// in LaTeX's first fonts: only the entries that are ASCII are looked for, since accented
+// letters are letters and accents there, and an underscore is a rule, which reads as a
+// blank.
+inline void expect_typeset(const std::string& page, const PrintedIndex& want, const std::string& what,
+                           bool ascii_only = false) {
   std::vector<std::string> lines;
   for (const std::string& l : text_lines(plainer(page))) lines.push_back(trimmed(l));
   for (const std::string& h : want.headings) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), h), lines.end()) << what << ": no heading " << h;
   }
   for (const std::string& e : want.entries) {
-    const std::string start = plainer(entry_start(e));
+    if (ascii_only && std::any_of(e.begin(), e.end(), [](char c) { return (c & 0x80) != 0; })) continue;
+    std::string start = plainer(entry_start(e));
+    if (ascii_only) std::replace(start.begin(), start.end(), '_', ' ');
     const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.starts_with(start); });
     EXPECT_TRUE(found) << what << ": no line starts with " << start;
   }
