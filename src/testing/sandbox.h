@@ -3,6 +3,7 @@
 // and reports the exact console bytes, the exit status and every file left behind.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +34,11 @@ struct RunOptions {
   // Directories outside the sandbox that the run may write in all the same: a launcher's
   // own state (an emulator's prefix, its server's socket directory).
   std::vector<std::string> writable;
+  // Standard output and error on a pseudo-terminal (in raw mode: the bytes as written),
+  // as in a terminal window; the output is then merged.
+  bool terminal = false;
+  // Called with the output so far each time more of it arrives, while the run goes on.
+  std::function<void(const std::string& out)> watch;
 };
 
 struct RunResult {
@@ -84,6 +90,9 @@ std::string find_program(const std::string& name);
 // injection), each failure returning after delay_us; empty when strace is not installed.
 std::vector<std::string> failing_call(const std::string& call, const std::string& path,
                                       const std::string& error = "EIO", int from = 1, int delay_us = 0);
+// RunOptions::wrapper that makes each such call wait delay_us before it is made, and then
+// go through; empty when strace is not installed.
+std::vector<std::string> delayed_call(const std::string& call, const std::string& path, int delay_us);
 
 // True for a Windows program (a .exe, run under Wine); testing_windows_binary asks it of
 // the binary under test.
