@@ -78,7 +78,7 @@ TEST(WordLookup, FindsWhatTheMergeFinds) {
   pool.erase(std::unique(pool.begin(), pool.end()), pool.end());
   for (int round = 0; round < 12; ++round) {
     IndexFiles files;
-    std::vector<MergeInput> inputs(std::uniform_int_distribution<int>(1, 3)(rng));
+    std::vector<MergeInput> inputs(std::uniform_int_distribution<std::size_t>(1, 3)(rng));
     for (MergeInput& in : inputs) {
       std::string bytes;
       const bool lf = rng() % 2;
