@@ -1,19 +1,11 @@
 #include "indexfile/indexline_plain.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "common/pagestr.h"
-#include "indexfile/indexline.h"
 #include "platform/decimal.h"
 
 namespace tq {
-
-namespace {
-constexpr std::size_t pages_at = word_len + 1;           // where the first page starts
-constexpr std::size_t further_at = pages_at + pnum_len;  // where the further pages start
-}  // namespace
 
 // A comma, then the page string's number as an unsigned 16-bit value, or the overflow
 // mark as it is.
@@ -24,20 +16,6 @@ void append_further_page_plain(std::string& out, std::string_view page) {
   } else {
     out += std::to_string(static_cast<std::uint16_t>(decimal_value(page)));
   }
-}
-
-PageCursor::PageCursor(std::string_view line) : rest_(line.substr(further_at)) {
-  std::memcpy(page_.data(), line.data() + pages_at, pnum_len);
-}
-
-void PageCursor::next() {
-  if (rest_.empty()) {
-    done_ = true;
-    return;
-  }
-  const std::size_t end = std::min(rest_.find(',', 1), rest_.size());
-  page_ = further_page_string(rest_.substr(1, end - 1)).value_or(PageStr{'*', '*', '*', '*', '\0'});
-  rest_.remove_prefix(end);
 }
 
 }  // namespace tq

@@ -54,6 +54,11 @@ std::string tqmerge_path() {
   return given && *given ? given : TQMERGE_BINARY;
 }
 
+std::string tqprint_path() {
+  const char* given = std::getenv("TQPRINT_BINARY");
+  return given && *given ? given : TQPRINT_BINARY;
+}
+
 std::string find_program(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path ? path : "/usr/bin:/bin");

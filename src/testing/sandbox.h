@@ -80,9 +80,11 @@ class Sandbox {
 };
 
 // The path of the binary under test (TALQUILL_BINARY from the environment, else the one
-// this build made), and of the merge command (TQMERGE_BINARY, likewise).
+// this build made), of the merge command (TQMERGE_BINARY, likewise) and of the printing
+// command (TQPRINT_BINARY).
 std::string binary_path();
 std::string tqmerge_path();
+std::string tqprint_path();
 
 // The path of a program on PATH, or "" when there is none (a test then says it skips).
 std::string find_program(const std::string& name);
