@@ -9,6 +9,9 @@ namespace tq {
 // process: not at a file size limit, not at a console that has gone away.
 void process_init();
 
+// The processors this process may run on; at least 1.
+unsigned processor_count();
+
 // The words of the command line after the command's own name, as bytes.
 std::vector<std::string> command_args(int argc, char** argv);
 

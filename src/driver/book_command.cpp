@@ -1,0 +1,349 @@
+#include "driver/book_command.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+#include "book/bookrun.h"
+#include "book/sizes.h"
+#include "common/failure.h"
+#include "driver/book_messages.h"
+#include "driver/isnumeric.h"
+#include "platform/console.h"
+#include "platform/decimal.h"
+#include "platform/files.h"
+#include "platform/interrupts.h"
+#include "platform/process.h"
+#include "platform/sourcefile.h"
+#include "platform/textreader.h"
+#include "platform/workdir.h"
+#include "words/omitlist.h"
+
+namespace tq {
+
+namespace {
+
+constexpr int status_failed = 1;
+
+[[noreturn]] void fail(const std::string& message) { throw Failure("tqbook: " + message + "\n", status_failed); }
+
+// ---- The command line. ----
+
+enum class Option { help, version, quiet, jobs, output, omit };
+
+struct LongOption {
+  std::string_view name;
+  Option option;
+  bool takes_value;
+};
+
+constexpr LongOption long_options[] = {
+    {"help", Option::help, false},  {"version", Option::version, false}, {"quiet", Option::quiet, false},
+    {"jobs", Option::jobs, true},   {"output", Option::output, true},    {"omit", Option::omit, true},
+};
+
+// "-3", "-.5": a page number, since no option is a digit.
+bool is_negative_number(std::string_view arg) {
+  return arg.size() >= 2 && arg[0] == '-' && (arg[1] == '.' || (arg[1] >= '0' && arg[1] <= '9'));
+}
+
+std::optional<unsigned> jobs_value(std::string_view text) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return std::nullopt;
+  }
+  const unsigned n = static_cast<unsigned>(decimal_value(text));
+  if (n < 1 || n > max_jobs) return std::nullopt;
+  return n;
+}
+
+// The long option an argument names, or why it names none.
+const LongOption* find_long(std::string_view name, std::string& bad) {
+  const LongOption* found = nullptr;
+  std::string possible;
+  int count = 0;
+  for (const LongOption& o : long_options) {
+    if (o.name == name) return &o;
+    if (o.name.starts_with(name)) {
+      found = &o;
+      ++count;
+      possible += " '--" + std::string(o.name) + "'";
+    }
+  }
+  if (count == 1) return found;
+  bad = count == 0 ? "unrecognized option '--" + std::string(name) + "'"
+                   : "option '--" + std::string(name) + "' is ambiguous; possibilities:" + possible;
+  return nullptr;
+}
+
+// Applies one option; false when the parse ends there.
+bool apply(BookArgs& got, Option option, const std::string& value) {
+  switch (option) {
+    case Option::help: got.action = BookArgs::Action::help; return false;
+    case Option::version: got.action = BookArgs::Action::version; return false;
+    case Option::quiet: got.quiet = true; return true;
+    case Option::output: got.output = value; return true;
+    case Option::omit: got.omit = value; return true;
+    case Option::jobs:
+      if (const auto n = jobs_value(value)) {
+        got.jobs = *n;
+        return true;
+      }
+      got.action = BookArgs::Action::bad;
+      got.bad = "invalid number of jobs: '" + value + "' (from 1 to " + std::to_string(max_jobs) + ")";
+      return false;
+  }
+  return true;
+}
+
+bool bad_args(BookArgs& got, std::string why) {
+  got.action = BookArgs::Action::bad;
+  got.bad = std::move(why);
+  return false;
+}
+
+// One argument that begins with "--" and is more; i: its index, moved past a value taken
+// from the next argument.
+bool read_long(BookArgs& got, const std::vector<std::string>& args, std::size_t& i) {
+  const std::string_view arg = std::string_view(args[i]).substr(2);
+  const std::size_t eq = arg.find('=');
+  std::string bad;
+  const LongOption* o = find_long(arg.substr(0, eq), bad);
+  if (!o) return bad_args(got, bad);
+  const std::string full = "--" + std::string(o->name);
+  if (!o->takes_value) {
+    if (eq != std::string_view::npos) return bad_args(got, "option '" + full + "' doesn't allow an argument");
+    return apply(got, o->option, "");
+  }
+  if (eq != std::string_view::npos) return apply(got, o->option, std::string(arg.substr(eq + 1)));
+  if (i + 1 == args.size()) return bad_args(got, "option '" + full + "' requires an argument");
+  return apply(got, o->option, args[++i]);
+}
+
+// Short options, one or several in one argument.
+bool read_short(BookArgs& got, const std::vector<std::string>& args, std::size_t& i) {
+  const std::string& arg = args[i];
+  for (std::size_t at = 1; at < arg.size(); ++at) {
+    const char c = arg[at];
+    if (c == 'q') {
+      got.quiet = true;
+      continue;
+    }
+    if (c != 'j' && c != 'o') return bad_args(got, std::string("invalid option -- '") + c + "'");
+    const Option option = c == 'j' ? Option::jobs : Option::output;
+    if (at + 1 < arg.size()) return apply(got, option, arg.substr(at + 1));
+    if (i + 1 == args.size()) return bad_args(got, std::string("option requires an argument -- '") + c + "'");
+    return apply(got, option, args[++i]);
+  }
+  return true;
+}
+
+// ---- The files. ----
+
+std::string name_or_default(const std::string& omit) { return omit.empty() ? omit_file_name : omit; }
+
+struct Files {
+  std::string output;  // "" for standard output
+  std::string work_parent;
+  std::string target;  // what a failed write of a working file is reported about
+};
+
+void load_omit(const std::string& name, OmitList& list, std::optional<FileId>& id) {
+  TextReader omtfile;
+  if (!omtfile.open(name)) fail("cannot open " + name + ": the omit file is needed (--omit names another)");
+  id = omtfile.file_id();
+  const OmitFault fault = read_articles(list, omtfile);
+  switch (fault.kind) {
+    case OmitFault::Kind::none: return;
+    case OmitFault::Kind::read_error: fail("cannot read " + name);
+    case OmitFault::Kind::long_word: fail(name + " does not fit: a word longer than 10 letters: " + fault.word);
+    case OmitFault::Kind::too_many:
+      fail(name + " does not fit: " + std::to_string(fault.entries) + " words, only 125 fit");
+  }
+}
+
+// The index is refused onto the source or the omit file, under any name: it would
+// replace it.
+void refuse_own_input(const std::string& shown, const std::optional<FileId>& out, const std::string& source,
+                      const std::optional<FileId>& source_id, const std::string& omit,
+                      const std::optional<FileId>& omit_id) {
+  if (!out) return;
+  if (out == source_id) fail(shown + " is the source " + source + ": write the index to another file");
+  if (out == omit_id) fail(shown + " is the omit file " + omit + ": write the index to another file");
+}
+
+Files check_output(const BookArgs& got, bool output_open, const SourceFile& source,
+                   const std::optional<FileId>& omit_id) {
+  const std::string& source_name = got.operands[0];
+  const std::string omit = name_or_default(got.omit);
+  Files f;
+  if (got.output == "-") {
+    if (!output_open) fail("standard output is closed");
+    refuse_own_input("standard output", stream_file_id(Stream::output), source_name, source.id(), omit, omit_id);
+    f.work_parent = temp_directory();
+    f.target = "the working files in " + f.work_parent;
+    return f;
+  }
+  f.output = got.output.empty() ? index_beside(source_name) : got.output;
+  switch (path_kind(f.output)) {
+    case PathKind::missing: break;
+    case PathKind::ordinary:
+      refuse_own_input(f.output, file_id(f.output), source_name, source.id(), omit, omit_id);
+      break;
+    case PathKind::link: fail("cannot write " + f.output + ": it is a link; name the file itself");
+    case PathKind::other: fail("cannot write " + f.output + ": it is not an ordinary file");
+  }
+  f.work_parent = directory_of(f.output);
+  f.target = f.output;
+  return f;
+}
+
+// ---- Progress on a terminal. ----
+
+class Progress {
+ public:
+  Progress(bool shown, std::string source, std::optional<std::uint64_t> size)
+      : shown_(shown), source_(std::move(source)), size_(size) {}
+  ~Progress() { end_line(); }
+
+  void show(const TextPlace& place, bool read_all) {
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!read_all && open_ && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    std::optional<int> percent;
+    if (size_) {
+      const std::uint64_t size = std::max<std::uint64_t>(*size_, 1);
+      percent = read_all ? 100 : static_cast<int>(std::min<std::uint64_t>(100, place.bytes * 100 / size));
+    }
+    say_to(Stream::error, progress_line(source_, place.pages, percent));
+    open_ = true;
+    if (read_all) end_line();
+  }
+  // A line shown is ended, so that what follows starts on a line of its own.
+  void end_line() {
+    if (open_) say_to(Stream::error, "\n");
+    open_ = false;
+  }
+
+ private:
+  bool shown_;
+  std::string source_;
+  std::optional<std::uint64_t> size_;
+  bool open_ = false;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+void write_index(const std::vector<Stretch>& index, const Files& f, const WorkDir& dir) {
+  if (f.output.empty()) {
+    console_binary();
+    copy_stretches(index, [](std::string_view bytes) { say(bytes); });
+    if (!console_written()) fail("cannot write standard output");
+    return;
+  }
+  // Made whole beside the old index, then put in its place in one step.
+  const std::string fresh = dir.file("index.tql");
+  WorkFile out;
+  if (!out.create(fresh)) fail("cannot write " + f.output + ": " + out.reason());
+  copy_stretches(index, [&](std::string_view bytes) {
+    if (!out.write(bytes)) fail("cannot write " + f.output + ": " + out.reason());
+  });
+  if (!out.close()) fail("cannot write " + f.output + ": " + out.reason());
+  std::string reason;
+  if (!replace_file(fresh, f.output, reason)) fail("cannot write " + f.output + ": " + reason);
+}
+
+int index_the_book(const BookArgs& got, bool output_open) {
+  const std::string& source_name = got.operands[0];
+  RunSettings s;
+  if (got.operands.size() >= 2 && isnumeric(got.operands[1])) {
+    s.pageno = static_cast<std::uint16_t>(decimal_value(got.operands[1]));
+  }
+  s.lines_flag = got.operands.size() == 3 && isnumeric(got.operands[2]);
+  if (s.lines_flag) s.linesperpage = static_cast<std::int16_t>(decimal_value(got.operands[2]));
+
+  OmitList omit;
+  std::optional<FileId> omit_id;
+  load_omit(name_or_default(got.omit), omit, omit_id);
+  SourceFile source;
+  if (!source.open(source_name)) fail("cannot open " + source_name + ": " + source.reason());
+  const Files f = check_output(got, output_open, source, omit_id);
+
+  // Before any thread: the ones made after it leave the interrupts to it.
+  InterruptGuard guard;
+  WorkDir dir;
+  if (!dir.make(f.work_parent)) {
+    fail(f.output.empty() ? "cannot make a working directory in " + f.work_parent + ": " + dir.reason()
+                          : "cannot write " + f.output + ": " + dir.reason());
+  }
+  guard.protect(dir.path());
+  Progress progress(!got.quiet && stream_is_terminal(Stream::error), source_name, source.size());
+  BookJob job;
+  job.source = &source;
+  job.source_name = source_name;
+  job.settings = s;
+  job.omit = &omit;
+  job.jobs = got.jobs > 0 ? got.jobs : std::min(processor_count(), max_jobs);
+  job.dir = &dir;
+  job.target = f.target;
+  job.progress = [&](const TextPlace& place, bool read_all) { progress.show(place, read_all); };
+  write_index(index_book(job), f, dir);
+  dir.remove();
+  guard.release();
+  return 0;
+}
+
+}  // namespace
+
+BookArgs read_book_args(const std::vector<std::string>& args) {
+  BookArgs got;
+  bool options_end = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (options_end || arg == "-" || !arg.starts_with("-") || is_negative_number(arg)) {
+      got.operands.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_end = true;
+      continue;
+    }
+    const bool more = arg.starts_with("--") ? read_long(got, args, i) : read_short(got, args, i);
+    if (!more) return got;
+  }
+  if (args.empty()) return got;
+  if (got.operands.empty()) {
+    bad_args(got, "missing source file");
+  } else if (got.operands.size() > 3) {
+    bad_args(got, "extra operand '" + got.operands[3] + "'");
+  } else {
+    got.action = BookArgs::Action::index;
+  }
+  return got;
+}
+
+std::string index_beside(const std::string& source) {
+  std::size_t start = source.size() >= 2 && source[1] == ':' ? 2 : 0;
+  const std::size_t sep = source.find_last_of("\\/");
+  if (sep != std::string::npos && sep >= start) start = sep + 1;
+  const std::size_t dot = source.rfind('.');
+  const bool has_extension = dot != std::string::npos && dot > start;
+  return (has_extension ? source.substr(0, dot) : source) + ".tql";
+}
+
+int book_command(const std::vector<std::string>& args, bool output_open) {
+  const BookArgs got = read_book_args(args);
+  std::string_view text;
+  switch (got.action) {
+    case BookArgs::Action::usage: text = book_usage_text; break;
+    case BookArgs::Action::help: text = book_help_text; break;
+    case BookArgs::Action::version: text = book_version_text; break;
+    case BookArgs::Action::bad: fail(got.bad + "\nTry 'tqbook --help' for more information.");
+    case BookArgs::Action::index: return index_the_book(got, output_open);
+  }
+  say(text);
+  if (!console_written()) fail("cannot write standard output");
+  return 0;
+}
+
+}  // namespace tq

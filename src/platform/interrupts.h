@@ -1,0 +1,24 @@
+#pragma once
+// What an interrupt does to a run that has working files: SIGINT, SIGTERM or SIGHUP on
+// POSIX, Ctrl+C, Ctrl+Break or a closed console window on Windows. The working directory
+// is removed first, then the program ends as the interrupt would have ended it, so the
+// shell sees it was interrupted.
+#include <string>
+
+namespace tq {
+
+class InterruptGuard {
+ public:
+  // Made before any other thread of the program: the threads made after it take the
+  // interrupts on POSIX only through the guard.
+  InterruptGuard();
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+  // From now on an interrupt removes this directory.
+  void protect(const std::string& dir);
+  // And no more: the run has removed it itself.
+  void release();
+};
+
+}  // namespace tq
