@@ -69,7 +69,7 @@ class Crew {
   std::vector<std::thread> threads_;
 };
 
-// Blocks until there are none, then the rest of the buckets and the pool.
+// Blocks until there are none, then the rest of the buckets into the pool.
 void scan_blocks(const BookJob& job, BlockQueue& queue, PairPool& pool, const FirstFailure& failure) {
   const auto buckets = std::make_unique<Buckets>();
   cleararrays(*buckets);
@@ -84,7 +84,7 @@ void scan_blocks(const BookJob& job, BlockQueue& queue, PairPool& pool, const Fi
   }
   if (failure.failed()) return;
   flush_buckets(*buckets, s);
-  pool.write_part();
+  pool.settle();
 }
 
 // Each letter's stretches in the part files.
@@ -100,10 +100,28 @@ std::array<std::vector<Stretch>, letters> letter_stretches(const std::vector<std
   return of;
 }
 
+// About what a pair adds to the index, for the order of the letters' merges.
+constexpr std::uint64_t pair_line_bytes = 8;
+
 std::uint64_t bytes_of(const std::vector<Stretch>& stretches) {
   std::uint64_t n = 0;
   for (const Stretch& s : stretches) n += s.end - s.begin;
   return n;
+}
+
+// One letter's lines: the union of the pairs the pools still hold, written as one more
+// stretch, merged with the stretches of the part files written before.
+Stretch merge_one_letter(int alpha, std::vector<Stretch> stretches, const BookJob& job,
+                         const std::vector<std::unique_ptr<PairPool>>& pools) {
+  std::vector<std::span<const PairKey>> held;
+  for (const auto& pool : pools) held.push_back(pool->letter_pairs(alpha));
+  if (std::any_of(held.begin(), held.end(), [](const auto& h) { return !h.empty(); })) {
+    LineWriter w(job.dir->file(std::string("pairs-") + static_cast<char>('A' + alpha) + ".tql"), job.target);
+    write_union(held, w);
+    const PartFile lines = w.finish();
+    stretches.push_back(Stretch{lines.path, 0, lines.letter_at[letters], true});
+  }
+  return merge_letter(alpha, std::move(stretches), *job.dir, job.target);
 }
 
 // The letters merged by the workers, the biggest first, so that none is left last alone.
@@ -112,9 +130,13 @@ std::vector<Stretch> merge_letters(const BookJob& job, const std::vector<std::un
   const auto of = letter_stretches(pools);
   std::array<int, letters> order{};
   for (int l = 0; l < letters; ++l) order[static_cast<std::size_t>(l)] = l;
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return bytes_of(of[static_cast<std::size_t>(a)]) > bytes_of(of[static_cast<std::size_t>(b)]);
-  });
+  std::array<std::uint64_t, letters> size{};
+  for (std::size_t l = 0; l < letters; ++l) {
+    size[l] = bytes_of(of[l]);
+    for (const auto& pool : pools) size[l] += pool->letter_pairs(static_cast<int>(l)).size() * pair_line_bytes;
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return size[static_cast<std::size_t>(a)] > size[static_cast<std::size_t>(b)]; });
   std::array<Stretch, letters> merged{};
   std::atomic<std::size_t> next{0};
   {
@@ -126,7 +148,9 @@ std::vector<Stretch> merge_letters(const BookJob& job, const std::vector<std::un
           const std::size_t k = next++;
           if (k >= letters) break;
           const int l = order[k];
-          failure.guard([&] { merged[static_cast<std::size_t>(l)] = merge_letter(l, of[static_cast<std::size_t>(l)], *job.dir, job.target); });
+          failure.guard([&] {
+            merged[static_cast<std::size_t>(l)] = merge_one_letter(l, of[static_cast<std::size_t>(l)], job, pools);
+          });
         }
       });
     }

@@ -49,7 +49,7 @@ BlockQueue::BlockQueue(std::size_t buffers) {
 
 char* BlockQueue::free_buffer() {
   std::unique_lock<std::mutex> hold(lock_);
-  changed_.wait(hold, [this] { return stopped_ || !free_.empty(); });
+  freed_.wait(hold, [this] { return stopped_ || !free_.empty(); });
   if (stopped_) return nullptr;
   char* buffer = free_.back();
   free_.pop_back();
@@ -61,7 +61,7 @@ void BlockQueue::push(const Block& block) {
     const std::lock_guard<std::mutex> hold(lock_);
     ready_.push_back(block);
   }
-  changed_.notify_all();
+  pushed_.notify_one();
 }
 
 void BlockQueue::finish() {
@@ -69,12 +69,12 @@ void BlockQueue::finish() {
     const std::lock_guard<std::mutex> hold(lock_);
     finished_ = true;
   }
-  changed_.notify_all();
+  pushed_.notify_all();
 }
 
 std::optional<Block> BlockQueue::pop() {
   std::unique_lock<std::mutex> hold(lock_);
-  changed_.wait(hold, [this] { return stopped_ || finished_ || !ready_.empty(); });
+  pushed_.wait(hold, [this] { return stopped_ || finished_ || !ready_.empty(); });
   if (stopped_ || ready_.empty()) return std::nullopt;
   const Block block = ready_.front();
   ready_.pop_front();
@@ -86,7 +86,7 @@ void BlockQueue::give_back(char* buffer) {
     const std::lock_guard<std::mutex> hold(lock_);
     free_.push_back(buffer);
   }
-  changed_.notify_all();
+  freed_.notify_one();
 }
 
 void BlockQueue::stop() {
@@ -94,7 +94,8 @@ void BlockQueue::stop() {
     const std::lock_guard<std::mutex> hold(lock_);
     stopped_ = true;
   }
-  changed_.notify_all();
+  freed_.notify_all();
+  pushed_.notify_all();
 }
 
 std::size_t word_cut(std::string_view bytes) {

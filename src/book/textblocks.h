@@ -42,7 +42,8 @@ class BlockQueue {
  private:
   std::vector<std::unique_ptr<char[]>> storage_;
   std::mutex lock_;
-  std::condition_variable changed_;
+  std::condition_variable freed_;  // the reader waits on it
+  std::condition_variable pushed_;  // the workers wait on it
   std::vector<char*> free_;
   std::deque<Block> ready_;
   bool finished_ = false;
