@@ -52,24 +52,27 @@ std::string merge_name(const WorkDir& dir, int alpha, int round, std::size_t gro
 }  // namespace
 
 Stretch merge_letter(int alpha, std::vector<Stretch> stretches, const WorkDir& dir, const std::string& target) {
-  for (int round = 0; stretches.size() > merge_fan_in; ++round) {
+  for (int round = 0; stretches.size() > 1; ++round) {
+    const bool last = stretches.size() <= merge_fan_in;
     std::vector<Stretch> next;
     for (std::size_t at = 0; at < stretches.size(); at += merge_fan_in) {
       const std::span<const Stretch> group =
           std::span(stretches).subspan(at, std::min(merge_fan_in, stretches.size() - at));
-      next.push_back(group.size() == 1 ? group[0] : merge_into(group, merge_name(dir, alpha, round, at), target));
-    }
-    // A merge's file is merged further only once: its disk space goes back at once.
-    for (const Stretch& s : stretches) {
-      if (s.made_here && std::find_if(next.begin(), next.end(), [&](const Stretch& n) { return n.path == s.path; }) ==
-                             next.end()) {
-        (void)delete_file(s.path);
+      if (group.size() == 1) {
+        next.push_back(group[0]);
+        continue;
+      }
+      const std::string name = last ? dir.file(std::string("letter-") + static_cast<char>('A' + alpha) + ".tql")
+                                    : merge_name(dir, alpha, round, at);
+      next.push_back(merge_into(group, name, target));
+      // A merge's own file is merged only once: its disk space goes back at once.
+      for (const Stretch& s : group) {
+        if (s.made_here) (void)delete_file(s.path);
       }
     }
     stretches = std::move(next);
   }
-  if (stretches.size() <= 1) return stretches.empty() ? Stretch{} : stretches.front();
-  return merge_into(stretches, dir.file(std::string("letter-") + static_cast<char>('A' + alpha) + ".tql"), target);
+  return stretches.empty() ? Stretch{} : stretches.front();
 }
 
 void copy_stretches(const std::vector<Stretch>& stretches, const std::function<void(std::string_view)>& out) {

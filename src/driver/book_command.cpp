@@ -140,8 +140,6 @@ bool read_short(BookArgs& got, const std::vector<std::string>& args, std::size_t
 
 // ---- The files. ----
 
-std::string name_or_default(const std::string& omit) { return omit.empty() ? omit_file_name : omit; }
-
 struct Files {
   std::string output;  // "" for standard output
   std::string work_parent;
@@ -175,7 +173,7 @@ void refuse_own_input(const std::string& shown, const std::optional<FileId>& out
 Files check_output(const BookArgs& got, bool output_open, const SourceFile& source,
                    const std::optional<FileId>& omit_id) {
   const std::string& source_name = got.operands[0];
-  const std::string omit = name_or_default(got.omit);
+  const std::string omit = got.omit;
   Files f;
   if (got.output == "-") {
     if (!output_open) fail("standard output is closed");
@@ -264,7 +262,7 @@ int index_the_book(const BookArgs& got, bool output_open) {
 
   OmitList omit;
   std::optional<FileId> omit_id;
-  load_omit(name_or_default(got.omit), omit, omit_id);
+  load_omit(got.omit, omit, omit_id);
   SourceFile source;
   if (!source.open(source_name)) fail("cannot open " + source_name + ": " + source.reason());
   const Files f = check_output(got, output_open, source, omit_id);

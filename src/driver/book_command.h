@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "words/omitlist.h"
+
 namespace tq {
 
 struct BookArgs {
   enum class Action { usage, help, version, bad, index } action = Action::usage;
   std::vector<std::string> operands;  // BOOK.TXT [FIRST_PAGE [LINES_PER_PAGE]]
   std::string output;                 // "" for BASE.tql beside the source, "-" for standard output
-  std::string omit;                   // "" for TALQUILL.OMT in the current directory
+  std::string omit = omit_file_name;  // in the current directory unless --omit names another
   unsigned jobs = 0;                  // 0 for one a processor
   bool quiet = false;
   std::string bad;  // what is wrong with the command line, for the message
