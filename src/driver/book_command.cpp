@@ -147,8 +147,11 @@ struct Files {
 };
 
 void load_omit(const std::string& name, OmitList& list, std::optional<FileId>& id) {
+  // Opened first for the reason of a failure, which the text reader does not keep.
+  SourceFile probe;
+  if (!probe.open(name)) fail("cannot open " + name + ": " + probe.reason());
   TextReader omtfile;
-  if (!omtfile.open(name)) fail("cannot open " + name + ": the omit file is needed (--omit names another)");
+  if (!omtfile.open(name)) fail("cannot open " + name);
   id = omtfile.file_id();
   const OmitFault fault = read_articles(list, omtfile);
   switch (fault.kind) {
@@ -270,11 +273,11 @@ int index_the_book(const BookArgs& got, bool output_open) {
   // Before any thread: the ones made after it leave the interrupts to it.
   InterruptGuard guard;
   WorkDir dir;
-  if (!dir.make(f.work_parent)) {
+  guard.protect([&] { return dir.make(f.work_parent) ? dir.path() : std::string(); });
+  if (dir.path().empty()) {
     fail(f.output.empty() ? "cannot make a working directory in " + f.work_parent + ": " + dir.reason()
                           : "cannot write " + f.output + ": " + dir.reason());
   }
-  guard.protect(dir.path());
   Progress progress(!got.quiet && stream_is_terminal(Stream::error), source_name, source.size());
   BookJob job;
   job.source = &source;

@@ -19,9 +19,11 @@ GuardedDir& guarded_dir() { return guarded(); }
 
 InterruptGuard::InterruptGuard() { start_interrupt_watch(); }
 
-void InterruptGuard::protect(const std::string& dir) {
+InterruptGuard::~InterruptGuard() { release(); }
+
+void InterruptGuard::protect(const std::function<std::string()>& make) {
   const std::lock_guard<std::mutex> hold(guarded().lock);
-  guarded().path = dir;
+  guarded().path = make();
 }
 
 void InterruptGuard::release() {
@@ -29,10 +31,10 @@ void InterruptGuard::release() {
   guarded().path.clear();
 }
 
-void remove_guarded_dir() {
-  const std::lock_guard<std::mutex> hold(guarded().lock);
+void remove_guarded_dir_and_end(void (*end)(int), int how) {
+  guarded().lock.lock();  // never let go: the program ends holding it
   if (!guarded().path.empty()) (void)remove_work_tree(guarded().path);
-  guarded().path.clear();
+  end(how);
 }
 
 }  // namespace tq

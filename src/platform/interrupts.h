@@ -3,6 +3,7 @@
 // POSIX, Ctrl+C, Ctrl+Break or a closed console window on Windows. The working directory
 // is removed first, then the program ends as the interrupt would have ended it, so the
 // shell sees it was interrupted.
+#include <functional>
 #include <string>
 
 namespace tq {
@@ -14,9 +15,13 @@ class InterruptGuard {
   InterruptGuard();
   InterruptGuard(const InterruptGuard&) = delete;
   InterruptGuard& operator=(const InterruptGuard&) = delete;
+  // Releases: on the way out of a failure too, which an interrupt being handled makes
+  // wait until it has ended the program.
+  ~InterruptGuard();
 
-  // From now on an interrupt removes this directory.
-  void protect(const std::string& dir);
+  // Makes the directory with make, which returns its path ("" when it made none), and
+  // from then on an interrupt removes it. An interrupt while it is being made waits.
+  void protect(const std::function<std::string()>& make);
   // And no more: the run has removed it itself.
   void release();
 };

@@ -13,8 +13,10 @@ struct GuardedDir {
 };
 GuardedDir& guarded_dir();
 
-// Removes the guarded directory, if any, and forgets it.
-void remove_guarded_dir();
+// Removes the guarded directory, if any, and ends the program with end, holding the
+// guard's lock to the last: no other thread can end the program meanwhile, as one that
+// meets the directory gone would, with a failure of its own.
+void remove_guarded_dir_and_end(void (*end)(int), int how);
 
 // The platform's watch for interrupts, started once.
 void start_interrupt_watch();

@@ -19,15 +19,8 @@ sigset_t interrupts() {
   return set;
 }
 
-// Nothing runs in a signal handler, where almost nothing is safe: the interrupts are
-// blocked in every thread, and this one takes them as ordinary events.
-void wait_for_interrupt() {
-  const sigset_t set = interrupts();
-  int sig = 0;
-  while (sigwait(&set, &sig) != 0) {
-  }
-  remove_guarded_dir();
-  // Ends by the signal itself: its default action, let through in this thread alone.
+// Ends by the signal itself: its default action, let through in this thread alone.
+void end_by_signal(int sig) {
   ::signal(sig, SIG_DFL);
   sigset_t one;
   sigemptyset(&one);
@@ -35,6 +28,16 @@ void wait_for_interrupt() {
   pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
   ::raise(sig);
   ::_exit(128 + sig);
+}
+
+// Nothing runs in a signal handler, where almost nothing is safe: the interrupts are
+// blocked in every thread, and this one takes them as ordinary events.
+void wait_for_interrupt() {
+  const sigset_t set = interrupts();
+  int sig = 0;
+  while (sigwait(&set, &sig) != 0) {
+  }
+  remove_guarded_dir_and_end(end_by_signal, sig);
 }
 
 }  // namespace

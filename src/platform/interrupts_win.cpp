@@ -6,11 +6,13 @@ namespace tq {
 
 namespace {
 
-// Runs in a thread of its own that the system makes for the event; the default handler
-// after it ends the program.
+// As the system's own handler ends a program on Ctrl+C.
+void end_process(int) { ExitProcess(STATUS_CONTROL_C_EXIT); }
+
+// Runs in a thread of its own that the system makes for the event.
 BOOL WINAPI on_console_event(DWORD) {
-  remove_guarded_dir();
-  return FALSE;
+  remove_guarded_dir_and_end(end_process, 0);
+  return TRUE;
 }
 
 }  // namespace

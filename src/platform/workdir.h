@@ -3,10 +3,12 @@
 // the place of another.
 //
 // The directory is named .tqbook-XXXXXX (six random characters), readable and writable
-// by its user alone, and holds a file "lock" that its run keeps locked while it lives.
-// A run that is killed before it can remove its directory leaves it behind; any later
-// run that makes its own directory beside it removes it, once it can take that lock:
-// only a directory of the same user, never through a link.
+// by its user alone, locked by its run while the run lives (on POSIX the directory
+// itself, on Windows its file "lock", held open with no sharing) and marked by that file
+// "lock" once the lock is held. A run that is killed before it can remove its directory
+// leaves it behind; any later run that makes its own directory beside it removes it once
+// it can take the lock: only a directory of the same user, never through a link, and
+// one without the mark only when it has not changed for a minute.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,7 +34,7 @@ class WorkDir {
 
  private:
   std::string path_;
-  std::intptr_t lock_ = -1;  // the open lock file, held while the run lives
+  std::intptr_t lock_ = -1;  // what holds the lock while the run lives
   std::string reason_;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/syserror.h"
@@ -25,8 +26,9 @@ std::string joined(const std::string& parent, const std::string& name) {
   return parent.back() == '/' ? parent + name : parent + "/" + name;
 }
 
-// Unlinks every entry of the open directory; a link is removed itself, never followed.
-// True when it found nothing left to remove.
+// Unlinks every entry of the open directory but the lock, which goes last: a removal cut
+// short leaves a directory that a later run can still tell for a leftover. A link is
+// removed itself, never followed. True when it found nothing left to remove.
 bool empty_directory(int dir) {
   const int listing = ::dup(dir);
   if (listing < 0) return false;
@@ -39,12 +41,14 @@ bool empty_directory(int dir) {
   bool empty = true;
   while (const dirent* e = ::readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    if (std::strcmp(e->d_name, "lock") == 0) continue;
     empty = false;
     if (::unlinkat(dir, e->d_name, 0) != 0 && (errno == EISDIR || errno == EPERM)) {
       (void)::unlinkat(dir, e->d_name, AT_REMOVEDIR);  // only an empty one
     }
   }
   ::closedir(d);
+  if (empty) (void)::unlinkat(dir, "lock", 0);
   return empty;
 }
 
@@ -54,7 +58,8 @@ bool remove_entry_tree(int parent_fd, const char* name) {
   for (int round = 0; round < 1000; ++round) {
     const int dir = ::openat(parent_fd, name, dir_flags);
     if (dir < 0) return errno == ENOENT;
-    (void)empty_directory(dir);
+    for (int pass = 0; pass < 1000 && !empty_directory(dir); ++pass) {
+    }
     ::close(dir);
     if (::unlinkat(parent_fd, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
     if (errno != ENOTEMPTY && errno != EEXIST) return false;
@@ -62,21 +67,16 @@ bool remove_entry_tree(int parent_fd, const char* name) {
   return false;
 }
 
-// A directory of this user whose run holds its lock no more.
+// A directory of this user whose run holds its lock no more. Its run locks it before it
+// marks it with the file "lock"; an unmarked one is still being made, or was left by a
+// run killed while it made or removed it, which a minute tells apart.
 bool run_has_ended(int parent_fd, const char* name) {
   const int dir = ::openat(parent_fd, name, dir_flags);
   if (dir < 0) return false;
   struct stat st {};
-  bool ended = false;
-  if (::fstat(dir, &st) == 0 && st.st_uid == ::geteuid()) {
-    // A directory without its lock file is still being made: its run takes the lock
-    // before the file has that name.
-    const int lock = ::openat(dir, "lock", O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (lock >= 0) {
-      ended = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
-      ::close(lock);
-    }
-  }
+  struct stat mark {};
+  const bool ended = ::fstat(dir, &st) == 0 && st.st_uid == ::geteuid() && ::flock(dir, LOCK_EX | LOCK_NB) == 0 &&
+                     (::fstatat(dir, "lock", &mark, AT_SYMLINK_NOFOLLOW) == 0 || std::time(nullptr) - st.st_mtime > 60);
   ::close(dir);
   return ended;
 }
@@ -119,17 +119,23 @@ bool WorkDir::make(const std::string& parent) {
     return false;
   }
   path_ = name;
-  // The lock is taken before the file gets the name a later run looks for, so that no
-  // run can take it for a leftover's while it is being made.
-  const std::string fresh = file("lock.new");
-  const int lock = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (lock < 0 || ::flock(lock, LOCK_EX) != 0 || ::rename(fresh.c_str(), file("lock").c_str()) != 0) {
+  // Locked, then marked: a run that looks at it meanwhile holds the lock only for the
+  // look, which the wait here lets pass. Where the file system takes no locks, the run
+  // goes on without: its directory is then never taken for a leftover.
+  const int dir = ::open(path_.c_str(), dir_flags);
+  if (dir >= 0) {
+    while (::flock(dir, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  const int mark = dir < 0 ? -1 : ::openat(dir, "lock", O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (mark < 0) {
     reason_ = last_error_text();
-    if (lock >= 0) ::close(lock);
+    if (dir >= 0) ::close(dir);
     remove();
     return false;
   }
-  lock_ = lock;
+  ::close(mark);
+  lock_ = dir;
   return true;
 }
 

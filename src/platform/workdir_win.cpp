@@ -24,8 +24,8 @@ std::string joined(const std::string& parent, const std::string& name) {
   return last == '/' || last == '\\' || (parent.size() == 2 && last == ':') ? parent + name : parent + "\\" + name;
 }
 
-// Removes the files in the directory, links and junctions as themselves; true when
-// nothing was left in it.
+// Removes the files in the directory, links and junctions as themselves, the lock last;
+// true when nothing was left in it.
 bool empty_directory(const std::wstring& dir) {
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
@@ -33,7 +33,7 @@ bool empty_directory(const std::wstring& dir) {
   bool empty = true;
   do {
     const std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
+    if (name == L"." || name == L".." || name == L"lock") continue;
     empty = false;
     const std::wstring path = dir + L"\\" + name;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -44,6 +44,7 @@ bool empty_directory(const std::wstring& dir) {
     }
   } while (FindNextFileW(search, &found));
   FindClose(search);
+  if (empty) DeleteFileW((dir + L"\\lock").c_str());
   return empty;
 }
 
@@ -52,7 +53,8 @@ bool remove_system_tree(const std::wstring& dir) {
     const DWORD attributes = GetFileAttributesW(dir.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return true;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;  // never followed
-    (void)empty_directory(dir);
+    for (int pass = 0; pass < 1000 && !empty_directory(dir); ++pass) {
+    }
     if (RemoveDirectoryW(dir.c_str())) return true;
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
