@@ -76,6 +76,7 @@ bench:
 	$(BENCH_BUILD)/talquill_microbench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/talquill_bench $(BENCH_BUILD)/talquill $(BENCH_RUNS) \
 	  $$([ -x $(BENCH_BUILD)/reference/build/talquill ] && echo $(BENCH_BUILD)/reference/build/talquill)
+	$(BENCH_BUILD)/talquill_book_bench $(BENCH_BUILD)/tqbook $(BENCH_RUNS)
 
 # The benchmarks built, not run: with CXX=clang++ too, as CI does.
 bench-build:

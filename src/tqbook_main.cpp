@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   const bool output_open = tq::stream_open(tq::Stream::output);
   tq::open_missing_standard_streams();
   tq::process_init();
+  tq::return_large_blocks();
   tq::console_init();
   try {
     const std::vector<std::string> args = tq::command_args(argc, argv);

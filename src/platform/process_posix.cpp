@@ -1,5 +1,9 @@
 #include <sched.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <csignal>
 #include <thread>
 
@@ -12,6 +16,14 @@ void process_init() {
   std::signal(SIGXFSZ, SIG_IGN);
   // A console that has gone away (a closed pipe) must not stop the index half made.
   std::signal(SIGPIPE, SIG_IGN);
+}
+
+void return_large_blocks() {
+#if defined(__GLIBC__)
+  // A fixed threshold, which the C library would otherwise raise to the size of each
+  // large block freed, until such blocks come from the threads' heaps.
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
 }
 
 unsigned processor_count() {

@@ -21,6 +21,8 @@ void process_init() {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
+void return_large_blocks() {}  // the system's heap gives large blocks back by itself
+
 unsigned processor_count() {
   const unsigned all = std::thread::hardware_concurrency();
   return all > 0 ? all : 1;
