@@ -186,17 +186,22 @@ TEST(TqbookE2E, WhereTheIndexGoesAndThatItReplacesTheOldOne) {
   EXPECT_EQ(run_tqbook(box, {"-o", "out/whole.tql", "texts/chapter10.txt", "5"}).status, 0);
   EXPECT_EQ(box.read("out/whole.tql"), testing::index_line("KEEPER", 5, ",6") + testing::index_line("LEDGER", 5));
 
-  // Standard output, its working files in TMPDIR.
+  // Standard output, its working files in TMPDIR (under Wine, in the prefix's TMP, and
+  // TMPDIR is where the Wine server keeps its socket).
   box.mkdir("tmp");
   testing::RunOptions opt;
-  opt.env = {"TMPDIR=" + box.path("tmp")};
+  if (!testing::testing_windows_binary()) opt.env = {"TMPDIR=" + box.path("tmp")};
   const auto r = run_tqbook(box, {"texts/chapter10.txt", "-o", "-"}, opt);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, index);
   const testing::Files want = {{"TALQUILL.OMT", testing::omit_words}, {"out/", ""}, {"out/whole.tql", box.read("out/whole.tql")},
                                {"texts/", ""}, {"texts/chapter10.txt", "keeper ledger\fkeeper"},
                                {"texts/chapter10.tql", index}, {"tmp/", ""}};
-  EXPECT_EQ(box.files(), want);
+  testing::Files got;
+  for (const auto& [name, bytes] : box.files()) {
+    if (!name.starts_with("tmp/") || name == "tmp/" || name.starts_with("tmp/.tqbook")) got[name] = bytes;
+  }
+  EXPECT_EQ(got, want);
 
   // A text with nothing to index: an empty index in place of the old one.
   box.write("texts/chapter10.txt", "a an 42\f");
