@@ -1,5 +1,5 @@
 // tqbook's command line read as GNU tools read theirs, and the index file's name.
-#include "driver/book_command.h"
+#include "driver/book_args.h"
 
 #include <gtest/gtest.h>
 
