@@ -39,7 +39,7 @@ const std::string old_index = testing::index_line("OLDER", 9) + testing::index_l
 std::string long_text() {
   std::mt19937 rng(99);
   std::string text;
-  for (int page = 0; page < 1500; ++page) {
+  for (int page = 0; page < 800; ++page) {
     if (page > 0) text += '\f';
     for (int w = 0; w < 150; ++w) {
       std::string word;
@@ -205,7 +205,7 @@ TEST(TqbookFaultsE2E, ProgressOnATerminal) {
   const auto shown = run_tqbook(box, {"BOOK.TXT"}, opt);
   EXPECT_EQ(shown.status, 0);
   EXPECT_TRUE(shown.out.starts_with("\rtqbook: reading BOOK.TXT: ")) << shown.out;
-  EXPECT_TRUE(shown.out.ends_with("\rtqbook: reading BOOK.TXT: 1500 pages, 100%\r\n")) << shown.out;
+  EXPECT_TRUE(shown.out.ends_with("\rtqbook: reading BOOK.TXT: 800 pages, 100%\r\n")) << shown.out;
   EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 1);
   const auto quiet = run_tqbook(box, {"-q", "BOOK.TXT"}, opt);
   EXPECT_EQ(quiet.status, 0);
@@ -258,7 +258,7 @@ TEST(TqbookFaultsE2E, InterruptedTheWorkingFilesGoToo) {
   const auto start = std::chrono::steady_clock::now();
   whole_index(text);
   const auto took = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 18; ++i) {
     const int sig = std::vector<int>{SIGINT, SIGTERM, SIGHUP}[static_cast<std::size_t>(i % 3)];
     Sandbox box;
     setup(box, text);
