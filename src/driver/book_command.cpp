@@ -80,6 +80,8 @@ Files check_output(const BookArgs& got, bool output_open, const SourceFile& sour
     case PathKind::missing: break;
     case PathKind::ordinary:
       refuse_own_input(f.output, file_id(f.output), source_name, source.id(), omit, omit_id);
+      // A rename would replace an index its owner made read-only: as a write, refused.
+      if (!may_write(f.output)) fail("cannot write " + f.output + ": Permission denied");
       break;
     case PathKind::link: fail("cannot write " + f.output + ": it is a link; name the file itself");
     case PathKind::other: fail("cannot write " + f.output + ": it is not an ordinary file");

@@ -130,6 +130,18 @@ TEST(TqbookFaultsE2E, BadInputAndFaultsLeaveTheOldIndexAndNothingElse) {
          }
          return ::chmod(box.path("ro").c_str(), 0555) == 0;
        }},
+      {"an old index that may not be written", {"BOOK.TXT", "-o", "w/BOOK.tql"},
+       "tqbook: cannot write w/BOOK.tql: Permission denied\n",
+       [windows](const Sandbox& box, testing::RunOptions& opt) {
+         if (windows) return false;  // Wine runs a program only as the owner of its prefix
+         box.write("w/BOOK.tql", old_index);
+         if (::geteuid() == 0) {
+           ::chmod(box.root().c_str(), 0755);
+           opt.uid = 65534;
+         }
+         // The directory takes new files and renames: only the file says no.
+         return ::chmod(box.path("w").c_str(), 0777) == 0 && ::chmod(box.path("w/BOOK.tql").c_str(), 0444) == 0;
+       }},
       {"a read error", {"BOOK.TXT"}, "tqbook: cannot read BOOK.TXT: Input/output error\n",
        [windows](const Sandbox& box, testing::RunOptions& opt) {
          opt.wrapper = testing::failing_call("read", box.path("BOOK.TXT"));

@@ -18,6 +18,9 @@ std::optional<FileId> file_id(const std::string& path);
 enum class PathKind { missing, ordinary, link, other };
 PathKind path_kind(const std::string& path);
 
+// False when this user may not write the file: its permissions, or its read-only mark.
+bool may_write(const std::string& path);
+
 // False when the file is there and cannot be deleted; a missing file counts as deleted.
 bool delete_file(const std::string& path);
 

@@ -60,6 +60,8 @@ PathKind path_kind(const std::string& path) {
   return S_ISREG(st.st_mode) ? PathKind::ordinary : PathKind::other;
 }
 
+bool may_write(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+
 bool delete_file(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
 OutputFile::~OutputFile() {

@@ -98,6 +98,11 @@ PathKind path_kind(const std::string& path) {
   return disk ? PathKind::ordinary : PathKind::other;
 }
 
+bool may_write(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(system_path(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 bool delete_file(const std::string& path) {
   if (DeleteFileW(system_path(path).c_str())) return true;
   const DWORD error = GetLastError();
