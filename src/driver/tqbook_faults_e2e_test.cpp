@@ -6,13 +6,11 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -304,12 +302,10 @@ TEST(TqbookFaultsE2E, LeftoversOfKilledRuns) {
   box.write(".tqbook-alive1/part0-0.tql", "in use");
   const int held = ::open(box.path(".tqbook-alive1").c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  // Being made: not marked yet. And one unmarked that has not changed for a minute:
-  // its run was killed as it made it, or as it removed it.
-  box.write(".tqbook-new123/part0-0.tql", "being made");
-  box.write(".tqbook-old123/part0-0.tql", "left");
-  const timeval long_ago[2] = {{std::time(nullptr) - 120, 0}, {std::time(nullptr) - 120, 0}};
-  ASSERT_EQ(::utimes(box.path(".tqbook-old123").c_str(), long_ago), 0);
+  // Unmarked: a run killed as it made or removed it leaves one empty; one with files in
+  // it is none of a run's.
+  box.mkdir(".tqbook-empty1");
+  box.write(".tqbook-new123/part0-0.tql", "not a run's");
   // A link to a directory that looks like a leftover.
   box.write("victim/lock", "");
   box.write("victim/keep.txt", "not the run's");
@@ -322,7 +318,7 @@ TEST(TqbookFaultsE2E, LeftoversOfKilledRuns) {
   }
   testing::Files want = box.files();
   for (auto it = want.begin(); it != want.end();) {
-    const bool gone = it->first.starts_with(".tqbook-ended1") || it->first.starts_with(".tqbook-old123");
+    const bool gone = it->first.starts_with(".tqbook-ended1") || it->first.starts_with(".tqbook-empty1");
     it = gone ? want.erase(it) : std::next(it);
   }
   want["BOOK.tql"] = fresh;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "platform/syserror.h"
@@ -67,18 +66,24 @@ bool remove_entry_tree(int parent_fd, const char* name) {
   return false;
 }
 
-// A directory of this user whose run holds its lock no more. Its run locks it before it
-// marks it with the file "lock"; an unmarked one is still being made, or was left by a
-// run killed while it made or removed it, which a minute tells apart.
-bool run_has_ended(int parent_fd, const char* name) {
+enum class Leftover { in_use, ended, unmarked };
+
+// What a directory of this user is, by its lock and its mark. Its run locks it, then
+// marks it with the file "lock", and writes files in it only then; at its end it removes
+// the mark last. Unlocked and marked, its run has ended. Unlocked and unmarked, it is
+// empty, unless it is none of a run's, or its run is between making and locking it: an
+// empty one may go, as such a run starts again when its directory is gone.
+Leftover leftover_state(int parent_fd, const char* name) {
   const int dir = ::openat(parent_fd, name, dir_flags);
-  if (dir < 0) return false;
+  if (dir < 0) return Leftover::in_use;
   struct stat st {};
   struct stat mark {};
-  const bool ended = ::fstat(dir, &st) == 0 && st.st_uid == ::geteuid() && ::flock(dir, LOCK_EX | LOCK_NB) == 0 &&
-                     (::fstatat(dir, "lock", &mark, AT_SYMLINK_NOFOLLOW) == 0 || std::time(nullptr) - st.st_mtime > 60);
+  Leftover state = Leftover::in_use;
+  if (::fstat(dir, &st) == 0 && st.st_uid == ::geteuid() && ::flock(dir, LOCK_EX | LOCK_NB) == 0) {
+    state = ::fstatat(dir, "lock", &mark, AT_SYMLINK_NOFOLLOW) == 0 ? Leftover::ended : Leftover::unmarked;
+  }
   ::close(dir);
-  return ended;
+  return state;
 }
 
 }  // namespace
@@ -102,7 +107,11 @@ void remove_leftover_workdirs(const std::string& parent) {
   if (d) {
     while (const dirent* e = ::readdir(d)) {
       if (std::strncmp(e->d_name, name_start, sizeof name_start - 1) != 0) continue;
-      if (run_has_ended(parent_fd, e->d_name)) (void)remove_entry_tree(parent_fd, e->d_name);
+      switch (leftover_state(parent_fd, e->d_name)) {
+        case Leftover::in_use: break;
+        case Leftover::ended: (void)remove_entry_tree(parent_fd, e->d_name); break;
+        case Leftover::unmarked: (void)::unlinkat(parent_fd, e->d_name, AT_REMOVEDIR); break;  // only when empty
+      }
     }
     ::closedir(d);
   } else if (listing >= 0) {
@@ -113,30 +122,39 @@ void remove_leftover_workdirs(const std::string& parent) {
 
 bool WorkDir::make(const std::string& parent) {
   remove_leftover_workdirs(parent);
-  std::string name = joined(parent, std::string(name_start) + "XXXXXX");
-  if (!::mkdtemp(name.data())) {  // mode 0700
-    reason_ = last_error_text();
-    return false;
-  }
-  path_ = name;
-  // Locked, then marked: a run that looks at it meanwhile holds the lock only for the
-  // look, which the wait here lets pass. Where the file system takes no locks, the run
-  // goes on without: its directory is then never taken for a leftover.
-  const int dir = ::open(path_.c_str(), dir_flags);
-  if (dir >= 0) {
-    while (::flock(dir, LOCK_EX) != 0 && errno == EINTR) {
+  // Another run may take the new directory for an empty leftover and remove it before
+  // it is locked: then it is made again.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = joined(parent, std::string(name_start) + "XXXXXX");
+    if (!::mkdtemp(name.data())) {  // mode 0700
+      reason_ = last_error_text();
+      return false;
     }
-  }
-  const int mark = dir < 0 ? -1 : ::openat(dir, "lock", O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (mark < 0) {
+    // Locked, then marked. A run that looks at it meanwhile holds the lock only for the
+    // look, which the wait here lets pass. Where the file system takes no locks, the run
+    // goes on without: its directory is then never taken for a leftover.
+    const int dir = ::open(name.c_str(), dir_flags);
+    if (dir >= 0) {
+      while (::flock(dir, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+    const int mark = dir < 0 ? -1 : ::openat(dir, "lock", O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (mark >= 0) {
+      ::close(mark);
+      path_ = name;
+      lock_ = dir;
+      return true;
+    }
+    const bool gone = errno == ENOENT;
     reason_ = last_error_text();
     if (dir >= 0) ::close(dir);
-    remove();
-    return false;
+    if (!gone) {
+      (void)remove_work_tree(name);
+      return false;
+    }
   }
-  ::close(mark);
-  lock_ = dir;
-  return true;
+  reason_ = "File exists";
+  return false;
 }
 
 void WorkDir::remove() {

@@ -129,35 +129,44 @@ void remove_leftover_workdirs(const std::string& parent) {
     const std::wstring leftover = dir + L"\\" + found.cFileName;
     // Another user's directory lets no one else open its lock; a live run's is in use.
     const HANDLE lock = open_lock(leftover + L"\\lock", OPEN_EXISTING);
-    if (lock == INVALID_HANDLE_VALUE) continue;
-    CloseHandle(lock);
-    (void)remove_system_tree(leftover);
+    if (lock != INVALID_HANDLE_VALUE) {
+      CloseHandle(lock);
+      (void)remove_system_tree(leftover);
+    } else if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+      // No lock: being made (its run makes it again when it is gone), or emptied by a
+      // run killed as it removed it. Only an empty one goes.
+      RemoveDirectoryW(leftover.c_str());
+    }
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }
 
 bool WorkDir::make(const std::string& parent) {
   remove_leftover_workdirs(parent);
-  for (int attempt = 0;; ++attempt) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = joined(parent, random_name());
-    if (make_private_directory(system_path(name))) {
-      path_ = name;
-      break;
-    }
-    if (GetLastError() != ERROR_ALREADY_EXISTS || attempt == 100) {
+    if (!make_private_directory(system_path(name))) {
+      if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
       reason_ = last_error_text();
       return false;
     }
+    // Made and held in one call: no other run can open it from the moment it exists.
+    const HANDLE lock = open_lock(system_path(name + "\\lock"), CREATE_NEW);
+    if (lock != INVALID_HANDLE_VALUE) {
+      path_ = name;
+      lock_ = reinterpret_cast<std::intptr_t>(lock);
+      return true;
+    }
+    // Another run took the empty directory for a leftover's: it is made again.
+    const DWORD error = GetLastError();
+    if (error != ERROR_PATH_NOT_FOUND && error != ERROR_FILE_NOT_FOUND) {
+      reason_ = last_error_text();
+      (void)remove_work_tree(name);
+      return false;
+    }
   }
-  // Made and held in one call: no other run can open it from the moment it exists.
-  const HANDLE lock = open_lock(system_path(file("lock")), CREATE_NEW);
-  if (lock == INVALID_HANDLE_VALUE) {
-    reason_ = last_error_text();
-    remove();
-    return false;
-  }
-  lock_ = reinterpret_cast<std::intptr_t>(lock);
-  return true;
+  reason_ = "File exists";
+  return false;
 }
 
 void WorkDir::remove() {
