@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "book/partfiles.h"
@@ -55,9 +56,14 @@ class FirstFailure {
 class Crew {
  public:
   ~Crew() { join(); }
+  // A thread the system will not make ends the run, as any failure does.
   template <typename Work>
   void start(Work&& work) {
-    threads_.emplace_back(std::forward<Work>(work));
+    try {
+      threads_.emplace_back(std::forward<Work>(work));
+    } catch (const std::system_error& e) {
+      throw Failure(std::string("tqbook: cannot start a thread: ") + e.what() + "\n", 1);
+    }
   }
   void join() {
     for (std::thread& t : threads_) {
@@ -139,21 +145,19 @@ std::vector<Stretch> merge_letters(const BookJob& job, const std::vector<std::un
                    [&](int a, int b) { return size[static_cast<std::size_t>(a)] > size[static_cast<std::size_t>(b)]; });
   std::array<Stretch, letters> merged{};
   std::atomic<std::size_t> next{0};
+  // Each merger takes the next letter not yet taken.
+  const auto merger = [&] {
+    for (std::size_t k; !failure.failed() && (k = next++) < letters;) {
+      const auto l = static_cast<std::size_t>(order[k]);
+      failure.guard([&] { merged[l] = merge_one_letter(static_cast<int>(l), of[l], job, pools); });
+    }
+  };
   {
     Crew crew;
     const unsigned mergers = std::min<unsigned>({job.jobs, max_merging_jobs, static_cast<unsigned>(letters)});
-    for (unsigned i = 0; i < mergers; ++i) {
-      crew.start([&] {
-        while (!failure.failed()) {
-          const std::size_t k = next++;
-          if (k >= letters) break;
-          const int l = order[k];
-          failure.guard([&] {
-            merged[static_cast<std::size_t>(l)] = merge_one_letter(l, of[static_cast<std::size_t>(l)], job, pools);
-          });
-        }
-      });
-    }
+    failure.guard([&] {
+      for (unsigned i = 0; i < mergers; ++i) crew.start(merger);
+    });
   }
   failure.rethrow();
   std::vector<Stretch> index;
@@ -172,13 +176,18 @@ std::vector<Stretch> index_book(const BookJob& job) {
   for (unsigned i = 0; i < job.jobs; ++i) pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target));
   {
     Crew crew;
-    for (unsigned i = 0; i < job.jobs; ++i) {
-      crew.start([&, i] {
-        failure.guard([&] { scan_blocks(job, queue, *pools[i], failure); });
-        if (failure.failed()) queue.stop();
-      });
+    failure.guard([&] {
+      for (unsigned i = 0; i < job.jobs; ++i) {
+        crew.start([&, i] {
+          failure.guard([&] { scan_blocks(job, queue, *pools[i], failure); });
+          if (failure.failed()) queue.stop();
+        });
+      }
+    });
+    if (!failure.failed()) {
+      failure.guard([&] { read_blocks(*job.source, job.source_name, job.settings, queue, job.progress); });
     }
-    failure.guard([&] { read_blocks(*job.source, job.source_name, job.settings, queue, job.progress); });
+    // The workers wait for blocks that will not come: they stop, and are joined.
     if (failure.failed()) queue.stop();
   }
   failure.rethrow();

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "book/bookrun.h"
 #include "book/sizes.h"
@@ -163,9 +164,14 @@ int index_the_book(const BookArgs& got, bool output_open) {
   const Files f = check_output(got, output_open, source, omit_id);
 
   // Before any thread: the ones made after it leave the interrupts to it.
-  InterruptGuard guard;
+  std::optional<InterruptGuard> guard;
+  try {
+    guard.emplace();
+  } catch (const std::system_error& e) {
+    fail(std::string("cannot start a thread: ") + e.what());
+  }
   WorkDir dir;
-  guard.protect([&] { return dir.make(f.work_parent) ? dir.path() : std::string(); });
+  guard->protect([&] { return dir.make(f.work_parent) ? dir.path() : std::string(); });
   if (dir.path().empty()) {
     fail(f.output.empty() ? "cannot make a working directory in " + f.work_parent + ": " + dir.reason()
                           : "cannot write " + f.output + ": " + dir.reason());
@@ -182,7 +188,7 @@ int index_the_book(const BookArgs& got, bool output_open) {
   job.progress = [&](const TextPlace& place, bool read_all) { progress.show(place, read_all); };
   write_index(index_book(job), f, dir);
   dir.remove();
-  guard.release();
+  guard->release();
   return 0;
 }
 

@@ -34,10 +34,10 @@ const std::string old_index = testing::index_line("OLDER", 9) + testing::index_l
 
 // Pages of distinct words, enough for several blocks and for each worker to write part
 // files: a run long enough to be stopped part way.
-std::string long_text() {
+std::string long_text(int pages = 800) {
   std::mt19937 rng(99);
   std::string text;
-  for (int page = 0; page < 800; ++page) {
+  for (int page = 0; page < pages; ++page) {
     if (page > 0) text += '\f';
     for (int w = 0; w < 150; ++w) {
       std::string word;
@@ -184,6 +184,37 @@ TEST(TqbookFaultsE2E, AFailedWriteLeavesTheOldIndex) {
     EXPECT_TRUE(r.err.starts_with("tqbook: cannot write BOOK.tql: ") && r.err.ends_with(reason)) << r.err;
     EXPECT_EQ(box.files(), before) << limit;
   }
+}
+
+// From a limit of memory the run fits in, down to one it cannot start under: every run
+// writes the index, or says that memory ran out, with the old index as it was.
+TEST(TqbookFaultsE2E, MemoryThatRunsOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
+#endif
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "Wine reserves more address space than any limit here allows";
+  const std::string text = long_text(150);  // several blocks
+  const std::string fresh = whole_index(text);
+  int failed = 0;
+  for (std::uint64_t mb = 40; mb >= 6; mb -= 3) {
+    Sandbox box;
+    setup(box, text);
+    const testing::Files before = box.files();
+    testing::RunOptions opt;
+    opt.memory_limit = mb << 20;
+    const auto r = run_tqbook(box, {"-j", "2", "BOOK.TXT"}, opt);
+    if (r.status == 0) {
+      EXPECT_EQ(box.read("BOOK.tql"), fresh) << mb << " MB";
+      EXPECT_EQ(box.files().size(), 3u) << mb << " MB";
+      continue;
+    }
+    if (r.status != 1) break;  // too little to start the program at all
+    ++failed;
+    EXPECT_TRUE(r.err == "tqbook: out of memory\n" || r.err.starts_with("tqbook: cannot start a thread: "))
+        << mb << " MB: " << r.err;
+    EXPECT_EQ(box.files(), before) << mb << " MB";
+  }
+  EXPECT_GT(failed, 0);
 }
 
 // A source that is a pipe, read until its writer closes it.

@@ -11,7 +11,8 @@ namespace tq {
 class InterruptGuard {
  public:
   // Made before any other thread of the program: the threads made after it take the
-  // interrupts on POSIX only through the guard.
+  // interrupts on POSIX only through the guard. Throws std::system_error when the
+  // thread that waits for them cannot be made.
   InterruptGuard();
   InterruptGuard(const InterruptGuard&) = delete;
   InterruptGuard& operator=(const InterruptGuard&) = delete;

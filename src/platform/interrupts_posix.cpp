@@ -43,13 +43,17 @@ void wait_for_interrupt() {
 }  // namespace
 
 void start_interrupt_watch() {
-  static const bool started = [] {
-    const sigset_t set = interrupts();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  static bool started = false;
+  if (started) return;
+  const sigset_t set = interrupts();
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  try {
     std::thread(wait_for_interrupt).detach();
-    return true;
-  }();
-  (void)started;
+  } catch (...) {
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);  // the interrupts end the program as before
+    throw;
+  }
+  started = true;
 }
 
 }  // namespace tq
