@@ -128,8 +128,9 @@ void complete_word(ScanState& st, const OmitList& omit, Buckets& buckets, const 
   st.dropped_not_roman = false;
 }
 
-// The page just begun: its page string, and its page message unless they are off.
-void show_page(ScanState& st, const RunSettings& s) {
+// The page just begun: its page string, and its page message unless they are off. Not
+// inline: a page begins seldom, and inlined into the scan's loops it costs their words.
+[[gnu::noinline]] void show_page(ScanState& st, const RunSettings& s) {
   static constexpr std::string_view lead = "\rPage: ";
   std::array<char, lead.size() + decimal_room> msg;
   lead.copy(msg.data(), lead.size());
