@@ -320,7 +320,9 @@ TEST(TqbookFaultsE2E, InterruptedTheWorkingFilesGoToo) {
 // Working directories found beside the output: only a leftover of this user whose run has
 // ended is removed, never through a link, and none changes what the run writes.
 TEST(TqbookFaultsE2E, LeftoversOfKilledRuns) {
-  if (testing::testing_windows_binary()) GTEST_SKIP() << "Unix links, locks and owners";
+  // Wine shows a Unix link as what it points to, and knows neither Unix locks nor owners:
+  // the Windows program meets the ended and unmarked ones alone.
+  const bool posix = !testing::testing_windows_binary();
   Sandbox box;
   setup(box);
   const std::string fresh = whole_index("keeper ledger\fkeeper\n");
@@ -329,10 +331,13 @@ TEST(TqbookFaultsE2E, LeftoversOfKilledRuns) {
   box.write(".tqbook-ended1/part0-0.tql", testing::index_line("ZEBRA", 4));
   box.write(".tqbook-ended1/index.tql", "half an ind");
   // Alive: its lock is held (here, by the test).
-  box.write(".tqbook-alive1/lock", "");
-  box.write(".tqbook-alive1/part0-0.tql", "in use");
-  const int held = ::open(box.path(".tqbook-alive1").c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  int held = -1;
+  if (posix) {
+    box.write(".tqbook-alive1/lock", "");
+    box.write(".tqbook-alive1/part0-0.tql", "in use");
+    held = ::open(box.path(".tqbook-alive1").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  }
   // Unmarked: a run killed as it made or removed it leaves one empty; one with files in
   // it is none of a run's.
   box.mkdir(".tqbook-empty1");
@@ -340,8 +345,10 @@ TEST(TqbookFaultsE2E, LeftoversOfKilledRuns) {
   // A link to a directory that looks like a leftover.
   box.write("victim/lock", "");
   box.write("victim/keep.txt", "not the run's");
-  ASSERT_EQ(::symlink("victim", box.path(".tqbook-link12").c_str()), 0);
-  if (::geteuid() == 0) {
+  if (posix) {
+    ASSERT_EQ(::symlink("victim", box.path(".tqbook-link12").c_str()), 0);
+  }
+  if (posix && ::geteuid() == 0) {
     // Another user's, as root can make it.
     box.write(".tqbook-other1/lock", "");
     box.write(".tqbook-other1/part0-0.tql", "theirs");
@@ -355,7 +362,7 @@ TEST(TqbookFaultsE2E, LeftoversOfKilledRuns) {
   want["BOOK.tql"] = fresh;
 
   const auto r = run_tqbook(box, {"BOOK.TXT"});
-  ::close(held);
+  if (held >= 0) ::close(held);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(box.files(), want);
 }
