@@ -235,18 +235,14 @@ TEST(TqbookFaultsE2E, ASourceThatIsAPipe) {
 // silences it.
 TEST(TqbookFaultsE2E, ProgressOnATerminal) {
   if (testing::testing_windows_binary()) GTEST_SKIP() << "the pseudo-terminal is a POSIX one";
-  if (testing::find_program("script").empty() || testing::find_program("bash").empty()) {
-    GTEST_SKIP() << "script (util-linux) or bash is not installed";
-  }
   Sandbox box;
   setup(box, long_text());
   testing::RunOptions opt;
-  // A terminal for the run's standard streams, its output copied to the pipe.
-  opt.wrapper = {testing::find_program("bash"), "-c", "exec script -qefc \"$(printf '%q ' \"$@\")\" /dev/null", "bash"};
+  opt.terminal = true;
   const auto shown = run_tqbook(box, {"BOOK.TXT"}, opt);
   EXPECT_EQ(shown.status, 0);
   EXPECT_TRUE(shown.out.starts_with("\rtqbook: reading BOOK.TXT: ")) << shown.out;
-  EXPECT_TRUE(shown.out.ends_with("\rtqbook: reading BOOK.TXT: 800 pages, 100%\r\n")) << shown.out;
+  EXPECT_TRUE(shown.out.ends_with("\rtqbook: reading BOOK.TXT: 800 pages, 100%\n")) << shown.out;
   EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 1);
   const auto quiet = run_tqbook(box, {"-q", "BOOK.TXT"}, opt);
   EXPECT_EQ(quiet.status, 0);

@@ -15,8 +15,6 @@ GuardedDir& guarded() {
 
 }  // namespace
 
-GuardedDir& guarded_dir() { return guarded(); }
-
 InterruptGuard::InterruptGuard() { start_interrupt_watch(); }
 
 InterruptGuard::~InterruptGuard() { release(); }

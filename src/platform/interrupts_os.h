@@ -11,7 +11,6 @@ struct GuardedDir {
   std::mutex lock;
   std::string path;  // empty: nothing to remove
 };
-GuardedDir& guarded_dir();
 
 // Removes the guarded directory, if any, and ends the program with end, holding the
 // guard's lock to the last: no other thread can end the program meanwhile, as one that

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -58,6 +59,11 @@ std::string tqbook_path() {
   return given && *given ? given : TQBOOK_BINARY;
 }
 
+std::string tqprint_path() {
+  const char* given = std::getenv("TQPRINT_BINARY");
+  return given && *given ? given : TQPRINT_BINARY;
+}
+
 std::string find_program(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path ? path : "/usr/bin:/bin");
@@ -77,6 +83,13 @@ std::vector<std::string> failing_call(const std::string& call, const std::string
   // LeakSanitizer cannot work under a tracer: a sanitized binary would fail at its exit.
   return {strace, "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", path, "-e", "trace=" + call,
           "-e", inject};
+}
+
+std::vector<std::string> delayed_call(const std::string& call, const std::string& path, int delay_us) {
+  const std::string strace = find_program("strace");
+  if (strace.empty()) return {};
+  return {strace, "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", path, "-e", "trace=" + call,
+          "-e", "inject=" + call + ":delay_enter=" + std::to_string(delay_us)};
 }
 
 Sandbox::Sandbox() {
@@ -136,8 +149,9 @@ Files Sandbox::files() const {
 namespace {
 
 // Reads both pipes to their ends (either may be -1), killing the child when time is up.
-void drain(int out_fd, int err_fd, RunResult& r, pid_t child,
-           std::optional<std::chrono::microseconds> kill_after, int kill_signal) {
+// A terminal's end reads as an error once the run has closed it.
+void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std::chrono::microseconds> kill_after,
+           int kill_signal, const std::function<void(const std::string&)>& watch) {
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + kill_after.value_or(std::chrono::microseconds(0));
   bool pending_kill = kill_after.has_value();
@@ -168,6 +182,7 @@ void drain(int out_fd, int err_fd, RunResult& r, pid_t child,
       const ssize_t n = ::read(fds[i].fd, buf.data(), buf.size());
       if (n > 0) {
         into[i]->append(buf.data(), static_cast<std::size_t>(n));
+        if (watch && i == 0) watch(r.out);
       } else {
         ::close(fds[i].fd);
         fds[i].fd = -1;
@@ -178,12 +193,34 @@ void drain(int out_fd, int err_fd, RunResult& r, pid_t child,
 
 }  // namespace
 
+namespace {
+
+// A pseudo-terminal in raw mode: its two ends as a pipe's, the terminal's the one written.
+void open_terminal(int (&ends)[2]) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("no terminal");
+  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios mode{};
+  if (slave < 0 || ::tcgetattr(slave, &mode) != 0) throw std::runtime_error("no terminal");
+  ::cfmakeraw(&mode);
+  if (::tcsetattr(slave, TCSANOW, &mode) != 0) throw std::runtime_error("no terminal");
+  ends[0] = master;
+  ends[1] = slave;
+}
+
+}  // namespace
+
 RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& opt) const {
   int out_pipe[2];
   int err_pipe[2] = {-1, -1};
+  const bool merged = opt.merge_output || opt.terminal;
   // Not inherited by the children of runs made at the same time from other threads.
-  if (::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  if (!opt.merge_output && ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (opt.terminal) {
+    open_terminal(out_pipe);
+  } else if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  if (!merged && ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const std::string bin = opt.program.empty() ? binary_path() : opt.program;
   const std::string dir = opt.cwd.empty() ? root_ : path(opt.cwd);
   const std::string out_file = opt.stdout_to.empty() ? "" : path(opt.stdout_to);
@@ -226,7 +263,7 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
     const int devnull = ::open("/dev/null", O_RDONLY);
     ::dup2(devnull, STDIN_FILENO);
     ::dup2(out_pipe[1], STDOUT_FILENO);
-    ::dup2(opt.merge_output ? out_pipe[1] : err_pipe[1], STDERR_FILENO);
+    ::dup2(merged ? out_pipe[1] : err_pipe[1], STDERR_FILENO);
     for (const auto& [file, fd] : {std::pair{&out_file, STDOUT_FILENO}, std::pair{&err_file, STDERR_FILENO}}) {
       if (file->empty()) continue;
       const int to = ::open(file->c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
@@ -261,7 +298,7 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   if (err_pipe[1] >= 0) ::close(err_pipe[1]);
 
   RunResult r;
-  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after, opt.kill_signal);
+  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after, opt.kill_signal, opt.watch);
   int wstatus = 0;
   while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
   }

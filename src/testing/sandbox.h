@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -37,6 +38,11 @@ struct RunOptions {
   std::vector<std::string> writable;
   // Variables set in the binary's environment ("NAME=value"), beside those it inherits.
   std::vector<std::string> env;
+  // Standard output and error on a pseudo-terminal (in raw mode: the bytes as written),
+  // as in a terminal window; the output is then merged.
+  bool terminal = false;
+  // Called with the output so far each time more of it arrives, while the run goes on.
+  std::function<void(const std::string& out)> watch;
 };
 
 struct RunResult {
@@ -75,9 +81,11 @@ class Sandbox {
 };
 
 // The path of the binary under test (TALQUILL_BINARY from the environment, else the one
-// this build made), and of the merge command (TQMERGE_BINARY, likewise).
+// this build made), of the merge command (TQMERGE_BINARY, likewise) and of the printing
+// command (TQPRINT_BINARY).
 std::string binary_path();
 std::string tqmerge_path();
+std::string tqprint_path();
 std::string tqbook_path();  // TQBOOK_BINARY
 
 // The path of a program on PATH, or "" when there is none (a test then says it skips).
@@ -88,6 +96,9 @@ std::string find_program(const std::string& name);
 // injection), each failure returning after delay_us; empty when strace is not installed.
 std::vector<std::string> failing_call(const std::string& call, const std::string& path,
                                       const std::string& error = "EIO", int from = 1, int delay_us = 0);
+// RunOptions::wrapper that makes each such call wait delay_us before it is made, and then
+// go through; empty when strace is not installed.
+std::vector<std::string> delayed_call(const std::string& call, const std::string& path, int delay_us);
 
 // True for a Windows program (a .exe, run under Wine); testing_windows_binary asks it of
 // the binary under test.

@@ -45,9 +45,4 @@ void scan(TextReader& readfile, ScanState& st, RunSettings& s, const OmitList& o
 // and line.
 void scan_piece(std::string_view text, ScanState& st, RunSettings& s, const OmitList& omit, Buckets& buckets);
 
-// The same a byte at a time, as the scan does where no block fits: the plain form the
-// tests hold the scan's block steps against.
-void scan_bytewise(TextReader& readfile, ScanState& st, RunSettings& s, const OmitList& omit,
-                   Buckets& buckets);
-
 }  // namespace tq
