@@ -187,8 +187,12 @@ int run_benchmark(const std::string& tqbook, int runs) {
                  static_cast<double>(std::labs(results["(e16)"].book_rss_kb - results["(e8)"].book_rss_kb)), 1024, " KB");
   }
   print_target("(f) tqbook / cat", results["(f)"].book_ms / results["(f)"].cat_ms, 15, "");
+  // Which of its buffers a run touches depends on how far the reader gets ahead of the
+  // workers, not on the length of the text: at most all of them.
+  const double blocks_kb = static_cast<double>(workers * tq::blocks_per_worker * tq::block_bytes / 1024);
   print_target("peak memory, (f) against (f10), apart by",
-               static_cast<double>(std::labs(results["(f)"].book_rss_kb - results["(f10)"].book_rss_kb)), 512, " KB");
+               static_cast<double>(std::labs(results["(f)"].book_rss_kb - results["(f10)"].book_rss_kb)), blocks_kb,
+               " KB");
   long highest = 0;
   for (const auto& [label, t] : results) highest = std::max(highest, t.book_rss_kb);
   print_target("highest peak memory, within the bound", static_cast<double>(highest),
