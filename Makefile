@@ -44,12 +44,12 @@ windows:
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # Its unit tests under Wine, then the Linux build's end-to-end tests run on talquill.exe,
-# tqmerge.exe and tqprint.exe under Wine, each in its fence with the prefix writable to
-# it; the Wine server of the build's prefix is started first and stopped at the end. A
-# test that fails under Wine, unit or end-to-end, is run once more before it counts: one
-# in about a dozen loaded runs met a failure that no rerun showed again (a unit test that
-# printed nothing at all, its program never started). The Linux runs of the same tests
-# get no second try.
+# tqmerge.exe, tqprint.exe and tqbook.exe under Wine, each in its fence with the prefix
+# writable to it; the Wine server of the build's prefix is started first and stopped at
+# the end. A test that fails under Wine, unit or end-to-end, is run once more before it
+# counts: one in about a dozen loaded runs met a failure that no rerun showed again (a
+# unit test that printed nothing at all, its program never started). The Linux runs of
+# the same tests get no second try.
 windows-test: windows all
 	windows/wine-run $(WINE_PREFIX) --start
 	status=0; \
@@ -57,6 +57,7 @@ windows-test: windows all
 	(cd $(BUILD) && TALQUILL_BINARY=$(abspath $(WIN_BUILD))/talquill.exe \
 	  TQMERGE_BINARY=$(abspath $(WIN_BUILD))/tqmerge.exe \
 	  TQPRINT_BINARY=$(abspath $(WIN_BUILD))/tqprint.exe \
+	  TQBOOK_BINARY=$(abspath $(WIN_BUILD))/tqbook.exe \
 	  TALQUILL_LAUNCHER="$(abspath windows/wine-run) $(WINE_PREFIX)" \
 	  TALQUILL_LAUNCHER_WRITABLE="$(WINE_PREFIX)" \
 	  ctest --output-on-failure --no-tests=error -j $(WINE_JOBS) -R E2E --repeat until-pass:2) || status=1; \
@@ -80,6 +81,7 @@ bench:
 	$(BENCH_BUILD)/talquill_bench $(BENCH_BUILD)/talquill $(BENCH_RUNS) \
 	  $$([ -x $(BENCH_BUILD)/reference/build/talquill ] && echo $(BENCH_BUILD)/reference/build/talquill)
 	$(BENCH_BUILD)/talquill_merge_bench $(BENCH_BUILD)/talquill $(BENCH_BUILD)/tqmerge $(BENCH_RUNS)
+	$(BENCH_BUILD)/talquill_book_bench $(BENCH_BUILD)/tqbook $(BENCH_RUNS)
 
 # The benchmarks built, not run: with CXX=clang++ too, as CI does.
 bench-build:

@@ -21,6 +21,7 @@ constexpr std::uint64_t run_buffer_most = std::uint64_t{16} << 10;
 constexpr std::uint64_t run_buffers_shared = std::uint64_t{16} << 20;  // among more than 1,024 runs
 constexpr std::uint64_t read_room = 256;  // past a run's longest line and its line end: the next read
 constexpr std::uint64_t line_end_room = 2;
+constexpr std::uint64_t unknown_lines_buffer = std::uint64_t{8} << 10;  // a range's of merge_ranges
 
 [[noreturn]] void fail(std::string message) { throw Failure(std::move(message), status_merge_failed); }
 
@@ -143,10 +144,11 @@ void merge_runs(std::span<MergeInput> inputs, std::string_view program, const Li
 
 void merge_ranges(std::span<const MergeRange> ranges, std::string_view program, const LineSink& sink) {
   const std::uint64_t share = share_for(ranges.size());
-  // A range of unknown lines starts with its share, and grows for a longer line.
+  // A range of unknown lines starts with a small buffer, and grows for a longer line.
   const auto buffer_of = [share](const MergeRange& r) {
     const std::uint64_t bytes = r.end - std::min(r.end, r.begin);
-    return static_cast<std::size_t>(r.longest > 0 ? buffer_for(bytes, r.longest, share) : std::min(bytes, share));
+    return static_cast<std::size_t>(r.longest > 0 ? buffer_for(bytes, r.longest, share)
+                                                   : std::min({bytes, share, unknown_lines_buffer}));
   };
   const auto whole = [&](const MergeRange& r) { return buffer_of(r) == r.end - std::min(r.end, r.begin); };
   std::size_t buffers = 0;

@@ -70,8 +70,9 @@ struct MergeRange {
 
 // The index of the ranges' lines, a line at a time to sink, each range read once: what
 // merge_runs does after its checks. Memory: for every range about 250 bytes and a read
-// buffer of 16 KB (shared out among more than 1,024 ranges; never more than the range),
-// grown to 64 KB for a range of unknown lines while it holds a longer line. No state
+// buffer; for a range of unknown lines 8 KB (never more than the range), and besides
+// it, once it meets a longer line, a buffer that holds the longest line there is (about
+// 55 KB); for a range whose longest line is known, the buffer merge_runs gives a run. No state
 // outside the call: threads may merge at once, also ranges of one InputFile. A range that
 // ends early, a line too short for an index line, a word not after the one before it in
 // its range, a longer line or another digest than the range's known ones, end it with

@@ -13,7 +13,7 @@ namespace {
 constexpr int status_merge_failed = 1;
 constexpr std::size_t shortest_line = word_len + 1 + pnum_len;
 // A buffer grown for a long line holds the longest line, its line end and room to read.
-constexpr std::size_t grown_size = std::size_t{64} << 10;
+std::size_t grown_size() { return longest_index_line() + 2 + 256; }
 
 // A type of its own, not a function's address: the heap's comparisons are inlined.
 struct Later {
@@ -97,8 +97,8 @@ bool RunMerge::advance(std::uint32_t run, std::optional<WordKey> previous) {
         return false;
       case LineWindow::Got::too_long:
         if (!c.may_grow || c.grown) fail_changed(c);
-        grown_.push_back(std::make_unique_for_overwrite<char[]>(grown_size));
-        c.window.move_to(std::span<char>(grown_.back().get(), grown_size));
+        grown_.push_back(std::make_unique_for_overwrite<char[]>(grown_size()));
+        c.window.move_to(std::span<char>(grown_.back().get(), grown_size()));
         c.grown = true;
         break;
       case LineWindow::Got::read_error:

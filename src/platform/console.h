@@ -37,5 +37,7 @@ bool cut_stream_file(Stream stream, std::uint64_t size);
 bool stream_open(Stream stream);
 // Writes text to that stream alone, at once.
 void say_to(Stream stream, std::string_view text);
+// True when the stream is a terminal (a console on Windows), where a person watches it.
+bool stream_is_terminal(Stream stream);
 
 }  // namespace tq

@@ -55,6 +55,10 @@ bool stream_open(Stream stream) {
   return ::fcntl(stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO, F_GETFD) != -1;
 }
 
+bool stream_is_terminal(Stream stream) {
+  return isatty(stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
 void console_binary() {}  // POSIX streams never translate line ends
 
 }  // namespace tq

@@ -59,6 +59,11 @@ bool cut_stream_file(Stream stream, std::uint64_t size) {
   return os::cut_to(reinterpret_cast<std::intptr_t>(stream_handle(stream)), size);
 }
 
+bool stream_is_terminal(Stream stream) {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), &mode) != 0;
+}
+
 bool stream_open(Stream stream) { return !missing(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE); }
 
 // Every stream is binary from the start (process_init); said again for the merge, whose

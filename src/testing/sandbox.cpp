@@ -54,6 +54,11 @@ std::string tqmerge_path() {
   return given && *given ? given : TQMERGE_BINARY;
 }
 
+std::string tqbook_path() {
+  const char* given = std::getenv("TQBOOK_BINARY");
+  return given && *given ? given : TQBOOK_BINARY;
+}
+
 std::string tqprint_path() {
   const char* given = std::getenv("TQPRINT_BINARY");
   return given && *given ? given : TQPRINT_BINARY;
@@ -146,7 +151,8 @@ namespace {
 // Reads both pipes to their ends (either may be -1), killing the child when time is up.
 // A terminal's end reads as an error once the run has closed it.
 void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std::chrono::microseconds> kill_after,
-           const std::function<void(const std::string&)>& watch, const std::function<void(int)>& while_running) {
+           int kill_signal, const std::function<void(const std::string&)>& watch,
+           const std::function<void(int)>& while_running) {
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + kill_after.value_or(std::chrono::microseconds(0));
   bool pending_kill = kill_after.has_value();
@@ -159,7 +165,7 @@ void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std:
     if (pending_kill) {
       const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - clock::now());
       if (left.count() <= 0) {
-        ::kill(child, SIGKILL);
+        ::kill(child, kill_signal);
         pending_kill = false;
       } else {
         wait.tv_sec = static_cast<time_t>(left.count() / 1000000000);
@@ -237,6 +243,13 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   argv.push_back(const_cast<char*>(bin.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The environment is made here: the child of a test that runs threads must not allocate.
+  // The given ones first: of two of one name, the first is the one a program reads.
+  std::vector<std::string> env_words = opt.env;
+  for (char** e = environ; *e; ++e) env_words.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& w : env_words) envp.push_back(w.data());
+  envp.push_back(nullptr);
 
   const OutsideWatch outside(root_);
   const bool fenced = opt.fenced;
@@ -287,19 +300,20 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
     if (fenced && !enter_fence(open, opt.uid.has_value())) ::_exit(126);
     if (opt.uid && (::setgid(*opt.uid) != 0 || ::setuid(*opt.uid) != 0)) ::_exit(127);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    ::execv(exe.c_str(), argv.data());
+    ::execve(exe.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(out_pipe[1]);
   if (err_pipe[1] >= 0) ::close(err_pipe[1]);
 
   RunResult r;
-  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after, opt.watch, opt.while_running);
+  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after, opt.kill_signal, opt.watch, opt.while_running);
   int wstatus = 0;
   while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
   }
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  if (WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL) r.killed = true;
+  if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
+  if (r.signal == SIGKILL) r.killed = true;
 
   outside.check();
   return r;

@@ -2,6 +2,7 @@
 // End-to-end test harness: runs the real talquill binary in a fresh temporary directory
 // and reports the exact console bytes, the exit status and every file left behind.
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,7 +21,8 @@ using Files = std::map<std::string, std::string>;
 struct RunOptions {
   std::string cwd;                                    // relative to the sandbox; "" for its root
   std::optional<std::uint64_t> file_size_limit;       // RLIMIT_FSIZE of the child, in bytes
-  std::optional<std::chrono::microseconds> kill_after;  // SIGKILL after this long
+  std::optional<std::chrono::microseconds> kill_after;  // kill_signal after this long
+  int kill_signal = SIGKILL;  // or SIGINT, SIGTERM, SIGHUP for an interrupt
   bool merge_output = true;  // standard error into the same pipe as standard output
   bool console_closed = false;  // both outputs go to a pipe that nobody reads
   std::string program;    // the binary to run; "" for talquill
@@ -34,6 +36,8 @@ struct RunOptions {
   // Directories outside the sandbox that the run may write in all the same: a launcher's
   // own state (an emulator's prefix, its server's socket directory).
   std::vector<std::string> writable;
+  // Variables set in the binary's environment ("NAME=value"), beside those it inherits.
+  std::vector<std::string> env;
   // Standard output and error on a pseudo-terminal (in raw mode: the bytes as written),
   // as in a terminal window; the output is then merged.
   bool terminal = false;
@@ -49,7 +53,8 @@ struct RunResult {
   std::string out;  // standard output, with standard error when merged
   std::string err;  // standard error when not merged
   int status = -1;  // exit status; -1 when ended by a signal
-  bool killed = false;
+  bool killed = false;  // by SIGKILL
+  int signal = 0;       // the signal that ended it, if any
 };
 
 class Sandbox {
@@ -85,6 +90,7 @@ class Sandbox {
 std::string binary_path();
 std::string tqmerge_path();
 std::string tqprint_path();
+std::string tqbook_path();  // TQBOOK_BINARY
 
 // The path of a program on PATH, or "" when there is none (a test then says it skips).
 std::string find_program(const std::string& name);
