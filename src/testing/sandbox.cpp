@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -74,9 +75,79 @@ std::vector<std::string> failing_call(const std::string& call, const std::string
           "-e", inject};
 }
 
-Sandbox::Sandbox() {
+namespace {
+
+std::string temporary_root() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/talquill-test-XXXXXX";
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+// Copies of the programs under test in a directory that every user may enter, for runs
+// as another user: a checkout in a directory only its owner may enter (a mktemp -d,
+// root's home) keeps that user from the build's own. Made at the first such run, each
+// program once, and removed when the test process ends.
+class ReachableCopies {
+ public:
+  ReachableCopies() = default;
+  ReachableCopies(const ReachableCopies&) = delete;
+  ReachableCopies& operator=(const ReachableCopies&) = delete;
+  ~ReachableCopies() {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+  // The copy of program, under its own name; the directory holds both programs.
+  std::string of(const std::string& program) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    if (dir_.empty()) {
+      std::string templ = temporary_root() + "/talquill-programs-XXXXXX";
+      if (!::mkdtemp(templ.data()) || ::chmod(templ.c_str(), 0755) != 0) {
+        throw std::runtime_error("cannot make a directory for the programs' copies");
+      }
+      dir_ = templ;
+      for (const std::string& each : {binary_path(), tqmerge_path()}) copy(each);
+    }
+    return copy(program);
+  }
+
+ private:
+  std::string copy(const std::string& program) {
+    const std::string to = dir_ + "/" + fs::path(program).filename().string();
+    if (!fs::exists(to)) {
+      fs::copy_file(program, to);
+      fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    }
+    return to;
+  }
+
+  std::mutex mutex_;
+  std::string dir_;
+};
+
+ReachableCopies& reachable_copies() {
+  static ReachableCopies copies;
+  return copies;
+}
+
+bool as_other_user(const RunOptions& opt) { return opt.uid || (opt.fenced && fence_is_other_user()); }
+
+// The binary a run starts: a program under test from its copy when the run is as
+// another user; any other program (a shell, a script in the sandbox) as it is given.
+std::string runnable(const std::string& program, const RunOptions& opt) {
+  // Wine runs a program only as the owner of its prefix: a Windows program never runs so.
+  const bool under_test = (program == binary_path() || program == tqmerge_path()) && !is_windows_program(program);
+  return under_test && as_other_user(opt) ? reachable_copies().of(program) : program;
+}
+
+}  // namespace
+
+std::string programs_dir(const RunOptions& opt) {
+  return fs::path(runnable(binary_path(), opt)).parent_path().string();
+}
+
+Sandbox::Sandbox() {
+  std::string templ = temporary_root() + "/talquill-test-XXXXXX";
   if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
   root_ = templ;
 }
@@ -179,7 +250,7 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   // Not inherited by the children of runs made at the same time from other threads.
   if (::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   if (!opt.merge_output && ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  const std::string bin = opt.program.empty() ? binary_path() : opt.program;
+  const std::string bin = runnable(opt.program.empty() ? binary_path() : opt.program, opt);
   const std::string dir = opt.cwd.empty() ? root_ : path(opt.cwd);
   const std::string out_file = opt.stdout_to.empty() ? "" : path(opt.stdout_to);
   const std::string err_file = opt.stderr_to.empty() ? "" : path(opt.stderr_to);

@@ -60,7 +60,9 @@ class Sandbox {
 
   // Runs the program with the sandbox (or opt.cwd in it) as its working directory. The
   // run is fenced in: nothing outside the sandbox and opt.writable is writable to it or
-  // to a launcher it is started through. Should a file named like an output file still
+  // to a launcher it is started through. A run as another user (opt.uid, or the fence
+  // that is a user of its own) starts a program under test from a copy every user can
+  // reach, since the build's own may lie where only its owner may enter. Should a file named like an output file still
   // appear in / or beside the sandbox, or one there change, run() removes what appeared
   // and throws.
   RunResult run(const std::vector<std::string>& args, const RunOptions& opt = {}) const;
@@ -73,6 +75,10 @@ class Sandbox {
 // this build made), and of the merge command (TQMERGE_BINARY, likewise).
 std::string binary_path();
 std::string tqmerge_path();
+
+// The directory that holds both programs as a run with these options reaches them: the
+// build's own, or, for a run as another user, that of their copies (see Sandbox::run).
+std::string programs_dir(const RunOptions& opt);
 
 // The path of a program on PATH, or "" when there is none (a test then says it skips).
 std::string find_program(const std::string& name);
