@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "testing/fence.h"
+
 namespace tq::testing {
 namespace {
 
@@ -29,6 +31,9 @@ RunOptions script(const Sandbox& box, const std::vector<std::string>& targets) {
 }
 
 TEST(Sandbox, RunWritesOnlyInItsSandboxAndTheDirectoriesGiven) {
+  if (!fence_available()) {
+    GTEST_SKIP() << "no fence can be made here: not root, and the system gives no user namespace";
+  }
   Sandbox box;
   Sandbox other;
   Sandbox state;  // as a launcher's own files would be
