@@ -63,13 +63,27 @@ void take_lock(DirectoryLock& lock, const RunSettings& s) {
   lock.wait();
 }
 
+// The usage and the version are the whole of their command's work: text that did not
+// reach standard output, or a standard output the program was started without, is a
+// failure, as GNU tools have it. (A console message of an index run is not: there the
+// index is the work.)
+int print_job(std::string_view text) {
+  say(text);
+  if (!stream_open(Stream::output) || !console_written()) {
+    throw Failure("CANNOT WRITE STANDARD OUTPUT", status_cannot_open);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args) {
-  if (args.empty()) {
-    say(banner);
-    say(usage_text);
-    return 0;
+  switch (request_of(args)) {
+    case Request::usage:
+      say(banner);
+      return print_job(usage_text);
+    case Request::version: return print_job(version_text);
+    case Request::index: break;
   }
   RunSettings s = interpret_args(args);
   if (refuse_console_output(s)) return status_cannot_open;

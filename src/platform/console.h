@@ -10,7 +10,8 @@
 namespace tq {
 
 // Gives each standard stream (input, output, error) that is closed the null device, so
-// that no file the run opens can take its place and receive console text.
+// that no file the run opens can take its place and receive console text. stream_open
+// still tells such a stream as closed.
 void open_missing_standard_streams();
 
 void console_init();
@@ -27,7 +28,8 @@ bool console_written();
 enum class Stream { output, error };
 // The file a standard output stream writes to, when it is an ordinary file.
 std::optional<FileId> stream_file_id(Stream stream);
-// False when the stream is closed: the program was started without it.
+// False when the stream is closed: the program was started without it (whether or not
+// it has been given the null device since).
 bool stream_open(Stream stream);
 // Writes text to that stream alone, at once.
 void say_to(Stream stream, std::string_view text);

@@ -252,8 +252,9 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   if (!opt.merge_output && ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const std::string bin = runnable(opt.program.empty() ? binary_path() : opt.program, opt);
   const std::string dir = opt.cwd.empty() ? root_ : path(opt.cwd);
-  const std::string out_file = opt.stdout_to.empty() ? "" : path(opt.stdout_to);
-  const std::string err_file = opt.stderr_to.empty() ? "" : path(opt.stderr_to);
+  auto stream_file = [&](const std::string& to) { return to.empty() || to.starts_with("/") ? to : path(to); };
+  const std::string out_file = stream_file(opt.stdout_to);
+  const std::string err_file = stream_file(opt.stderr_to);
   std::vector<char*> argv;
   for (const std::string& w : opt.wrapper) argv.push_back(const_cast<char*>(w.c_str()));
   // A Windows program (talquill.exe, tqmerge.exe) is started through the launcher.
@@ -282,18 +283,20 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that is stopped takes its run with it
-    const int devnull = ::open("/dev/null", O_RDONLY);
+    // Close-on-exec, as every descriptor of the harness's own: the binary starts with its
+    // three standard streams alone (what a limit on open files counts on).
+    const int devnull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ::dup2(devnull, STDIN_FILENO);
     ::dup2(out_pipe[1], STDOUT_FILENO);
     ::dup2(opt.merge_output ? out_pipe[1] : err_pipe[1], STDERR_FILENO);
     for (const auto& [file, fd] : {std::pair{&out_file, STDOUT_FILENO}, std::pair{&err_file, STDERR_FILENO}}) {
       if (file->empty()) continue;
-      const int to = ::open(file->c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+      const int to = ::open(file->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
       if (to < 0 || ::dup2(to, fd) < 0) ::_exit(127);
     }
     if (opt.console_closed) {
       int gone[2];
-      if (::pipe(gone) != 0) ::_exit(127);
+      if (::pipe2(gone, O_CLOEXEC) != 0) ::_exit(127);
       ::close(gone[0]);
       ::dup2(gone[1], STDOUT_FILENO);
       ::dup2(gone[1], STDERR_FILENO);

@@ -23,7 +23,9 @@ struct RunOptions {
   bool merge_output = true;  // standard error into the same pipe as standard output
   bool console_closed = false;  // both outputs go to a pipe that nobody reads
   std::string program;    // the binary to run; "" for talquill
-  std::string stdout_to;  // a file in the sandbox that standard output appends to; "" for the pipe
+  // A file in the sandbox that standard output appends to, or a device by its absolute
+  // path (/dev/full); "" for the pipe.
+  std::string stdout_to;
   std::string stderr_to;  // the same for standard error
   std::optional<std::uint64_t> memory_limit;  // RLIMIT_AS of the child, in bytes
   std::vector<std::string> wrapper;  // a program and its arguments that run the binary (strace)
