@@ -60,32 +60,44 @@ TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
   std::mt19937 rng(seed);
   const std::string text = make_text(rng);
 
-  // The uninterrupted run, timed, for the index and for the span of the kill moments.
+  // The uninterrupted run, timed, for the index, for the span of the kill moments and for
+  // that of the sort phase: from when the index file appears (the first letter's lines
+  // going in) to the end.
   std::string reference;
   std::vector<microseconds> took;
+  std::vector<microseconds> sorting;
   for (int i = 0; i < 3; ++i) {
     Sandbox box;
     write_omit(box);
     box.write("BOOK.TXT", text);
+    testing::RunOptions watch;
+    watch.watch_for = "BOOK.tql";
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(box.run({"BOOK.TXT"}).status, 0);
+    const auto r = box.run({"BOOK.TXT"}, watch);
     took.push_back(std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start));
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(r.seen_after.has_value());
+    sorting.push_back(took.back() - *r.seen_after);
     if (i == 0) reference = box.read("BOOK.tql");
     ASSERT_EQ(box.read("BOOK.tql"), reference);
   }
   std::sort(took.begin(), took.end());
+  std::sort(sorting.begin(), sorting.end());
   const microseconds span = took[1];
 
   std::vector<Kill> kills;
   std::map<Phase, int> count;
   int unfinished = 0;  // kills that stopped a spill part way
-  auto kill_at = [&](microseconds at) {
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", killed after " + std::to_string(at.count()) + " us");
+  // at: from the start, or with from_index, from when the index file appears.
+  auto kill_at = [&](microseconds at, bool from_index = false) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", killed after " + std::to_string(at.count()) + " us" +
+                 (from_index ? " from the index file's making" : ""));
     Sandbox box;
     write_omit(box);
     box.write("BOOK.TXT", text);
     testing::RunOptions opt;
     opt.kill_after = at;
+    if (from_index) opt.watch_for = "BOOK.tql";
     const auto r = box.run({"BOOK.TXT"}, opt);
     EXPECT_TRUE(r.killed || r.status == 0) << r.status;
     bool buckets = false;
@@ -105,33 +117,35 @@ TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
                         : index                          ? Phase::done
                         : buckets                        ? Phase::scan
                                                          : Phase::before_spills;
-    kills.push_back({at, phase});
+    if (!from_index) kills.push_back({at, phase});  // the scan's aim counts from the start
     ++count[phase];
 
     for (const auto& [name, bytes] : box.files()) {
       if (name == "BOOK.tql" || (name.starts_with("BOOK.") && name.ends_with("vz"))) box.remove(name);
     }
     const auto again = box.run({"BOOK.TXT"});
-    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.status, 0) << again.out;
     EXPECT_EQ(box.read("BOOK.tql"), reference);
     EXPECT_EQ(box.files().size(), 3u);  // every bucket file is gone
   };
 
   std::uniform_int_distribution<long> anywhere(0, span.count() * 11 / 10);
   for (int i = 0; i < 40; ++i) kill_at(microseconds(anywhere(rng)));
-  // The sort phase is short beside the scan: aim more kills at whichever phase the random
-  // moments met less than five times, between the latest kill before it and the earliest
-  // one after it.
+  // Aim more kills at whichever phase the random moments met less than five times. The
+  // scan: between the latest kill before it and the earliest one after it. The sort is
+  // short beside the scan, shorter than the spread of a loaded machine's start-up (under
+  // Wine above all): within its span from the moment the index file appears.
   constexpr int enough = 5;
   for (int extra = 0; extra < 40 && (count[Phase::scan] < enough || count[Phase::sort] < enough); ++extra) {
-    const bool want_scan = count[Phase::scan] < enough;
+    if (count[Phase::scan] >= enough) {
+      kill_at(microseconds(std::uniform_int_distribution<long>(0, sorting[1].count())(rng)), true);
+      continue;
+    }
     microseconds lo(0);
     microseconds hi = span * 2;
     for (const Kill& k : kills) {
-      const bool early = want_scan ? k.phase == Phase::before_spills
-                                   : k.phase == Phase::before_spills || k.phase == Phase::scan;
-      if (early) lo = std::max(lo, k.at);
-      if (!early) hi = std::min(hi, k.at);
+      if (k.phase == Phase::before_spills) lo = std::max(lo, k.at);
+      if (k.phase != Phase::before_spills) hi = std::min(hi, k.at);
     }
     if (lo > hi) std::swap(lo, hi);  // timing noise
     kill_at(microseconds(std::uniform_int_distribution<long>(lo.count(), hi.count())(rng)));

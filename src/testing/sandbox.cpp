@@ -201,19 +201,29 @@ Files Sandbox::files() const {
 
 namespace {
 
-// Reads both pipes to their ends (either may be -1), killing the child when time is up.
-void drain(int out_fd, int err_fd, RunResult& r, pid_t child,
-           std::optional<std::chrono::microseconds> kill_after) {
+// Reads both pipes to their ends (either may be -1), killing the child when time is up;
+// watched (when not ""), a file whose first appearance starts that time.
+void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std::chrono::microseconds> kill_after,
+           const std::string& watched) {
   using clock = std::chrono::steady_clock;
-  const auto deadline = clock::now() + kill_after.value_or(std::chrono::microseconds(0));
+  using std::chrono::microseconds;
+  const auto start = clock::now();
+  auto deadline = start + kill_after.value_or(microseconds(0));
   bool pending_kill = kill_after.has_value();
+  bool watching = !watched.empty();
   std::array<pollfd, 2> fds{pollfd{out_fd, POLLIN, 0}, pollfd{err_fd, POLLIN, 0}};
   std::array<std::string*, 2> into{&r.out, &r.err};
   std::array<char, 1 << 16> buf{};
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    struct stat st {};
+    if (watching && ::lstat(watched.c_str(), &st) == 0) {
+      watching = false;
+      r.seen_after = std::chrono::duration_cast<microseconds>(clock::now() - start);
+      deadline = clock::now() + kill_after.value_or(microseconds(0));
+    }
     timespec wait{};
     timespec* timeout = nullptr;
-    if (pending_kill) {
+    if (pending_kill && !watching) {
       const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - clock::now());
       if (left.count() <= 0) {
         ::kill(child, SIGKILL);
@@ -223,6 +233,9 @@ void drain(int out_fd, int err_fd, RunResult& r, pid_t child,
         wait.tv_nsec = static_cast<long>(left.count() % 1000000000);
         timeout = &wait;
       }
+    } else if (watching) {
+      wait.tv_nsec = 200000;
+      timeout = &wait;
     }
     const int ready = ::ppoll(fds.data(), fds.size(), timeout, nullptr);
     if (ready < 0) {
@@ -323,7 +336,7 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   if (err_pipe[1] >= 0) ::close(err_pipe[1]);
 
   RunResult r;
-  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after);
+  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after, opt.watch_for.empty() ? "" : path(opt.watch_for));
   int wstatus = 0;
   while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
   }

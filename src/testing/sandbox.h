@@ -20,6 +20,10 @@ struct RunOptions {
   std::string cwd;                                    // relative to the sandbox; "" for its root
   std::optional<std::uint64_t> file_size_limit;       // RLIMIT_FSIZE of the child, in bytes
   std::optional<std::chrono::microseconds> kill_after;  // SIGKILL after this long
+  // A file in the sandbox watched for (every 200 us): the run notes when it first exists
+  // (RunResult::seen_after), and kill_after then counts from that moment, not from the
+  // start, so that a kill can be aimed at a phase that making the file begins.
+  std::string watch_for;
   bool merge_output = true;  // standard error into the same pipe as standard output
   bool console_closed = false;  // both outputs go to a pipe that nobody reads
   std::string program;    // the binary to run; "" for talquill
@@ -42,6 +46,7 @@ struct RunResult {
   std::string err;  // standard error when not merged
   int status = -1;  // exit status; -1 when ended by a signal
   bool killed = false;
+  std::optional<std::chrono::microseconds> seen_after;  // when RunOptions::watch_for appeared
 };
 
 class Sandbox {
