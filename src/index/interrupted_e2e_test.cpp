@@ -158,26 +158,36 @@ TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
   RecordProperty("kills_that_cut_a_spill", unfinished);
 }
 
-TEST(InterruptedE2E, UnfinishedLineLeftInABucketFileIsDealtWithByTheNextSpill) {
+TEST(InterruptedE2E, UnfinishedLineLeftInABucketFileNeverReachesTheIndex) {
   // A kill can stop a spill's one write part way (the system copies it a page at a time),
   // leaving the start of a line. The rerun drops a part line, and keeps one that lacks
-  // only its line end: its word is one the rerun does not add again.
-  const std::string text = "harbour\fharbour\fhelm\n";
-  const std::string reference =
-      testing::index_line("HARBOUR", 1, ",2") + testing::index_line("HELM", 3);
+  // only its line end, whether it spills into that letter (its first spill mends the
+  // file) or not (another text of the same base name, or a changed omit file): cut in
+  // its page field, the part line would give a page the word never had.
   const std::string earlier = testing::bucket_line("HARBOUR", 1);
-  const std::string cut = testing::bucket_line("HELMSMAN", 9);  // the line being written
+  const std::string cut = testing::bucket_line("HELMSMAN", 1234);  // the line being written
   const std::size_t whole = cut.size() - 2;
-  for (std::size_t k = 0; k < cut.size(); ++k) {
-    SCOPED_TRACE(std::to_string(k) + " bytes of the line left");
-    Sandbox box;
-    write_omit(box);
-    box.write("BOOK.TXT", text);
-    box.write("BOOK.Hvz", earlier + cut.substr(0, k));
-    EXPECT_EQ(box.run({"BOOK.TXT"}).status, 0);
-    EXPECT_EQ(box.read("BOOK.tql"),
-              reference + (k >= whole ? testing::index_line("HELMSMAN", 9) : ""));
-    EXPECT_EQ(box.files().size(), 3u);
+  struct Rerun {
+    const char* what;
+    std::string text;
+    std::string index;  // without the line being written
+  };
+  const Rerun reruns[] = {
+      {"spills into the letter", "harbour\fharbour\fhelm\n",
+       testing::index_line("HARBOUR", 1, ",2") + testing::index_line("HELM", 3)},
+      {"spills nothing into it", "anchor\n", testing::index_line("ANCHOR", 1) + testing::index_line("HARBOUR", 1)},
+  };
+  for (const Rerun& rerun : reruns) {
+    for (std::size_t k = 0; k < cut.size(); ++k) {
+      SCOPED_TRACE(std::string(rerun.what) + ", " + std::to_string(k) + " bytes of the line left");
+      Sandbox box;
+      write_omit(box);
+      box.write("BOOK.TXT", rerun.text);
+      box.write("BOOK.Hvz", earlier + cut.substr(0, k));
+      EXPECT_EQ(box.run({"BOOK.TXT"}).status, 0);
+      EXPECT_EQ(box.read("BOOK.tql"), rerun.index + (k >= whole ? testing::index_line("HELMSMAN", 1234) : ""));
+      EXPECT_EQ(box.files().size(), 3u);
+    }
   }
 }
 

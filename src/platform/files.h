@@ -11,6 +11,14 @@
 
 namespace tq {
 
+// A file of lines of line_chars characters and CR LF, as a run killed in the middle of a
+// write can leave it: the bytes at its end after the last line feed, when they are fewer
+// than a line (the start of one), which a spill's repair cuts off and the sort leaves
+// out; 0 when the file ends with a line feed or with a line that lacks only its line end.
+// tail: the file's last min(size, unfinished_line_window(line_chars)) bytes.
+constexpr std::size_t unfinished_line_window(std::size_t line_chars) { return line_chars + 2; }
+std::size_t unfinished_line(std::string_view tail, std::uint64_t size, std::size_t line_chars);
+
 // The file a path names, through links; nothing when there is none.
 std::optional<FileId> file_id(const std::string& path);
 
