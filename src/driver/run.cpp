@@ -57,7 +57,10 @@ bool refuse_console_output(const RunSettings& s) {
 // Two runs writing the same files at once would read and delete each other's bucket
 // files: a run waits for another that is writing in its destination.
 void take_lock(DirectoryLock& lock, const RunSettings& s) {
-  if (lock.try_take(index_name(s)) != DirectoryLock::Try::held_elsewhere) return;
+  const DirectoryLock::Try got = lock.try_take(index_name(s));
+  // Going ahead without the lock for want of a descriptor would let a second run in.
+  if (got == DirectoryLock::Try::too_many_files) throw too_many_open_files("");
+  if (got != DirectoryLock::Try::held_elsewhere) return;
   say("\nWaiting for another run to finish...");
   console_flush();
   lock.wait();

@@ -77,6 +77,8 @@ void sort_letter(const RunSettings& s, int alpha, SortArea& area, OutputFile& he
         return;
       case TextReader::Opened::refused:
         throw Failure("\nCANNOT OPEN FILE: " + ff_name, status_cannot_open);
+      case TextReader::Opened::too_many_files:
+        throw too_many_open_files("\n");
     }
   }
   const char progress[] = {'\r', 'O', 'r', 'g', 'a', 'n', 'i', 'z', 'i', 'n', 'g', ' ', 't', 'h', 'e', ' ',

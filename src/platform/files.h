@@ -30,7 +30,9 @@ bool delete_file(const std::string& path);
 // so a link planted meanwhile cannot turn an undo onto another file.
 class OutputFile {
  public:
-  enum class Result { ok, cannot_open, cannot_write };
+  // too_many_files: the system would give no further descriptor, for the file itself
+  // or for the check of what was written; nothing written is undone for it.
+  enum class Result { ok, cannot_open, cannot_write, too_many_files };
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -80,7 +82,7 @@ class OutputFile {
 // destroyed; no file is made for it.
 class DirectoryLock {
  public:
-  enum class Try { taken, held_elsewhere, unavailable };
+  enum class Try { taken, held_elsewhere, unavailable, too_many_files };
 
   DirectoryLock() = default;
   DirectoryLock(const DirectoryLock&) = delete;
@@ -89,6 +91,7 @@ class DirectoryLock {
 
   // Tries, without waiting, to lock the directory file_path lies in. unavailable: the
   // directory cannot be opened or does not take locks; nothing is held then.
+  // too_many_files: no descriptor is left to open it with.
   Try try_take(const std::string& file_path);
   // After held_elsewhere: waits until the other holder lets go, then holds the lock.
   void wait();

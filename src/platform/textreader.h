@@ -26,7 +26,7 @@ class TextReader {
   // bucket: a bucket file read back; it must also allow writing. Its chunks keep their
   // carriage returns.
   enum class Mode { read, bucket };
-  enum class Opened { ok, missing, refused };
+  enum class Opened { ok, missing, refused, too_many_files };
 
   TextReader() = default;
   explicit TextReader(std::string_view bytes, Mode mode = Mode::read)
@@ -38,8 +38,8 @@ class TextReader {
   // read: false when the file cannot be opened, or is a directory.
   bool open(const std::string& path) { return open(path, Mode::read) == Opened::ok; }
   // bucket: never through a link and never waiting, and only an ordinary file; a name
-  // that is missing or a directory is `missing` (no bucket file), anything else refused.
-  // line_chars, when not 0: the file holds lines of that many characters and CR LF, and
+  // that is missing or a directory is `missing` (no bucket file), anything else refused
+  // (too_many_files: no descriptor was left to open it with). line_chars, when not 0: the file holds lines of that many characters and CR LF, and
   // its unfinished last line (files.h: unfinished_line), which a spill into it would cut
   // off, is not read. When its end cannot be read, reading fails at once.
   Opened open(const std::string& path, Mode mode, std::size_t line_chars = 0);

@@ -18,6 +18,7 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::siz
   if (fd < 0) {
     // No such file, or a directory under the name (which no bucket file is).
     const bool none = errno == ENOENT || errno == ENOTDIR || errno == EISDIR;
+    if (errno == EMFILE || errno == ENFILE) return Opened::too_many_files;
     return mode == Mode::bucket && none ? Opened::missing : Opened::refused;
   }
   fd_ = fd;

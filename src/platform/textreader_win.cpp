@@ -29,6 +29,7 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::siz
     const DWORD error = GetLastError();
     if (!bucket) return Opened::refused;
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Opened::missing;
+    if (error == ERROR_TOO_MANY_OPEN_FILES) return Opened::too_many_files;
     const DWORD attributes = GetFileAttributesW(name.c_str());
     const bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
                            !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);

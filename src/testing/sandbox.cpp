@@ -329,6 +329,12 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
     if (fenced && !enter_fence(open, opt.uid.has_value())) ::_exit(126);
     if (opt.uid && (::setgid(*opt.uid) != 0 || ::setuid(*opt.uid) != 0)) ::_exit(127);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    // Only the standard streams reach the binary, whatever the test process holds open.
+    ::close_range(3, ~0u, 0);
+    if (opt.open_files_limit) {
+      const rlimit lim{*opt.open_files_limit, *opt.open_files_limit};
+      if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) ::_exit(127);
+    }
     ::execv(exe.c_str(), argv.data());
     ::_exit(127);
   }

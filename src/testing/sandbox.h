@@ -32,6 +32,9 @@ struct RunOptions {
   std::string stdout_to;
   std::string stderr_to;  // the same for standard error
   std::optional<std::uint64_t> memory_limit;  // RLIMIT_AS of the child, in bytes
+  // RLIMIT_NOFILE of the binary: it starts with its three standard streams alone (every
+  // run does), so the limit counts only what it opens itself.
+  std::optional<std::uint64_t> open_files_limit;
   std::vector<std::string> wrapper;  // a program and its arguments that run the binary (strace)
   std::vector<int> closed_streams;   // standard streams (0, 1, 2) closed when the binary starts
   std::optional<unsigned> uid;       // the user and group the binary runs as
