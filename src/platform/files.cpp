@@ -23,8 +23,8 @@ bool finish_last_line(std::intptr_t handle, std::uint64_t& size, std::size_t lin
   lead = {};
   if (size == 0) return true;
   std::array<char, 64> end{};
-  const std::size_t want = std::min<std::size_t>(std::min<std::size_t>(end.size(), unfinished_line_window(line_chars)),
-                                                 static_cast<std::size_t>(size));
+  const std::size_t window = std::min(end.size(), unfinished_line_window(line_chars));
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(window, size));
   if (!os::read_at(handle, size - want, end.data(), want)) return false;
   const std::string_view tail(end.data(), want);
   if (tail.back() == '\n') return true;

@@ -39,9 +39,10 @@ class TextReader {
   bool open(const std::string& path) { return open(path, Mode::read) == Opened::ok; }
   // bucket: never through a link and never waiting, and only an ordinary file; a name
   // that is missing or a directory is `missing` (no bucket file), anything else refused
-  // (too_many_files: no descriptor was left to open it with). line_chars, when not 0: the file holds lines of that many characters and CR LF, and
-  // its unfinished last line (files.h: unfinished_line), which a spill into it would cut
-  // off, is not read. When its end cannot be read, reading fails at once.
+  // (too_many_files: no descriptor was left to open it with). line_chars, when not 0:
+  // the file holds lines of that many characters and CR LF, and its unfinished last line
+  // (files.h: unfinished_line), which a spill into it would cut off, is not read. When
+  // its end cannot be read, reading fails at once.
   Opened open(const std::string& path, Mode mode, std::size_t line_chars = 0);
   // bucket, on a bucket file this run holds open and has settled since its last write:
   // read through it from its start, to the length the run made it, not opened again.

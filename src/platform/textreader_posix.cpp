@@ -29,7 +29,9 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::siz
     return Opened::refused;
   }
   start_reading(mode == Mode::bucket);
-  if (mode == Mode::bucket && line_chars > 0) leave_out_unfinished_line(static_cast<std::uint64_t>(st.st_size), line_chars);
+  if (mode == Mode::bucket && line_chars > 0) {
+    leave_out_unfinished_line(static_cast<std::uint64_t>(st.st_size), line_chars);
+  }
   return Opened::ok;
 }
 

@@ -169,7 +169,8 @@ bool enter_fence(const std::vector<std::string>& open, bool has_user) {
       }
       bool root_read_only = false;
       for (const std::string& p : mount_points()) {
-        const bool done = ::mount(nullptr, p.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY | kept_flags(p), nullptr) == 0;
+        const unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY | kept_flags(p);
+        const bool done = ::mount(nullptr, p.c_str(), nullptr, flags, nullptr) == 0;
         if (p == "/") root_read_only = done;
       }
       return root_read_only;
