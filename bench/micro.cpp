@@ -12,9 +12,11 @@
 #include "common/pagestr.h"
 #include "common/settings.h"
 #include "index/buckets.h"
+#include "index/buckets_plain.h"
 #include "platform/textreader.h"
 #include "textgen.h"
 #include "words/omitlist.h"
+#include "words/omitlist_plain.h"
 #include "words/scanner.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "common/failure.h"
 #include "platform/textreader.h"
 #include "words/omitlist.h"
+#include "words/omitlist_plain.h"
 
 namespace {
 

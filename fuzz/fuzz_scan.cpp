@@ -21,7 +21,9 @@
 #include "index/buckets.h"
 #include "platform/textreader.h"
 #include "words/omitlist.h"
+#include "words/omitlist_plain.h"
 #include "words/scanner.h"
+#include "words/scanner_plain.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include "common/wrec.h"
 #include "index/bucketreader.h"
 #include "index/condense.h"
-#include "index/sortfiles.h"
+#include "index/condense_plain.h"
+#include "index/sortfiles_plain.h"
 #include "index/wordgroups.h"
 #include "platform/textreader.h"
 

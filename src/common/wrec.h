@@ -19,8 +19,8 @@ static_assert(sizeof(wrec) == 26);
 constexpr int letters = 26;         // one bucket and one bucket file per initial letter
 constexpr int bucket_slots = 18;    // pairs held in memory per letter before a spill
 constexpr int sort_records = 1500;  // records in the sort area
-// Entries one letter may have: the read loop's count, which includes its final
-// empty pass, has to stay below the sort area's 1,500 records.
+// Entries one letter may have, two fewer than the sort area holds: a letter with one
+// more is too big to sort, and the run stops on it.
 constexpr int max_letter_entries = sort_records - 2;
 
 // A bucket file line: the word blank-filled to 20, the page string in 4, CR LF.

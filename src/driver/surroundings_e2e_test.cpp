@@ -1,6 +1,6 @@
 // Faulty surroundings through the real binary: closed standard streams, a console sent
-// into the run's own files, a source that is a named pipe, read errors in the source and
-// the omit file, and memory that runs out. Each ends in the index a normal run makes, or
+// into the run's own files, a source that is a named pipe, a console that is a terminal,
+// read errors in the source and the omit file, and memory that runs out. Each ends in the index a normal run makes, or
 // in a message and status 1 with nothing lost.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -200,6 +202,60 @@ TEST(SurroundingsE2E, NamedPipeAsSourceIsReadUntilItsWriterCloses) {
   writer.join();
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(box.files(), want);
+}
+
+// On a terminal the console is written at once: each page's message as the page is
+// read, before the source goes on (a slow pipe, which gives the next page only once the
+// message of the last one shows), and each letter's line as the letter is sorted, while
+// its bucket file is still there (its deletion made to wait, where strace can).
+TEST(SurroundingsE2E, OnATerminalProgressShowsAtOnce) {
+  if (testing::testing_windows_binary()) {
+    GTEST_SKIP() << "a Unix named pipe and a Unix terminal have no Windows counterparts under Wine";
+  }
+  Sandbox box;
+  testing::write_omit(box);
+  ASSERT_EQ(::mkfifo(box.path("BOOK.TXT").c_str(), 0644), 0);
+  const std::string pages[] = {"anchor\f", "harbour\f", "keeper\n"};
+  std::mutex mutex;
+  std::condition_variable more;
+  std::string shown;
+  bool bucket_kept_when_sorted = false;
+  std::vector<std::string> late;  // page messages that did not show before the source went on
+  std::thread writer([&] {
+    const int fd = ::open(box.path("BOOK.TXT").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (std::size_t p = 0; p < std::size(pages); ++p) {
+      ASSERT_EQ(::write(fd, pages[p].data(), pages[p].size()), static_cast<ssize_t>(pages[p].size()));
+      if (p + 1 == std::size(pages)) break;
+      const std::string message = "\rPage: " + std::to_string(p + 2);
+      std::unique_lock<std::mutex> lock(mutex);
+      const auto seen = [&] { return shown.find(message) != std::string::npos; };
+      if (!late.empty() || !more.wait_for(lock, std::chrono::seconds(10), seen)) late.push_back(message);
+    }
+    ::close(fd);
+  });
+  testing::RunOptions opt;
+  opt.terminal = true;
+  opt.watch = [&](const std::string& out) {
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (shown.find("Organizing the A's") == std::string::npos && out.find("Organizing the A's") != std::string::npos) {
+      bucket_kept_when_sorted = box.exists("BOOK.Avz");
+    }
+    shown = out;
+    more.notify_all();
+  };
+  // strace knows the file by its full name only where a call names it.
+  opt.wrapper = testing::delayed_call("unlink", box.path("BOOK.Avz"), 1000000);
+  const std::string dest = box.root() + "/";
+  const auto r = box.run({"BOOK.TXT", dest}, opt);
+  writer.join();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string(banner) + testing::run_console(1, 3, "AHK", dest + "BOOK.tql"));
+  EXPECT_EQ(late, std::vector<std::string>{}) << "shown only after the source went on";
+  EXPECT_EQ(box.read("BOOK.tql"), testing::index_line("ANCHOR", 1) + testing::index_line("HARBOUR", 2) +
+                                      testing::index_line("KEEPER", 3));
+  if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed: the letters' lines are not timed";
+  EXPECT_TRUE(bucket_kept_when_sorted) << "the line of A shown only after its letter was done";
 }
 
 TEST(SurroundingsE2E, ReadErrorsStopTheRunByTheNameAsTyped) {

@@ -1,9 +1,12 @@
-// tqmerge through the real binary: usage and options, inputs that are not index files,
-// files it cannot open, and standard output that is one of its inputs.
+// tqmerge through the real binary: usage and options, runs appended to one file, inputs
+// that are not index files, files it cannot open, standard output that is one of its
+// inputs, and the memory it needs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -109,12 +112,46 @@ TEST(TqmergeE2E, AnEmptyInputAddsNothing) {
   EXPECT_EQ(r.out, good);
 }
 
+// Runs appended to one file: a line whose word does not come after the one before it
+// starts the next run, also when it is the same word.
+TEST(TqmergeE2E, RunsAppendedToOneFile) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string merged;
+  };
+  const Case cases[] = {
+      {"the last word of a run is the first of the next", index_line("ANCHOR", 1) + index_line("ANCHOR", 2),
+       index_line("ANCHOR", 1, ",2")},
+      {"and of the one after that, with a page of the first",
+       index_line("ANCHOR", 1) + index_line("ANCHOR", 2) + index_line("ANCHOR", 1, ",3"),
+       index_line("ANCHOR", 1, ",2,3")},
+      {"a run that starts before the last word", good + index_line("LANTERN", 4),
+       index_line("HARBOUR", 3, ",7") + index_line("LANTERN", 1, ",4") + index_line("SHORE", 2, ",3")},
+  };
+  for (const auto& c : cases) {
+    Sandbox box;
+    box.write("a.tql", c.bytes);
+    const auto r = run_tqmerge(box, {"a.tql"});
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.err, "") << c.what;
+    EXPECT_EQ(r.out, c.merged) << c.what;
+  }
+}
+
+// Each input is read twice, from any offset: only an ordinary file will do. A named pipe
+// with no writer is refused at once, not waited on, and the null device is refused, not
+// merged as an empty index.
 TEST(TqmergeE2E, InputsThatCannotBeOpened) {
-  for (const std::string name : {"missing.tql", "dir.tql", "a.tql/x"}) {
+  for (const std::string name : {"missing.tql", "dir.tql", "a.tql/x", "pipe.tql", "/dev/null"}) {
     Sandbox box;
     box.write("a.tql", good);
     box.mkdir("dir.tql");
-    const auto r = run_tqmerge(box, {"a.tql", name});
+    ASSERT_EQ(::mkfifo(box.path("pipe.tql").c_str(), 0644), 0);
+    testing::RunOptions opt;
+    opt.kill_after = std::chrono::seconds(20);  // a merge waiting for a writer fails, not hangs
+    const auto r = run_tqmerge(box, {"a.tql", name}, opt);
+    EXPECT_FALSE(r.killed) << name;
     EXPECT_EQ(r.status, 1) << name;
     EXPECT_EQ(r.out, "") << name;
     EXPECT_EQ(r.err, "tqmerge: cannot open " + name + "\n");
@@ -197,7 +234,9 @@ TEST(TqmergeE2E, ReadErrors) {
 }
 
 // The memory the merge needs does not grow with its input: under the smallest address
-// space limit in which it merges a one-line index, it merges an index of megabytes too.
+// space limit in which it merges a one-line index, it merges an index twice as big as
+// that limit too. The limit is what the build needs (its C++ runtime linked in or
+// loaded), so the index is made to its measure.
 TEST(TqmergeE2E, MemoryDoesNotGrowWithTheIndexes) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
@@ -205,22 +244,8 @@ TEST(TqmergeE2E, MemoryDoesNotGrowWithTheIndexes) {
   if (testing::is_windows_program(testing::tqmerge_path())) {
     GTEST_SKIP() << "Wine reserves more address space than any limit here allows";
   }
-  // Two runs in one file, 100,000 words each: the second adds page 9002 to every word.
-  std::string first_run;
-  std::string second_run;
-  std::string want;
-  for (int n = 0; n < 100000; ++n) {
-    std::string word = "A";
-    for (int k = 0, v = n; k < 4; ++k, v /= 26) word += static_cast<char>('A' + (v % 26));
-    std::reverse(word.begin() + 1, word.end());  // ascending as n does
-    const int page = n % 9000 + 1;
-    first_run += index_line(word, page, ",9001");
-    second_run += index_line(word, 9002);
-    want += index_line(word, page, ",9001,9002");
-  }
   Sandbox box;
   box.write("one.tql", index_line("ANCHOR", 9));
-  box.write("big.tql", first_run + second_run);
   testing::RunOptions opt;
   std::uint64_t kb = 1024;
   for (; kb <= 16384; kb += 256) {
@@ -229,10 +254,27 @@ TEST(TqmergeE2E, MemoryDoesNotGrowWithTheIndexes) {
   }
   ASSERT_LE(kb, 16384u) << "tqmerge does not start under 16 MB";
   opt.memory_limit = (kb + 256) * 1024;
+  // Two runs in one file, a line of each for every word: the second adds page 9002 to
+  // every word. Words of six letters, ascending as n does.
+  const std::size_t per_word = index_line("AAAAAA", 1, ",9001").size() + index_line("AAAAAA", 9002).size();
+  const std::size_t words = *opt.memory_limit * 2 / per_word + 1;
+  std::string first_run;
+  std::string second_run;
+  std::string want;
+  for (std::size_t n = 0; n < words; ++n) {
+    std::string word = "A";
+    for (std::size_t k = 0, v = n; k < 5; ++k, v /= 26) word += static_cast<char>('A' + v % 26);
+    std::reverse(word.begin() + 1, word.end());
+    const int page = static_cast<int>(n % 9000) + 1;
+    first_run += index_line(word, page, ",9001");
+    second_run += index_line(word, 9002);
+    want += index_line(word, page, ",9001,9002");
+  }
+  ASSERT_GT(first_run.size() + second_run.size(), *opt.memory_limit);  // more than it may hold
+  box.write("big.tql", first_run + second_run);
   const auto r = run_tqmerge(box, {"big.tql"}, opt);
   EXPECT_EQ(r.status, 0) << kb << " KB: " << r.err;
   EXPECT_TRUE(r.out == want) << "the merged index differs";
-  EXPECT_GT(first_run.size() + second_run.size(), *opt.memory_limit);  // more than it may hold
 }
 
 }  // namespace

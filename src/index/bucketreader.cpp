@@ -11,6 +11,7 @@
 #endif
 
 #include "common/pagestr.h"
+#include "index/bucketreader_plain.h"
 
 namespace tq {
 
@@ -41,23 +42,7 @@ namespace {
 // blank-filled to 20, the page right-aligned in 4, CR LF.
 constexpr std::size_t own_line_len = bucket_line_len + 2;
 
-bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
-
 }  // namespace
-
-bool is_own_line_plain(const char* line) {
-  static constexpr char blanks[word_len] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                            ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
-  std::size_t at = 0;
-  while (at < word_len && is_capital(line[at])) ++at;
-  // The blanks that fill the word, most of its field, in one compare.
-  if (at == 0 || std::memcmp(line + at, blanks, word_len - at) != 0) return false;
-  at = word_len;
-  while (at < bucket_line_len && line[at] == ' ') ++at;
-  if (at == bucket_line_len) return false;
-  while (at < bucket_line_len && is_page_char(line[at])) ++at;
-  return at == bucket_line_len && line[at] == '\r' && line[at + 1] == '\n';
-}
 
 #if defined(__SSE2__) && !defined(TALQUILL_PLAIN_STEPS)
 namespace {

@@ -27,9 +27,8 @@ BucketRead read_bucket(TextReader& in, std::span<wrec> sortarray);
 // True when the 26 bytes at line are a line in the form the program writes, for which
 // the token reader would give the word field and page field as they stand: the word in
 // capitals blank-filled to 20, the page right-aligned in 4 (digits, '-', '*'), CR LF.
+// Its plain twin, a byte at a time, is is_own_line_plain (bucketreader_plain.h).
 bool is_own_line(const char* line);
-// The same a byte at a time: the plain twin the tests hold it against.
-bool is_own_line_plain(const char* line);
 
 // The entries of the rest of the data as tokens alone, after the `got.item` records
 // already read; the plain twin that the tests hold the fast path against.

@@ -50,19 +50,6 @@ void add_pair(Buckets& b, const RunSettings& s, std::size_t alpha, const HeldPai
   if (filled + 1 == bucket_slots) saverecs(b, s, static_cast<int>(alpha));
 }
 
-HeldPair held_pair(const wrec& pair) {
-  // The word as the scanner holds it: its letters, then zeros in place of the blanks.
-  std::array<char, word_len> chars;
-  for (std::size_t i = 0; i < word_len; ++i) chars[i] = pair.word[i] == ' ' ? '\0' : pair.word[i];
-  HeldPair held;
-  std::memcpy(&held.head, chars.data(), 8);
-  std::memcpy(&held.middle, chars.data() + 8, 8);
-  held.rest = rest_of(chars.data() + 16, pair.pnum.data());
-  return held;
-}
-
-void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair) { file_pair(b, s, held_pair(pair)); }
-
 void saverecs(Buckets& b, const RunSettings& s, int alpha) {
   auto& row = b.array.at(static_cast<std::size_t>(alpha));
   // The whole spill is one write, so a stopped run never leaves part of a line.

@@ -77,15 +77,6 @@ inline void file_pair(Buckets& b, const RunSettings& s, const HeldPair& pair) {
   add_pair(b, s, alpha, pair, tag);
 }
 
-// A pair as the buckets hold it, from its record: a word (20 characters, blank-filled)
-// and its page string.
-HeldPair held_pair(const wrec& pair);
-
-// Files a pair: a word (20 characters, blank-filled, beginning with a capital letter)
-// and its page string, NUL-filled past its end, unless its bucket already holds the
-// pair; spills the bucket when full.
-void fileinarray(Buckets& b, const RunSettings& s, const wrec& pair);
-
 // Appends the filled slots of bucket alpha (0 for A) to its bucket file, empties them.
 void saverecs(Buckets& b, const RunSettings& s, int alpha);
 

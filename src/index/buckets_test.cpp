@@ -1,9 +1,12 @@
 // The letter buckets with real bucket files in a temporary directory.
 #include "index/buckets.h"
+#include "index/buckets_plain.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "common/failure.h"
@@ -25,15 +28,16 @@ struct BucketFixture : ::testing::Test {
     s.holdfname = "BOOK";
     cleararrays(b);
   }
-  void file(const std::string& word, int page) {
+  static wrec record(const std::string& word, int page) {
     wrec pair{};
     std::string w = word;
     w.resize(word_len, ' ');
     std::memcpy(pair.word.data(), w.data(), word_len);
     const std::string p = testing::page4(page);
     std::memcpy(pair.pnum.data(), p.data(), p.size());
-    fileinarray(b, s, pair);
+    return pair;
   }
+  void file(const std::string& word, int page) { fileinarray(b, s, record(word, page)); }
   std::string bucket(char letter) const {
     const std::string name = std::string("BOOK.") + letter + "vz";
     return box.exists(name) ? box.read(name) : "<none>";
@@ -68,6 +72,25 @@ TEST_F(BucketFixture, HeldPairsAreFiledOnceAndSpilledPairsAgain) {
   EXPECT_EQ(bytes.size(), 19u * 26u);
   EXPECT_EQ(bytes.substr(17 * 26), bucket_line("LOGP", 1) + bucket_line("LAMP", 1));
   EXPECT_EQ(bucket('A'), "<none>");  // letters without pairs get no file
+}
+
+// A held pair is looked for among those whose one-byte tag is its own, and tags collide:
+// past another pair of its tag, a pair is still found, and filed once.
+TEST_F(BucketFixture, PairsWhoseTagsCollideAreFiledOnce) {
+  std::map<std::uint8_t, std::string> by_tag;
+  std::string first;
+  std::string second;
+  for (int i = 0; second.empty(); ++i) {
+    const std::string word = "KEEL" + std::string{static_cast<char>('A' + i / 26 % 26), static_cast<char>('A' + i % 26)};
+    const auto [held, added] = by_tag.emplace(tag_of(held_pair(record(word, 4))), word);
+    if (!added) {
+      first = held->second;
+      second = word;
+    }
+  }
+  for (const std::string& word : {first, second, second, first}) file(word, 4);
+  flush_buckets(b, s);
+  EXPECT_EQ(bucket('K'), bucket_line(first, 4) + bucket_line(second, 4));
 }
 
 TEST_F(BucketFixture, AnExistingBucketFileIsExtended) {

@@ -12,22 +12,6 @@
 
 namespace tq {
 
-std::string index_lines(std::span<const wrec> records) {
-  std::string out;
-  std::size_t n = 0;
-  while (n < records.size()) {
-    append_line_start(out, std::string_view(records[n].word.data(), word_len),
-                      std::string_view(records[n].pnum.data(), pnum_len));
-    std::size_t m = n + 1;
-    for (; m < records.size() && std::memcmp(records[m].word.data(), records[n].word.data(), word_len) == 0; ++m) {
-      append_further_page(out, std::string_view(records[m].pnum.data(), pnum_len));
-    }
-    out += index_line_end;
-    n = m;
-  }
-  return out;
-}
-
 namespace {
 
 // Bytes 0-19 of both are the same: two 8-byte and one 4-byte compare, no library call.
@@ -50,8 +34,9 @@ std::uint32_t digit_bytes(std::uint32_t v) {
   return (low7 + 0x50505050u) & ~(low7 + 0x46464646u) & ~v & 0x80808080u;  // from '0' (0x30) to '9' (0x39)
 }
 
-// A further page at out; returns where the next character goes. It may write up to 5
-// bytes, as many as a record's room holds. Fast because a page as the program writes it,
+// A further page at out; returns where the next character goes. It may write up to 6
+// bytes (",65535"), fewer than the room a record has in the area. Fast because a page
+// as the program writes it,
 // blanks and a number without a leading zero, is checked on its four bytes at once and
 // put down as four bytes moved past its blanks; any other page string is converted as
 // append_further_page converts it.

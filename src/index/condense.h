@@ -14,16 +14,14 @@
 
 namespace tq {
 
-// The index lines of sorted, distinct records.
-std::string index_lines(std::span<const wrec> records);
-
 // Room for the lines of a full sort area: a record gives a line start and its line end
 // (27 characters), or a further page (at most 6, ",65535").
 constexpr std::size_t index_lines_room = sort_records * (word_len + 1 + pnum_len + index_line_end.size());
 using IndexLinesArea = std::array<char, index_lines_room>;
 
-// The same lines put down in out, which has room for them; returns their length. The
-// fast path, which index_lines is the plain twin of.
+// The index lines of sorted, distinct records, put down in out, which has room for
+// them; returns their length. The fast path, which index_lines (condense_plain.h) is the
+// plain twin of.
 std::size_t put_index_lines(std::span<const wrec> records, IndexLinesArea& out);
 
 // Appends the lines of the first item records to the index file, all or nothing: when

@@ -1,12 +1,14 @@
-// Output files in faulty and shared surroundings, through the real binary: two runs at
-// once on the same files, a bucket file that cannot be deleted, failures injected into
-// the repair of an unfinished line and into closing, and too few descriptors. Each run
+// Output files in faulty and shared surroundings, through the real binary: runs at once
+// on the same files, a bucket file that cannot be deleted, failures injected into the
+// repair of an unfinished line and into closing, and too few descriptors. Each run
 // either completes or stops with its message, and no file keeps part of a line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,39 +47,74 @@ std::string index_of(const std::string& text) {
   return box.read("BOOK.tql");
 }
 
+// Runs at once into one destination take turns, whatever their sources, their base
+// names' directories or their working directories: the index is that of the runs one
+// after the other, in any order, and no bucket file is left.
 TEST(FileFaultsE2E, RunsAtOnceOnTheSameFilesGiveTheRunsOneAfterTheOther) {
-  // The same source twice, and two sources of one base name in other directories.
-  const std::string one = long_text('e');
-  const std::string two = long_text('o');
-  const std::string ref_one = index_of(one);
-  const std::string ref_two = index_of(two);
-  int waited = 0;
-  for (int round = 0; round < 12; ++round) {
-    const bool same = round % 2 == 0;
-    SCOPED_TRACE("round " + std::to_string(round));
-    Sandbox box;
-    testing::write_omit(box);
-    box.mkdir("out");
-    box.write("a/BOOK.TXT", one);
-    box.write("b/BOOK.TXT", same ? one : two);
-    testing::RunResult r1, r2;
-    std::thread first([&] { r1 = box.run({"a/BOOK.TXT", "out/"}); });
-    std::thread second([&] { r2 = box.run({"b/BOOK.TXT", "out/"}); });
-    first.join();
-    second.join();
-    EXPECT_EQ(r1.status, 0) << r1.out;
-    EXPECT_EQ(r2.status, 0) << r2.out;
-    for (const auto* r : {&r1, &r2}) {
-      const std::size_t at = r->out.find(waiting);
-      if (at == std::string::npos) continue;
-      ++waited;
-      EXPECT_EQ(r->out.find("\n", at + 1), at + waiting.size()) << "said once, before the reading";
+  struct Run {
+    const char* cwd;     // in the sandbox; "" for its root
+    const char* source;  // as given, from cwd
+    const char* dest;
+    char text;           // which text the source holds
+  };
+  struct Case {
+    const char* what;
+    std::vector<Run> runs;
+  };
+  const Case cases[] = {
+      {"the same source twice", {{"", "a/BOOK.TXT", "out/", 'e'}, {"", "b/BOOK.TXT", "out/", 'e'}}},
+      {"two sources of one base name", {{"", "a/BOOK.TXT", "out/", 'e'}, {"", "b/BOOK.TXT", "out/", 'o'}}},
+      {"from other working directories", {{"a", "BOOK.TXT", "../out/", 'e'}, {"b", "BOOK.TXT", "../out/", 'o'}}},
+      {"three at once",
+       {{"", "a/BOOK.TXT", "out/", 'e'}, {"", "b/BOOK.TXT", "out/", 'o'}, {"", "c/BOOK.TXT", "out/", 'i'}}},
+  };
+  std::map<char, std::string> reference;
+  for (const char t : {'e', 'o', 'i'}) reference[t] = index_of(long_text(t));
+  for (const Case& c : cases) {
+    int waited = 0;
+    for (int round = 0; round < 6; ++round) {
+      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+      Sandbox box;
+      box.mkdir("out");
+      for (const Run& run : c.runs) {
+        const std::string at = *run.cwd ? std::string(run.cwd) + "/" : "";
+        testing::write_omit(box, at);
+        box.write(at + run.source, long_text(run.text));
+      }
+      testing::Files want = box.files();
+      std::vector<testing::RunResult> results(c.runs.size());
+      std::vector<std::thread> threads;
+      for (std::size_t k = 0; k < c.runs.size(); ++k) {
+        threads.emplace_back([&, k] {
+          testing::RunOptions opt;
+          opt.cwd = c.runs[k].cwd;
+          results[k] = box.run({c.runs[k].source, c.runs[k].dest}, opt);
+        });
+      }
+      for (std::thread& t : threads) t.join();
+      for (const auto& r : results) {
+        EXPECT_EQ(r.status, 0) << r.out;
+        const std::size_t at = r.out.find(waiting);
+        if (at == std::string::npos) continue;
+        ++waited;
+        EXPECT_EQ(r.out.find("\n", at + 1), at + waiting.size()) << "said once, before the reading";
+      }
+      // The runs' indexes one after the other, in some order.
+      std::vector<std::size_t> order(c.runs.size());
+      for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+      const std::string got = box.read("out/BOOK.tql");
+      bool one_after_the_other = false;
+      do {
+        std::string runs;
+        for (const std::size_t k : order) runs += reference[c.runs[k].text];
+        one_after_the_other = one_after_the_other || got == runs;
+      } while (std::next_permutation(order.begin(), order.end()));
+      EXPECT_TRUE(one_after_the_other);
+      want["out/BOOK.tql"] = got;
+      EXPECT_EQ(box.files(), want);
     }
-    const std::string got = box.read("out/BOOK.tql");
-    EXPECT_TRUE(got == ref_one + (same ? ref_one : ref_two) || got == (same ? ref_one : ref_two) + ref_one);
-    EXPECT_EQ(box.files().size(), 7u);  // the omit file, two sources, the index, their directories
+    EXPECT_GT(waited, 0) << c.what << ": the runs never met, so the test proved nothing";
   }
-  EXPECT_GT(waited, 0) << "the runs never met: the test proved nothing";
 }
 
 TEST(FileFaultsE2E, BucketFileThatCannotBeDeletedStopsTheRun) {
@@ -151,24 +188,33 @@ TEST(FileFaultsE2E, FailuresOfTheRepairAndOfClosingAreFailedWrites) {
   struct Case {
     std::string call;  // the system call that fails
     std::string file;  // on which file
+    int from;          // from its how-manyth such call on
     std::string tail;  // how the console ends
     std::string left;  // what that file then holds
   };
+  // The index file is closed four times: a copy of its descriptor after the lines of H
+  // and after those of S, then a copy and the descriptor itself at the end. A failure
+  // takes back what was written since the last close that went through.
   const Case cases[] = {
-      {"pread64", "BOOK.Hvz", "Page: 3CANNOT WRITE FILE: BOOK.Hvz", unfinished},
-      {"ftruncate", "BOOK.Hvz", "Page: 3CANNOT WRITE FILE: BOOK.Hvz", unfinished},
-      {"close", "BOOK.Svz", "Page: 3CANNOT WRITE FILE: BOOK.Svz", ""},
-      {"close", "BOOK.tql", "\rOrganizing the H's\nCANNOT WRITE FILE: BOOK.tql", index_line("OLDER", 9)},
+      {"pread64", "BOOK.Hvz", 1, "Page: 3CANNOT WRITE FILE: BOOK.Hvz", unfinished},
+      {"ftruncate", "BOOK.Hvz", 1, "Page: 3CANNOT WRITE FILE: BOOK.Hvz", unfinished},
+      {"close", "BOOK.Svz", 1, "Page: 3CANNOT WRITE FILE: BOOK.Svz", ""},
+      {"close", "BOOK.tql", 1, "\rOrganizing the H's\nCANNOT WRITE FILE: BOOK.tql", index_line("OLDER", 9)},
+      {"close", "BOOK.tql", 2, "\rOrganizing the S's\nCANNOT WRITE FILE: BOOK.tql",
+       index_line("OLDER", 9) + index_line("HARBOUR", 1) + index_line("HELM", 2)},
+      // The last: every letter's lines are in, and their bucket files deleted; the run
+      // reports the write the system could not keep.
+      {"close", "BOOK.tql", 4, "\rOrganizing the S's\nCANNOT WRITE FILE: BOOK.tql", index_line("OLDER", 9) + reference},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.call + " on " + c.file);
+    SCOPED_TRACE(c.call + " on " + c.file + " from call " + std::to_string(c.from));
     Sandbox box;
     testing::write_omit(box);
     box.write("BOOK.TXT", text);
     box.write("BOOK.Hvz", unfinished);
     box.write("BOOK.tql", index_line("OLDER", 9));
     testing::RunOptions opt;
-    opt.wrapper = testing::failing_call(c.call, box.path(c.file));
+    opt.wrapper = testing::failing_call(c.call, box.path(c.file), "EIO", c.from);
     if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed: no failure can be injected";
     const auto r = box.run({"BOOK.TXT"}, opt);
     EXPECT_EQ(r.status, 1);

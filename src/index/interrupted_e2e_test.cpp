@@ -71,13 +71,13 @@ TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
     write_omit(box);
     box.write("BOOK.TXT", text);
     testing::RunOptions watch;
-    watch.watch_for = "BOOK.tql";
+    watch.watch_file = "BOOK.tql";
     const auto start = std::chrono::steady_clock::now();
     const auto r = box.run({"BOOK.TXT"}, watch);
     took.push_back(std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start));
     ASSERT_EQ(r.status, 0) << r.out;
-    ASSERT_TRUE(r.seen_after.has_value());
-    sorting.push_back(took.back() - *r.seen_after);
+    ASSERT_TRUE(r.file_seen_after.has_value());
+    sorting.push_back(took.back() - *r.file_seen_after);
     if (i == 0) reference = box.read("BOOK.tql");
     ASSERT_EQ(box.read("BOOK.tql"), reference);
   }
@@ -97,7 +97,7 @@ TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
     box.write("BOOK.TXT", text);
     testing::RunOptions opt;
     opt.kill_after = at;
-    if (from_index) opt.watch_for = "BOOK.tql";
+    if (from_index) opt.watch_file = "BOOK.tql";
     const auto r = box.run({"BOOK.TXT"}, opt);
     EXPECT_TRUE(r.killed || r.status == 0) << r.status;
     bool buckets = false;

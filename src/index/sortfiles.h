@@ -10,11 +10,6 @@
 
 namespace tq {
 
-// Sorts records in byte order of their 25-character strings and drops repeats;
-// returns how many distinct records lead the span. The plain twin of
-// sort_by_word_groups, which the sort phase uses.
-std::size_t sort_unique_plain(std::span<wrec> records);
-
 // held: the bucket files the scan wrote, open and settled; a letter's held file is read
 // through the open file, any other letter's file by its name.
 void sort_files(const RunSettings& s, std::span<OutputFile, letters> held);

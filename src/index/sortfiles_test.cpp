@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "index/bucketreader.h"
+#include "index/bucketreader_plain.h"
 #include "index/condense.h"
+#include "index/condense_plain.h"
+#include "index/sortfiles_plain.h"
+#include "indexfile/indexline_plain.h"
 #include "testing/lines.h"
 
 namespace tq {
@@ -302,14 +306,16 @@ TEST(IndexLines, PutInPlaceAsBuiltByAppends) {
 }
 
 // A further page is copied as it stands when it reads as its own number; every page
-// string made of blanks, digits, signs, stars and other bytes must give what the
+// string made of blanks, digits, signs, stars and other bytes, the neighbours of the
+// digits ('/' and ':') among them, as a foreign bucket file may hold, must give what the
 // conversion gives, appended to a string or put down in place, where what a page
 // writes past its number has to be covered by the next page or line.
 TEST(IndexLines, FurtherPagesAsTheConversionGivesThem) {
-  const std::string_view alphabet = " 0159-*+A\t\xb9";
+  const std::string_view alphabet = " 0159-*+A\t\xb9/:";
   static IndexLinesArea lines;
   std::string page(pnum_len, ' ');
-  for (std::size_t n = 0; n < 14'641; ++n) {
+  const std::size_t strings = alphabet.size() * alphabet.size() * alphabet.size() * alphabet.size();
+  for (std::size_t n = 0; n < strings; ++n) {
     for (std::size_t i = 0, rest = n; i < pnum_len; ++i, rest /= alphabet.size()) {
       page[i] = alphabet[rest % alphabet.size()];
     }

@@ -32,8 +32,9 @@ struct WordGroups {
 };
 
 // Sorts records in byte order of their 25-character strings and drops repeats, as
-// sort_unique_plain does; returns how many distinct records lead the span, each the
-// 25-character string and the NUL that ends it. At most sort_records records.
+// sort_unique_plain (sortfiles_plain.h) does; returns how many distinct records lead
+// the span, each the 25-character string and the NUL that ends it. At most
+// sort_records records.
 std::size_t sort_by_word_groups(std::span<wrec> records, WordGroups& g);
 
 }  // namespace tq

@@ -100,11 +100,6 @@ void append_further_page(std::string& out, std::string_view page) {
   if (!append_plain_number(out, page)) append_page_value(out, page);
 }
 
-void append_further_page_plain(std::string& out, std::string_view page) {
-  out += ',';
-  append_page_value(out, page);
-}
-
 std::string_view fault_text(LineFault fault) {
   switch (fault) {
     case LineFault::none: return "";

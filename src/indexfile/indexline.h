@@ -28,8 +28,6 @@ void append_line_start(std::string& out, std::string_view word, std::string_view
 // A further page: a comma, then the page string's number as an unsigned 16-bit value,
 // or the overflow mark as it is.
 void append_further_page(std::string& out, std::string_view page);
-// The same by conversion of every page string: the plain twin the tests hold it against.
-void append_further_page_plain(std::string& out, std::string_view page);
 
 enum class LineFault { none, too_short, too_long, word_field, no_blank, first_page, no_comma, further_page, page_order };
 

@@ -17,10 +17,10 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
   InputFile(InputFile&& other) noexcept;
-  InputFile& operator=(InputFile&& other) noexcept;
   ~InputFile();
 
-  // False when the file cannot be opened for reading, or is a directory.
+  // False when the file cannot be opened for reading at once, or is not an ordinary
+  // file (a directory, a pipe, a device): the merge reads it twice, from any offset.
   bool open(const std::string& path);
   // Reads up to into.size() bytes from offset on; 0 at the end of the file or on a read
   // error, which failed() then tells.

@@ -46,6 +46,4 @@ std::size_t InputFile::read_at(std::uint64_t offset, std::span<char> into) {
 
 std::optional<FileId> InputFile::id() const { return fd_ != -1 ? handle_file_id(handle_of(fd_)) : std::nullopt; }
 
-std::optional<FileId> standard_output_id() { return handle_file_id(GetStdHandle(STD_OUTPUT_HANDLE)); }
-
 }  // namespace tq

@@ -1,9 +1,9 @@
 #pragma once
 // Reading a DOS text file: every carriage return is dropped wherever it stands, and the
 // first Ctrl-Z ends the data. A read error ends the data too, and is remembered: the
-// caller stops the run on it. A bucket file's chunks keep their carriage returns, so
-// that its lines are read whole without moving the bytes; its tokens drop them as any
-// text's do.
+// caller stops the run on it. A bucket file's chunks, and the source's once the scan asks
+// for it, keep their carriage returns, so that the bytes are not moved: their readers
+// pass over them. Tokens drop them in every mode.
 #include <array>
 #include <cstddef>
 #include <cstdint>

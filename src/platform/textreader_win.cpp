@@ -13,7 +13,7 @@ HANDLE handle_of(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
 
 // A text the user named is opened as it is; a bucket file is a name in a shared
 // directory, so a link, junction, device or pipe planted under it is refused, and a
-// directory there is no bucket file. Either is read in binary: the reader drops carriage
+// directory there is no bucket file. Either is read in binary: the reader sees to carriage
 // returns and stops at Ctrl-Z itself. Others may read, write and delete it meanwhile, as
 // on POSIX.
 TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::size_t line_chars) {

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -73,6 +74,13 @@ std::vector<std::string> failing_call(const std::string& call, const std::string
   // LeakSanitizer cannot work under a tracer: a sanitized binary would fail at its exit.
   return {strace, "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", path, "-e", "trace=" + call,
           "-e", inject};
+}
+
+std::vector<std::string> delayed_call(const std::string& call, const std::string& path, int delay_us) {
+  const std::string strace = find_program("strace");
+  if (strace.empty()) return {};
+  return {strace, "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", path, "-e", "trace=" + call,
+          "-e", "inject=" + call + ":delay_enter=" + std::to_string(delay_us)};
 }
 
 namespace {
@@ -202,9 +210,10 @@ Files Sandbox::files() const {
 namespace {
 
 // Reads both pipes to their ends (either may be -1), killing the child when time is up;
-// watched (when not ""), a file whose first appearance starts that time.
+// watched (when not ""), a file whose first appearance starts that time. A terminal's
+// end reads as an error once the run has closed it.
 void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std::chrono::microseconds> kill_after,
-           const std::string& watched) {
+           const std::string& watched, const std::function<void(const std::string&)>& watch) {
   using clock = std::chrono::steady_clock;
   using std::chrono::microseconds;
   const auto start = clock::now();
@@ -218,7 +227,7 @@ void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std:
     struct stat st {};
     if (watching && ::lstat(watched.c_str(), &st) == 0) {
       watching = false;
-      r.seen_after = std::chrono::duration_cast<microseconds>(clock::now() - start);
+      r.file_seen_after = std::chrono::duration_cast<microseconds>(clock::now() - start);
       deadline = clock::now() + kill_after.value_or(microseconds(0));
     }
     timespec wait{};
@@ -247,6 +256,7 @@ void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std:
       const ssize_t n = ::read(fds[i].fd, buf.data(), buf.size());
       if (n > 0) {
         into[i]->append(buf.data(), static_cast<std::size_t>(n));
+        if (watch && i == 0) watch(r.out);
       } else {
         ::close(fds[i].fd);
         fds[i].fd = -1;
@@ -257,12 +267,34 @@ void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std:
 
 }  // namespace
 
+namespace {
+
+// A pseudo-terminal in raw mode: its two ends as a pipe's, the terminal's the one written.
+void open_terminal(int (&ends)[2]) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("no terminal");
+  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios mode{};
+  if (slave < 0 || ::tcgetattr(slave, &mode) != 0) throw std::runtime_error("no terminal");
+  ::cfmakeraw(&mode);
+  if (::tcsetattr(slave, TCSANOW, &mode) != 0) throw std::runtime_error("no terminal");
+  ends[0] = master;
+  ends[1] = slave;
+}
+
+}  // namespace
+
 RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& opt) const {
   int out_pipe[2];
   int err_pipe[2] = {-1, -1};
+  const bool merged = opt.merge_output || opt.terminal;
   // Not inherited by the children of runs made at the same time from other threads.
-  if (::pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  if (!opt.merge_output && ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (opt.terminal) {
+    open_terminal(out_pipe);
+  } else if (::pipe2(out_pipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  if (!merged && ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const std::string bin = runnable(opt.program.empty() ? binary_path() : opt.program, opt);
   const std::string dir = opt.cwd.empty() ? root_ : path(opt.cwd);
   auto stream_file = [&](const std::string& to) { return to.empty() || to.starts_with("/") ? to : path(to); };
@@ -301,7 +333,7 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
     const int devnull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ::dup2(devnull, STDIN_FILENO);
     ::dup2(out_pipe[1], STDOUT_FILENO);
-    ::dup2(opt.merge_output ? out_pipe[1] : err_pipe[1], STDERR_FILENO);
+    ::dup2(merged ? out_pipe[1] : err_pipe[1], STDERR_FILENO);
     for (const auto& [file, fd] : {std::pair{&out_file, STDOUT_FILENO}, std::pair{&err_file, STDERR_FILENO}}) {
       if (file->empty()) continue;
       const int to = ::open(file->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
@@ -342,7 +374,8 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   if (err_pipe[1] >= 0) ::close(err_pipe[1]);
 
   RunResult r;
-  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after, opt.watch_for.empty() ? "" : path(opt.watch_for));
+  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after, opt.watch_file.empty() ? "" : path(opt.watch_file),
+        opt.watch);
   int wstatus = 0;
   while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
   }

@@ -3,6 +3,7 @@
 // and reports the exact console bytes, the exit status and every file left behind.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,9 +22,9 @@ struct RunOptions {
   std::optional<std::uint64_t> file_size_limit;       // RLIMIT_FSIZE of the child, in bytes
   std::optional<std::chrono::microseconds> kill_after;  // SIGKILL after this long
   // A file in the sandbox watched for (every 200 us): the run notes when it first exists
-  // (RunResult::seen_after), and kill_after then counts from that moment, not from the
-  // start, so that a kill can be aimed at a phase that making the file begins.
-  std::string watch_for;
+  // (RunResult::file_seen_after), and kill_after then counts from that moment, not from
+  // the start, so that a kill can be aimed at a phase that making the file begins.
+  std::string watch_file;
   bool merge_output = true;  // standard error into the same pipe as standard output
   bool console_closed = false;  // both outputs go to a pipe that nobody reads
   std::string program;    // the binary to run; "" for talquill
@@ -42,6 +43,11 @@ struct RunOptions {
   // Directories outside the sandbox that the run may write in all the same: a launcher's
   // own state (an emulator's prefix, its server's socket directory).
   std::vector<std::string> writable;
+  // Standard output and error on a pseudo-terminal (in raw mode: the bytes as written),
+  // as in a terminal window; the output is then merged.
+  bool terminal = false;
+  // Called with the output so far each time more of it arrives, while the run goes on.
+  std::function<void(const std::string& out)> watch;
 };
 
 struct RunResult {
@@ -49,7 +55,7 @@ struct RunResult {
   std::string err;  // standard error when not merged
   int status = -1;  // exit status; -1 when ended by a signal
   bool killed = false;
-  std::optional<std::chrono::microseconds> seen_after;  // when RunOptions::watch_for appeared
+  std::optional<std::chrono::microseconds> file_seen_after;  // when RunOptions::watch_file appeared
 };
 
 class Sandbox {
@@ -98,6 +104,9 @@ std::string find_program(const std::string& name);
 // injection), each failure returning after delay_us; empty when strace is not installed.
 std::vector<std::string> failing_call(const std::string& call, const std::string& path,
                                       const std::string& error = "EIO", int from = 1, int delay_us = 0);
+// RunOptions::wrapper that makes each such call wait delay_us before it is made, and then
+// go through; empty when strace is not installed.
+std::vector<std::string> delayed_call(const std::string& call, const std::string& path, int delay_us);
 
 // True for a Windows program (a .exe, run under Wine); testing_windows_binary asks it of
 // the binary under test.

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "common/failure.h"
-#include "common/ordered.h"
 
 namespace tq {
 
@@ -17,21 +16,11 @@ bool before(const std::array<char, article_chars + 1>& a,
 }
 
 // The key of 16 bytes that are the text and then zeros: two loads.
-OmitKey key_of_padded(const char* padded) { return {ordered8(padded), ordered8(padded + 8)}; }
-
-// The same bytes as the machine loads them, as the table holds them.
 OmitKey loaded_key(const char* padded) {
   OmitKey key;
   std::memcpy(&key.hi, padded, 8);
   std::memcpy(&key.lo, padded + 8, 8);
   return key;
-}
-
-// The key of a text of at most 16 bytes before its NUL.
-OmitKey key_of(const char* text, std::size_t len) {
-  std::array<char, omit_word_room> padded{};
-  std::memcpy(padded.data(), text, len);
-  return key_of_padded(padded.data());
 }
 
 // The table holds each distinct key once, at its slot or the first free one after it.
@@ -109,9 +98,6 @@ void load_articles(OmitList& list, TextReader& omtfile) {
   }
   std::sort(list.article.begin(), list.article.begin() + n, before);
   list.artc_count = n;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
-    list.keys[i] = key_of(list.article[i].data(), std::strlen(list.article[i].data()));
-  }
   choose_spread(list);
 }
 
@@ -121,29 +107,6 @@ void setup_articles(OmitList& list) {
     throw Failure(std::string("CANNOT OPEN FILE: ") + omit_file_name, status_cannot_open);
   }
   load_articles(list, omtfile);
-}
-
-// A text longer than any entry has a key that no entry has: its 11th byte is not zero.
-int isarticle(const OmitList& list, const char* string) {
-  // memchr stops at the first NUL, so it reads no further than the word does.
-  const void* nul = std::memchr(string, '\0', omit_word_room);
-  const std::size_t len = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - string) : omit_word_room;
-  // Keys compare in byte order, as the strings do, in two number comparisons.
-  const OmitKey key = key_of(string, len);
-  int top = 0;
-  int bottom = list.artc_count - 1;
-  while (top <= bottom) {
-    const int middle = (top + bottom) / 2;
-    const auto order = key <=> list.keys[static_cast<std::size_t>(middle)];
-    if (order < 0) {
-      bottom = middle - 1;
-    } else if (order > 0) {
-      top = middle + 1;
-    } else {
-      return 1;
-    }
-  }
-  return 0;
 }
 
 int omit_listed(const OmitList& list, const char* padded_word) {

@@ -1,8 +1,7 @@
 #pragma once
-// The omit list: the words of "TALQUILL.OMT" that are never indexed, sorted so that
-// each lookup is a binary search.
+// The omit list: the words of "TALQUILL.OMT" that are never indexed, kept in byte
+// order, and the table of their keys in which the scan looks up every word it completes.
 #include <array>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,13 +13,12 @@ inline constexpr char omit_file_name[] = "TALQUILL.OMT";
 constexpr int article_max = 125;    // entries the list holds
 constexpr int article_chars = 10;   // characters of one entry, without its NUL
 
-// An entry, or a word looked up, as two numbers whose order is the byte order of the
-// text: its first 16 bytes, zero-filled, read most significant byte first. A text that
-// is the beginning of a longer one gets the smaller key, as its NUL sorts first.
+// An entry, or a word looked up, as two numbers: its first 16 bytes, zero-filled, as
+// the machine loads them.
 struct OmitKey {
   std::uint64_t hi = 0;
   std::uint64_t lo = 0;
-  auto operator<=>(const OmitKey&) const = default;
+  bool operator==(const OmitKey&) const = default;
 };
 
 // The scanner's table of the keys: open addressing in eight times as many slots as the
@@ -29,11 +27,9 @@ constexpr std::size_t omit_slots = 1024;
 static_assert(omit_slots >= 8 * article_max);
 
 struct OmitList {
-  std::array<std::array<char, article_chars + 1>, article_max> article{};
+  std::array<std::array<char, article_chars + 1>, article_max> article{};  // in byte order
   int artc_count = 0;
-  std::array<OmitKey, article_max> keys{};  // the keys of article, in the same order
-  // The entries again, each at or after its slot, as the machine loads their 16 bytes
-  // (not in byte order: the scanner compares words with them as it loads them); zero: none.
+  // The entries' keys, each at or after its slot; zero: none.
   std::array<OmitKey, omit_slots> table{};
   std::size_t table_reach = 0;               // slots after its own that a key may be in
   std::uint64_t spread = 0;                  // the multiplier that gives each key its slot
@@ -46,9 +42,6 @@ void setup_articles(OmitList& list);
 // Loads the list from an open omit file; the same checks as setup_articles.
 void load_articles(OmitList& list, TextReader& omtfile);
 
-// 1 when the word equals an entry of the list, else 0.
-int isarticle(const OmitList& list, const char* string);
-
 // Where a key is looked for first in the table: a multiply spreads every byte of the
 // key over the top bits, the ten of them that name a slot.
 static_assert(omit_slots == 1024);
@@ -57,13 +50,14 @@ inline std::size_t omit_slot(const OmitKey& key, std::uint64_t spread) {
   return static_cast<std::size_t>(mixed >> 54);
 }
 
-// The scanner's form of isarticle, with the same answers, for a word's first 16 bytes
-// (its letters and then zeros) as the machine loads them. A word longer than any entry has a key that no
-// entry has, as its 11th byte is not zero. Fast because the key is two numbers and the
-// slots compared are the same few for every word of the run: a key's own slot and the
-// next table_reach, with no branch on where the search ends, where the binary search
-// takes up to seven probes that each wait for the one before and mispredict about every
-// other time. A word's key is never zero, an empty slot's.
+// True when the word whose first 16 bytes (its letters and then zeros) make the key
+// equals an entry of the list. A word longer than any entry has a key that no entry
+// has, as its 11th byte is not zero. Fast because the key is two numbers and the slots
+// compared are the same few for every word of the run: a key's own slot and the next
+// table_reach, with no branch on where the search ends, where a binary search of the
+// list (isarticle, its plain twin in omitlist_plain.h) takes up to seven probes that
+// each wait for the one before and mispredict about every other time. A word's key is
+// never zero, an empty slot's.
 inline bool omit_key_listed(const OmitList& list, const OmitKey& key) {
   const std::size_t first = omit_slot(key, list.spread);
   const OmitKey& own = list.table[first];
@@ -76,7 +70,7 @@ inline bool omit_key_listed(const OmitList& list, const OmitKey& key) {
 }
 
 // The same for a word given as its letters followed by zeros to at least omit_word_room
-// bytes.
+// bytes: 1 when it is listed, else 0.
 constexpr std::size_t omit_word_room = 16;
 int omit_listed(const OmitList& list, const char* padded_word);
 

@@ -1,4 +1,5 @@
 #include "words/omitlist.h"
+#include "words/omitlist_plain.h"
 
 #include <gtest/gtest.h>
 

@@ -146,6 +146,11 @@ void count_page(ScanState& st, RunSettings& s, char c) {
   if (c == '\f') advance_page(st, s);
 }
 
+}  // namespace
+
+// The byte loop and the end of a word, which the plain form of the scan is made of too
+// (scanner_plain.cpp).
+
 // A character that is not a letter, a hyphen or an apostrophe ends the word, then counts
 // for the page.
 void end_word(ScanState& st, RunSettings& s, const OmitList& omit, Buckets& buckets, char c) {
@@ -183,6 +188,8 @@ const char* scan_bytes(const char* p, const char* const end, bool to_word_end, S
   }
   return p;
 }
+
+namespace {
 
 // A word of at most letter_block letters, begun and ended in one block, with no
 // apostrophe before it since the last word ended. Fast because the word is tested and
@@ -307,14 +314,6 @@ void scan(TextReader& readfile, ScanState& st, RunSettings& s, const OmitList& o
   }
   // The end of the data completes the last word and goes through page counting like any
   // other character that is not a letter, as a NUL, which starts no page.
-  end_word(st, s, omit, buckets, '\0');
-}
-
-void scan_bytewise(TextReader& readfile, ScanState& st, RunSettings& s, const OmitList& omit,
-                   Buckets& buckets) {
-  for (std::string_view chunk = readfile.chunk(); !chunk.empty(); chunk = readfile.chunk()) {
-    scan_bytes(chunk.data(), chunk.data() + chunk.size(), false, st, s, omit, buckets);
-  }
   end_word(st, s, omit, buckets, '\0');
 }
 

@@ -37,9 +37,4 @@ ScanState start_scan(const RunSettings& s);
 void scan(TextReader& readfile, ScanState& st, RunSettings& s, const OmitList& omit,
           Buckets& buckets);
 
-// The same a byte at a time, as the scan does where no block fits: the plain form the
-// tests hold the scan's block steps against.
-void scan_bytewise(TextReader& readfile, ScanState& st, RunSettings& s, const OmitList& omit,
-                   Buckets& buckets);
-
 }  // namespace tq

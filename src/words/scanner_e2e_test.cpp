@@ -91,6 +91,11 @@ TEST(ScanE2E, WordsAndPages) {
          return more;
        }(),
        {}, index_line("ANCHOR", 1)},
+      {"an apostrophe that ends the first 64 KB read starts the word of the next",
+       "ships" + std::string((1 << 16) - 6, ' ') + "'twere harbour, ledger after ledger, ledger upon ledger, log after log",
+       {},
+       index_line("AFTER", 1) + index_line("HARBOUR", 1) + index_line("LEDGER", 1) + index_line("LOG", 1) +
+           index_line("SHIPS", 1) + index_line("TWE", 1) + index_line("UPON", 1)},
       {"the last word needs no line end", "alpha omega", {},
        index_line("ALPHA", 1) + index_line("OMEGA", 1)},
       {"an empty file gives no index", "", {}, ""},

@@ -1,12 +1,21 @@
 // The scan against two plain forms of itself: the same source with its carriage returns
-// dropped by the reader, and the same source taken a byte at a time. Each must give the
-// same pairs, spills and pages.
+// dropped by the reader, and the same source taken a byte at a time, also when the
+// source comes in reads of any size. Each must give the same pairs, spills and pages.
 #include "words/scanner.h"
+#include "words/scanner_plain.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/sandbox.h"
@@ -24,7 +33,25 @@ struct Scanned {
 
 enum class Steps { blocks, bytes };
 
-Scanned scanned(const std::string& text, bool keep_cr, bool lines_flag, Steps steps = Steps::blocks) {
+// Writes the text into a named pipe read_size bytes at a time, each piece only once the
+// one before has been read, so that every read of the pipe gets one piece.
+std::thread write_in_pieces(const std::string& fifo, const std::string& text, std::size_t read_size) {
+  return std::thread([fifo, &text, read_size] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (std::size_t at = 0; at < text.size(); at += read_size) {
+      const std::size_t n = std::min(read_size, text.size() - at);
+      ASSERT_EQ(::write(fd, text.data() + at, n), static_cast<ssize_t>(n));
+      for (int left = 1; ::ioctl(fd, FIONREAD, &left) == 0 && left > 0;) std::this_thread::yield();
+    }
+    ::close(fd);
+  });
+}
+
+// read_size 0: the text read in one piece from memory; else through a pipe, read_size
+// bytes a read (at most PIPE_BUF, which a pipe takes in one piece).
+Scanned scanned(const std::string& text, bool keep_cr, bool lines_flag, Steps steps = Steps::blocks,
+                std::size_t read_size = 0) {
   Sandbox box;
   TextReader omit_in("THE AND SHIPS LIGHTHOUSE");
   OmitList omit;
@@ -37,13 +64,24 @@ Scanned scanned(const std::string& text, bool keep_cr, bool lines_flag, Steps st
   Buckets buckets;
   cleararrays(buckets);
   ScanState st = start_scan(s);
-  TextReader in(text);
-  if (keep_cr) in.keep_carriage_returns();
-  if (steps == Steps::blocks) {
-    scan(in, st, s, omit, buckets);
+  std::optional<TextReader> in;
+  std::thread writer;
+  if (read_size > 0) {
+    EXPECT_LE(read_size, std::size_t{PIPE_BUF});
+    const std::string fifo = box.path("TEXT");
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    writer = write_in_pieces(fifo, text, read_size);
+    EXPECT_TRUE(in.emplace().open(fifo));
   } else {
-    scan_bytewise(in, st, s, omit, buckets);
+    in.emplace(text);
   }
+  if (keep_cr) in->keep_carriage_returns();
+  if (steps == Steps::blocks) {
+    scan(*in, st, s, omit, buckets);
+  } else {
+    scan_bytewise(*in, st, s, omit, buckets);
+  }
+  if (writer.joinable()) writer.join();
   flush_buckets(buckets, s);
   Scanned got;
   got.pageno = s.pageno;
@@ -108,6 +146,27 @@ TEST(Scan, BlockStepsGiveWhatAByteAtATimeGives) {
         ASSERT_EQ(scanned(text, keep_cr, lines_flag), scanned(text, keep_cr, lines_flag, Steps::bytes))
             << i << (lines_flag ? " counting lines" : "") << (keep_cr ? " with CRs" : "");
       }
+    }
+  }
+}
+
+// A read may end anywhere: in a word, after an apostrophe that starts one ("ships '"
+// then "twere harbour"), between a carriage return and its line feed, at a page end.
+// Whatever the size of the reads, from one byte up, the scan gives what the scan a byte
+// at a time gives on the text read in one piece.
+TEST(Scan, ReadsCutAtEverySizeGiveWhatOneReadGives) {
+  const std::string texts[] = {
+      "ships 'twere harbour, said the keeper's mate; 'tis o'er. The lighthouse-keeper's\r\n"
+      "ledger: 'ware rocks' 'ere dawn, don't sail'\r\n\f'neath the quay-wall they'd moor "
+      "'em, xiv' ships ' 'twixt Pharaoh's y'all'd 'n' ' sea-\r\ngreen end'",
+      "abcdefghijklmnopqrstuvwxyz'll keeper abcdefghijklmnopq'rst\r\r\nxxvviiixxvviiixxvviiix "
+      "anchor-chain-locker-room-door's 'abcdefghijklmnop\fLIGHTHOUSE'S\x80keeper's\r\n"
+      "the 'quarter-deck' and the shouldn't-have-beens' ledger ledger' 'ledger",
+  };
+  for (const std::string& text : texts) {
+    const Scanned whole = scanned(text, true, false, Steps::bytes);
+    for (std::size_t size = 1; size <= text.size(); ++size) {
+      ASSERT_EQ(scanned(text, true, false, Steps::blocks, size), whole) << "reads of " << size << ": " << text;
     }
   }
 }
