@@ -43,16 +43,18 @@ windows:
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
-# Its unit tests under Wine, then the Linux build's end-to-end tests run on talquill.exe
-# and tqmerge.exe under Wine, each in its fence with the prefix writable to it; the Wine
-# server of the build's prefix is started first and stopped at the end. Every test has
-# one try, as on Linux: a run that Wine could not start shows Wine's error in its output.
+# Its unit tests under Wine, then the Linux build's end-to-end tests run on talquill.exe,
+# tqmerge.exe and tqprint.exe under Wine, each in its fence with the prefix writable to
+# it; the Wine server of the build's prefix is started first and stopped at the end.
+# Every test has one try, as on Linux: a run that Wine could not start shows Wine's
+# error in its output.
 windows-test: windows all
 	windows/wine-run $(WINE_PREFIX) --start
 	status=0; \
 	(cd $(WIN_BUILD) && ctest --output-on-failure --no-tests=error -j $(WINE_JOBS)) || status=1; \
 	(cd $(BUILD) && TALQUILL_BINARY=$(abspath $(WIN_BUILD))/talquill.exe \
 	  TQMERGE_BINARY=$(abspath $(WIN_BUILD))/tqmerge.exe \
+	  TQPRINT_BINARY=$(abspath $(WIN_BUILD))/tqprint.exe \
 	  TALQUILL_LAUNCHER="$(abspath windows/wine-run) $(WINE_PREFIX)" \
 	  TALQUILL_LAUNCHER_WRITABLE="$(WINE_PREFIX)" \
 	  ctest --output-on-failure --no-tests=error -j $(WINE_JOBS) -R E2E) || status=1; \

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <ctime>
@@ -55,6 +56,11 @@ std::string tqmerge_path() {
   return given && *given ? given : TQMERGE_BINARY;
 }
 
+std::string tqprint_path() {
+  const char* given = std::getenv("TQPRINT_BINARY");
+  return given && *given ? given : TQPRINT_BINARY;
+}
+
 std::string find_program(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::stringstream dirs(path ? path : "/usr/bin:/bin");
@@ -85,6 +91,8 @@ std::vector<std::string> delayed_call(const std::string& call, const std::string
 
 namespace {
 
+std::vector<std::string> programs_under_test() { return {binary_path(), tqmerge_path(), tqprint_path()}; }
+
 std::string temporary_root() {
   const char* tmp = std::getenv("TMPDIR");
   return tmp && *tmp ? tmp : "/tmp";
@@ -104,7 +112,7 @@ class ReachableCopies {
     if (!dir_.empty()) fs::remove_all(dir_, ec);
   }
 
-  // The copy of program, under its own name; the directory holds both programs.
+  // The copy of program, under its own name; the directory holds every program.
   std::string of(const std::string& program) {
     const std::lock_guard<std::mutex> hold(mutex_);
     if (dir_.empty()) {
@@ -113,7 +121,7 @@ class ReachableCopies {
         throw std::runtime_error("cannot make a directory for the programs' copies");
       }
       dir_ = templ;
-      for (const std::string& each : {binary_path(), tqmerge_path()}) copy(each);
+      for (const std::string& each : programs_under_test()) copy(each);
     }
     return copy(program);
   }
@@ -144,7 +152,9 @@ bool as_other_user(const RunOptions& opt) { return opt.uid || (opt.fenced && fen
 // another user; any other program (a shell, a script in the sandbox) as it is given.
 std::string runnable(const std::string& program, const RunOptions& opt) {
   // Wine runs a program only as the owner of its prefix: a Windows program never runs so.
-  const bool under_test = (program == binary_path() || program == tqmerge_path()) && !is_windows_program(program);
+  const std::vector<std::string> programs = programs_under_test();
+  const bool under_test = std::find(programs.begin(), programs.end(), program) != programs.end() &&
+                          !is_windows_program(program);
   return under_test && as_other_user(opt) ? reachable_copies().of(program) : program;
 }
 

@@ -88,11 +88,13 @@ class Sandbox {
 };
 
 // The path of the binary under test (TALQUILL_BINARY from the environment, else the one
-// this build made), and of the merge command (TQMERGE_BINARY, likewise).
+// this build made), of the merge command (TQMERGE_BINARY, likewise) and of the printing
+// command (TQPRINT_BINARY).
 std::string binary_path();
 std::string tqmerge_path();
+std::string tqprint_path();
 
-// The directory that holds both programs as a run with these options reaches them: the
+// The directory that holds the programs as a run with these options reaches them: the
 // build's own, or, for a run as another user, that of their copies (see Sandbox::run).
 std::string programs_dir(const RunOptions& opt);
 

@@ -1,0 +1,69 @@
+// DocBook 5: an <index> with an <indexdiv> for each letter, an <indexentry> for each
+// entry, its text and pages in <primaryie>, a sub-entry's in <secondaryie>, and each
+// cross-reference in a <seeie> or <seealsoie> of its own (the stylesheet words them).
+#include "print/entry_line.h"
+#include "print/writers.h"
+
+namespace tq {
+
+namespace {
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+constexpr Markup docbook_markup{escaped, "\xe2\x80\x93", "", ""};
+
+std::string refs(const Entry& e) {
+  std::string out;
+  for (const std::string& t : e.see) out += "<seeie>" + escaped(t) + "</seeie>\n";
+  for (const std::string& t : e.see_also) out += "<seealsoie>" + escaped(t) + "</seealsoie>\n";
+  return out;
+}
+
+class DocbookWriter : public IndexWriter {
+ public:
+  explicit DocbookWriter(TextSink out) : out_(std::move(out)) {}
+
+  void begin(std::span<const std::string>) override {
+    out_("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<index xmlns=\"http://docbook.org/ns/docbook\" version=\"5.0\">\n"
+         "<title>Index</title>\n");
+  }
+
+  void group(std::string_view heading) override {
+    std::string div(in_div_ ? "</indexdiv>\n<indexdiv>\n<title>" : "<indexdiv>\n<title>");
+    div += escaped(heading);
+    out_(div + "</title>\n");
+    in_div_ = true;
+  }
+
+  void entry(const Entry& e) override {
+    std::string item = "<indexentry>\n<primaryie>" + entry_head(e, docbook_markup) + "</primaryie>\n" + refs(e);
+    for (const Entry& sub : e.subs) {
+      item += "<secondaryie>" + entry_head(sub, docbook_markup) + "</secondaryie>\n" + refs(sub);
+    }
+    out_(item + "</indexentry>\n");
+  }
+
+  void end() override { out_(in_div_ ? "</indexdiv>\n</index>\n" : "</index>\n"); }
+
+ private:
+  TextSink out_;
+  bool in_div_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<IndexWriter> docbook_writer(TextSink out) { return std::make_unique<DocbookWriter>(std::move(out)); }
+
+}  // namespace tq

@@ -1,0 +1,170 @@
+// Every format read by the program that consumes it: pdflatex compiles the LaTeX, tidy
+// accepts the HTML and chromium shows every heading and entry of the page, xmllint finds
+// the DocBook valid, groff formats the troff without a warning, pandoc reads the
+// Markdown into the same headings and lists. Each on the small book, both as the writer's
+// terms (sub-entries, cross-references, accents, and every character a format treats
+// specially) and as the index's own words without headings. A test is skipped, saying
+// so, when its program is not installed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/lighthouse.h"
+#include "testing/printed.h"
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+using testing::PrintedIndex;
+using testing::RunResult;
+using testing::Sandbox;
+
+struct Variant {
+  const char* what;
+  std::vector<std::string> options;
+  bool headings;
+};
+
+const Variant variants[] = {
+    {"terms", {"--terms", "terms.txt"}, true},
+    {"words", {"--fold", "--no-headings", "--case", "capital"}, false},
+};
+
+class PrintFormatsE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    index_ = testing::index_lighthouse(box_);
+    box_.write("terms.txt", testing::lighthouse_terms);
+  }
+
+  RunResult print(const Variant& v, const std::vector<std::string>& more) const {
+    std::vector<std::string> args = v.options;
+    args.insert(args.end(), more.begin(), more.end());
+    args.push_back(index_);
+    const RunResult r = testing::run_tqprint(box_, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r;
+  }
+
+  // What the text format prints of the variant: what every other format must show.
+  PrintedIndex expected(const Variant& v) const { return testing::printed_index(print(v, {}).out, v.headings); }
+
+  // The variant in a format, written to a file of the sandbox.
+  void print_to(const Variant& v, const std::vector<std::string>& format, const std::string& file) const {
+    box_.write(file, print(v, format).out);
+  }
+
+  Sandbox box_;
+  std::string index_;
+};
+
+TEST_F(PrintFormatsE2E, LatexCompilesStandaloneAndAsAPart) {
+  if (const std::string m = testing::missing({"pdflatex"}); !m.empty()) GTEST_SKIP() << m;
+  const bool read_back = !testing::find_program("pdftotext").empty();
+  for (const Variant& v : variants) {
+    print_to(v, {"--format", "latex", "--standalone"}, "whole.tex");
+    print_to(v, {"--format=latex"}, "part.tex");
+    box_.write("book.tex", "\\documentclass{article}\n\\begin{document}\nThe book.\n\\input{part}\n\\end{document}\n");
+    for (const char* doc : {"whole", "book"}) {
+      const RunResult r = testing::run_tool(box_, "pdflatex", {"-halt-on-error", "-interaction=nonstopmode", doc});
+      ASSERT_EQ(r.status, 0) << v.what << ", " << doc << ":\n" << r.out;
+      if (!read_back) continue;
+      const RunResult text = testing::run_tool(box_, "pdftotext", {"-raw", std::string(doc) + ".pdf", "-"});
+      ASSERT_EQ(text.status, 0) << text.err;
+      // In a document of the standard fonts alone, an accented letter is a letter and an
+      // accent over it, and a < that is not written as a sign is an inverted !.
+      testing::expect_typeset(text.out, expected(v), std::string(v.what) + ", " + doc + ".pdf",
+                              std::string_view(doc) == "book");
+    }
+  }
+  if (!read_back) GTEST_SKIP() << "pdftotext is not installed: the PDF's text is not read back";
+}
+
+TEST_F(PrintFormatsE2E, HtmlAcceptedByTidy) {
+  if (const std::string m = testing::missing({"tidy"}); !m.empty()) GTEST_SKIP() << m;
+  for (const Variant& v : variants) {
+    print_to(v, {"--format", "html", "--standalone"}, "page.html");
+    print_to(v, {"--format", "html"}, "part.html");
+    box_.write("book.html", "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>The book</title>\n"
+                            "</head>\n<body>\n" + box_.read("part.html") + "</body>\n</html>\n");
+    for (const char* page : {"page.html", "book.html"}) {
+      const RunResult r = testing::run_tool(box_, "tidy", {"-errors", "-q", page});
+      EXPECT_EQ(r.status, 0) << v.what << ", " << page;
+      EXPECT_EQ(r.err, "") << v.what << ", " << page;
+    }
+    // Alone, the part draws only what any part of a page draws.
+    const RunResult r = testing::run_tool(box_, "tidy", {"-errors", "-q", "part.html"});
+    EXPECT_LT(r.status, 2) << v.what;
+    for (const std::string& line : testing::text_lines(r.err)) {
+      const bool of_a_part = line.ends_with("missing <!DOCTYPE> declaration") ||
+                             line.ends_with("inserting implicit <body>") ||
+                             line.ends_with("inserting missing 'title' element");
+      EXPECT_TRUE(of_a_part) << v.what << ": " << line;
+    }
+  }
+}
+
+TEST_F(PrintFormatsE2E, HtmlPageShownByChromium) {
+  if (const std::string m = testing::missing({"chromium"}); !m.empty()) GTEST_SKIP() << m;
+  for (const Variant& v : variants) {
+    print_to(v, {"--format", "html", "--standalone"}, "page.html");
+    const RunResult r = testing::chromium_dom(box_, "page.html");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = testing::html_text_lines(r.out);
+    const PrintedIndex want = expected(v);
+    for (const std::string& h : want.headings) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), h), lines.end()) << v.what << ": no heading " << h;
+      EXPECT_NE(r.out.find("<a href=\"#index-" + (h == "#" ? std::string("other") : h) + "\">"), std::string::npos)
+          << v.what << ": no link to " << h;
+    }
+    for (const std::string& e : want.entries) {
+      EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << v.what << ": no entry " << e;
+    }
+  }
+}
+
+TEST_F(PrintFormatsE2E, DocbookValidAgainstTheSchema) {
+  const std::string schema = "/usr/share/xml/docbook/schema/rng/5.0/docbook.rng";
+  if (const std::string m = testing::missing({"xmllint"}); !m.empty()) GTEST_SKIP() << m;
+  if (::access(schema.c_str(), R_OK) != 0) {
+    GTEST_SKIP() << schema << " is not installed (docbook5-xml)";
+  }
+  for (const Variant& v : variants) {
+    print_to(v, {"--format", "docbook"}, "index.xml");
+    const RunResult r = testing::run_tool(box_, "xmllint", {"--noout", "--relaxng", schema, "index.xml"});
+    EXPECT_EQ(r.status, 0) << v.what << ": " << r.err;
+    EXPECT_EQ(r.err, "index.xml validates\n") << v.what;
+  }
+}
+
+TEST_F(PrintFormatsE2E, TroffCleanUnderGroff) {
+  if (const std::string m = testing::missing({"groff"}); !m.empty()) GTEST_SKIP() << m;
+  for (const Variant& v : variants) {
+    print_to(v, {"--format", "troff"}, "index.tr");
+    for (const char* macros : {"-ms", "-mm"}) {
+      const RunResult r = testing::run_tool(box_, "groff", {"-ww", "-z", macros, "index.tr"});
+      EXPECT_EQ(r.status, 0) << v.what << " " << macros;
+      EXPECT_EQ(r.err, "") << v.what << " " << macros;
+      const RunResult page = testing::run_tool(box_, "groff", {"-ww", macros, "-Tutf8", "-P-cbou", "index.tr"});
+      EXPECT_EQ(page.err, "") << v.what << " " << macros;
+      testing::expect_typeset(page.out, expected(v), std::string(v.what) + " " + macros);
+    }
+  }
+}
+
+TEST_F(PrintFormatsE2E, MarkdownReadBackByPandoc) {
+  if (const std::string m = testing::missing({"pandoc"}); !m.empty()) GTEST_SKIP() << m;
+  for (const Variant& v : variants) {
+    print_to(v, {"--format", "markdown"}, "index.md");
+    for (const char* reader : {"markdown", "commonmark"}) {
+      const RunResult r = testing::run_tool(box_, "pandoc", {"-f", reader, "-t", "plain", "--wrap=none", "index.md"});
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, expected(v).plain) << v.what << ", read as " << reader;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,0 +1,58 @@
+// Markdown: a level-two heading for each letter, the entries as a list, sub-entries as a
+// list within their entry's item.
+#include "print/entry_line.h"
+#include "print/writers.h"
+
+namespace tq {
+
+namespace {
+
+// Every ASCII punctuation character is taken as itself after a backslash, in CommonMark
+// and in the extensions of other Markdown readers alike (^, ~, $, @ among them).
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const bool punctuation = (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+                             (c >= '{' && c <= '~');
+    if (punctuation) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+constexpr Markup markdown_markup{escaped, "\xe2\x80\x93", ". *See* ", ". *See also* "};
+
+class MarkdownWriter : public IndexWriter {
+ public:
+  explicit MarkdownWriter(TextSink out) : out_(std::move(out)) {}
+
+  void begin(std::span<const std::string>) override {}
+
+  void group(std::string_view heading) override {
+    std::string line(groups_++ > 0 ? "\n## " : "## ");
+    line += escaped(heading);
+    out_(line + "\n\n");
+  }
+
+  void entry(const Entry& e) override {
+    std::string item = "- " + entry_head(e, markdown_markup) + entry_refs(e, markdown_markup) + "\n";
+    for (const Entry& sub : e.subs) {
+      item += "  - " + entry_head(sub, markdown_markup) + entry_refs(sub, markdown_markup) + "\n";
+    }
+    out_(item);
+  }
+
+  void end() override {}
+
+ private:
+  TextSink out_;
+  int groups_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<IndexWriter> markdown_writer(TextSink out) {
+  return std::make_unique<MarkdownWriter>(std::move(out));
+}
+
+}  // namespace tq

@@ -1,0 +1,46 @@
+#pragma once
+// The pages of a printed entry: first every page of its index words once, as page strings
+// in the index's own order, then the same as a book prints them, with runs of
+// consecutive pages as ranges.
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/pagestr.h"
+
+namespace tq {
+
+// Every page string of an entry once, ascending byte by byte as in the index.
+using PageStrings = std::vector<PageStr>;
+
+// The pages of index lines (each one that check_index_line accepts, without its line
+// end) put together: every page of any of them once.
+void union_pages(std::span<const std::string_view> lines, PageStrings& out);
+
+enum class RangeStyle { expanded, chicago, minimal };
+
+struct RangeRules {
+  unsigned shortest = 3;  // pages a run needs to become a range; 0: never
+  RangeStyle style = RangeStyle::expanded;
+};
+
+// One page ("12", "-3", "****"), or a range: first and last as printed ("321", "28").
+struct PageItem {
+  std::string first;
+  std::string last;  // empty for a single page
+  bool operator==(const PageItem&) const = default;
+};
+
+// The pages as printed, in the index's order. A range is a run of pages in that order
+// each one more than the one before, at least rules.shortest of them and never fewer
+// than two; the overflow mark and negative pages (which the index orders from -1 down)
+// stand alone.
+void page_items(const PageStrings& pages, const RangeRules& rules, std::vector<PageItem>& out);
+
+// The last page of the range first..last (first < last) as the style prints it:
+// expanded 321-328; chicago 71-72, 100-104, 101-8, 321-28, 1496-500; minimal 321-8.
+std::string range_end(int first, int last, RangeStyle style);
+
+}  // namespace tq

@@ -1,0 +1,93 @@
+// The pages of an entry put together from its words' lines, and printed with ranges.
+#include "print/pages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "indexfile/indexline.h"
+
+namespace tq {
+namespace {
+
+PageStrings page_strings(const std::vector<int>& shown) {
+  PageStrings out;
+  for (const int p : shown) out.push_back(format_page(static_cast<std::uint16_t>(p)));
+  return out;
+}
+
+std::string printed(const std::vector<PageItem>& items) {
+  std::string out;
+  for (const PageItem& p : items) out += (out.empty() ? "" : " ") + p.first + (p.last.empty() ? "" : "-" + p.last);
+  return out;
+}
+
+TEST(RangeEnd, TheStylesOfTheLastPage) {
+  struct Case {
+    int first, last;
+    const char *expanded, *chicago, *minimal;
+  };
+  const Case cases[] = {
+      {3, 10, "10", "10", "10"},           {71, 72, "72", "72", "2"},
+      {96, 117, "117", "117", "117"},      {100, 104, "104", "104", "4"},
+      {1100, 1113, "1113", "1113", "13"},  {101, 108, "108", "8", "8"},
+      {808, 833, "833", "33", "33"},       {1103, 1104, "1104", "4", "4"},
+      {321, 328, "328", "28", "8"},        {110, 115, "115", "15", "5"},        {498, 532, "532", "532", "532"},
+      {1087, 1089, "1089", "89", "9"},     {1496, 1500, "1500", "500", "500"},
+      {199, 200, "200", "200", "200"},     {9998, 9999, "9999", "99", "9"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(range_end(c.first, c.last, RangeStyle::expanded), c.expanded) << c.first << "-" << c.last;
+    EXPECT_EQ(range_end(c.first, c.last, RangeStyle::chicago), c.chicago) << c.first << "-" << c.last;
+    EXPECT_EQ(range_end(c.first, c.last, RangeStyle::minimal), c.minimal) << c.first << "-" << c.last;
+  }
+}
+
+TEST(PageItems, RunsBecomeRangesOfTheirLength) {
+  struct Case {
+    std::vector<int> pages;  // in the index's order
+    unsigned shortest;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{1, 2, 4, 5, 6, 9}, 3, "1 2 4-6 9"},
+      {{1, 2, 4, 5, 6, 9}, 2, "1-2 4-6 9"},
+      {{1, 2, 4, 5, 6, 9}, 1, "1-2 4-6 9"},  // one page alone is never a range
+      {{1, 2, 4, 5, 6, 9}, 0, "1 2 4 5 6 9"},
+      {{1, 2, 3, 4}, 5, "1 2 3 4"},
+      {{7}, 2, "7"},
+      {{}, 3, ""},
+      // The index orders pages by their page strings: 8 and 9, then -1 and -2, then 10.
+      {{8, 9, -1, -2, -3, 10, 11, 12}, 2, "8-9 -1 -2 -3 10-12"},
+      {{0, 1, 2}, 3, "0-2"},
+      {{998, 999, 10000, 1000, 1001}, 2, "998-999 **** 1000-1001"},
+  };
+  for (const Case& c : cases) {
+    std::vector<PageItem> items;
+    page_items(page_strings(c.pages), RangeRules{c.shortest, RangeStyle::expanded}, items);
+    EXPECT_EQ(printed(items), c.want) << "shortest " << c.shortest;
+  }
+  std::vector<PageItem> items;
+  page_items(page_strings({321, 322, 323, 324, 325, 326, 327, 328}), RangeRules{3, RangeStyle::chicago}, items);
+  EXPECT_EQ(printed(items), "321-28");
+}
+
+TEST(UnionPages, EveryPageOfTheLinesOnceInTheIndexOrder) {
+  const auto line = [](std::string word, std::string_view pages) {
+    word.resize(20, ' ');
+    return word + " " + std::string(pages);
+  };
+  const std::vector<std::string> lines = {line("KEEPER", "   1,5,9"), line("KEEPERS", "   2,5,65535,****"),
+                                          line("KEEPERAGE", "  10")};
+  std::vector<std::string_view> views(lines.begin(), lines.end());
+  for (std::string_view v : views) ASSERT_EQ(check_index_line(v).fault, LineFault::none) << v;
+  PageStrings pages;
+  union_pages(views, pages);
+  std::vector<PageItem> items;
+  page_items(pages, RangeRules{0, RangeStyle::expanded}, items);
+  EXPECT_EQ(printed(items), "1 2 5 9 -1 10 ****");
+}
+
+}  // namespace
+}  // namespace tq

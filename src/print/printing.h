@@ -1,0 +1,54 @@
+#pragma once
+// Printing an index: the index files' words as entries, or the entries of a terms file.
+// Both write through one writer of the chosen format, a letter group at a time.
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "indexfile/merge.h"
+#include "print/model.h"
+#include "print/omit_list.h"
+#include "print/pages.h"
+#include "print/terms.h"
+
+namespace tq {
+
+enum class LetterCase { lower, capital, upper };
+
+struct PrintSettings {
+  Format format = Format::text;
+  bool standalone = false;
+  RangeRules ranges;
+  LetterCase letter_case = LetterCase::lower;  // of the index's own words
+  bool headings = true;
+  bool fold = false;
+};
+
+// Every word of the inputs (their runs found) that the omit list leaves, in the index's
+// order as it is merged, each the moment it comes: the memory does not grow with the
+// index. With fold, a word's forms are printed under it (fold.h).
+void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmitList& omit,
+                 const TextSink& out, std::string_view program);
+
+// The entries of a terms file, in a book's order (sortkey.h). Each word, entry and
+// cross-reference that gives nothing to print is reported to `report`, by the line of
+// the file that names it, before the index is written; the rest is printed.
+void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
+                 const PrintSettings& settings, const OmitList& omit, const TextSink& out, const TextSink& report,
+                 std::string_view program);
+
+// Sends entries to the writer, with a group before each new heading when there are
+// headings.
+class GroupedEntries {
+ public:
+  GroupedEntries(IndexWriter& writer, bool headings) : writer_(writer), headings_(headings) {}
+  void add(std::string_view heading, const Entry& e);
+
+ private:
+  IndexWriter& writer_;
+  bool headings_;
+  std::string current_;
+};
+
+}  // namespace tq

@@ -1,0 +1,212 @@
+#include "print/terms.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "common/failure.h"
+#include "print/omit_list.h"
+#include "print/utf8.h"
+
+namespace tq {
+
+namespace {
+
+constexpr int status_failed = 1;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_word(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), is_ascii_letter); }
+
+// A character of a line, and whether a backslash made it plain.
+struct Char {
+  char c;
+  bool plain;
+};
+using Chars = std::vector<Char>;
+
+// One line of the file, read into an entry.
+class TermsLine {
+ public:
+  TermsLine(std::string_view name, std::string_view program, std::size_t line_no)
+      : name_(name), program_(program), line_no_(line_no) {}
+
+  [[noreturn]] void fail(const std::string& what) const {
+    throw Failure(std::string(program_) + ": " + std::string(name_) + ":" + std::to_string(line_no_) + ": " + what +
+                      "\n",
+                  status_failed);
+  }
+
+  // The entry of a line that holds one (trimmed, not a comment).
+  Term read(std::string_view line) const {
+    check_text(line);
+    const Chars chars = unescaped(line);
+    std::vector<std::size_t> cuts;  // the plain semicolons
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      if (chars[i].c == ';' && !chars[i].plain) cuts.push_back(i);
+    }
+    cuts.push_back(chars.size());
+    bool has_colon = false;
+    Term t = entry(chars, cuts.front(), has_colon);
+    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) t.refs.push_back(ref(text_of(chars, cuts[k] + 1, cuts[k + 1])));
+    // Without a colon, a line is a word of the index on its own, or with cross-references
+    // an entry with no pages of its own.
+    if (!has_colon && t.refs.empty()) {
+      if (is_word(t.text)) {
+        t.words.push_back({index_word(t.text), true, line_no_});
+        return t;
+      }
+      fail("'" + t.text + "' is not a word of letters A to Z: write the entry, a colon and its index words (" + t.text +
+           ": WORD...)");
+    }
+    return t;
+  }
+
+ private:
+  // Refuses what no writer can print: bytes that are not UTF-8, control characters.
+  void check_text(std::string_view line) const {
+    if (utf8_fault(line) != line.size()) fail("not UTF-8 text: save the file as UTF-8");
+    std::size_t at = 0;
+    char32_t cp = 0;
+    while (next_code_point(line, at, cp)) {
+      if ((cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F)) fail("a control character in the line");
+    }
+  }
+
+  Chars unescaped(std::string_view line) const {
+    Chars out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] != '\\') {
+        out.push_back({line[i], false});
+      } else if (i + 1 < line.size()) {
+        out.push_back({line[++i], true});
+      } else {
+        fail("a backslash ends the line: write \\\\ for a backslash");
+      }
+    }
+    return out;
+  }
+
+  // The characters from..to as text: trimmed, every run of blanks one blank.
+  static std::string text_of(const Chars& chars, std::size_t from, std::size_t to) {
+    std::string out;
+    bool blank = false;
+    for (std::size_t i = from; i < to; ++i) {
+      if (is_blank(chars[i].c)) {
+        blank = !out.empty();
+      } else {
+        if (blank) out += ' ';
+        blank = false;
+        out += chars[i].c;
+      }
+    }
+    return out;
+  }
+
+  // The entry's text and words: the characters before the first semicolon.
+  Term entry(const Chars& chars, std::size_t end, bool& has_colon) const {
+    Term t;
+    t.line = line_no_;
+    std::size_t colon = end;
+    for (std::size_t i = 0; i < end && colon == end; ++i) {
+      if (chars[i].c == ':' && !chars[i].plain) colon = i;
+    }
+    has_colon = colon < end;
+    t.text = text_of(chars, 0, colon);
+    if (t.text.empty()) fail("no entry before the " + std::string(has_colon ? "colon" : "semicolon"));
+    if (has_colon) t.words = words(text_of(chars, colon + 1, end));
+    return t;
+  }
+
+  std::vector<TermWord> words(const std::string& text) const {
+    std::vector<TermWord> out;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find(' ', at), text.size());
+      const std::string w = text.substr(at, end - at);
+      if (!is_word(w)) fail("'" + w + "' is not an index word: an index word is letters A to Z alone");
+      out.push_back({index_word(w), false, line_no_});
+      at = end + 1;
+    }
+    return out;
+  }
+
+  // "see ENTRY" or "see also ENTRY", the words in any case.
+  TermRef ref(const std::string& text) const {
+    const auto starts_with_word = [](std::string_view s, std::string_view word) {
+      if (s.size() < word.size()) return false;
+      for (std::size_t i = 0; i < word.size(); ++i) {
+        if ((s[i] | 0x20) != word[i]) return false;
+      }
+      return s.size() == word.size() || s[word.size()] == ' ';
+    };
+    TermRef r;
+    r.line = line_no_;
+    std::string_view rest = text;
+    if (!starts_with_word(rest, "see")) fail("after a semicolon comes 'see' or 'see also' and an entry");
+    rest.remove_prefix(std::min<std::size_t>(4, rest.size()));
+    if (starts_with_word(rest, "also")) {
+      r.also = true;
+      rest.remove_prefix(std::min<std::size_t>(5, rest.size()));
+    }
+    if (rest.empty()) fail("'" + text + "' names no entry");
+    r.target = rest;
+    return r;
+  }
+
+  std::string_view name_;
+  std::string_view program_;
+  std::size_t line_no_;
+};
+
+// Another line's words, references and sub-entries given to the entry of the same text.
+void merge_into(Term& into, Term&& more) {
+  into.words.insert(into.words.end(), more.words.begin(), more.words.end());
+  into.refs.insert(into.refs.end(), more.refs.begin(), more.refs.end());
+  for (Term& sub : more.subs) into.subs.push_back(std::move(sub));
+}
+
+Term* find_text(std::vector<Term>& terms, std::string_view text) {
+  for (Term& t : terms) {
+    if (t.text == text) return &t;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<Term> read_terms(std::string_view text, std::string_view name, std::string_view program) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // the byte-order mark some editors write
+  std::vector<Term> mains;
+  std::unordered_map<std::string, std::size_t> main_at;  // by text
+  std::size_t current = 0;  // one past the main entry that indented lines belong to; 0: none
+  std::size_t line_no = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    ++line_no;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    const bool indented = !line.empty() && is_blank(line.front());
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') continue;
+    const TermsLine reader(name, program, line_no);
+    Term t = reader.read(line.substr(first));
+    if (!indented) {
+      const auto [it, is_new] = main_at.try_emplace(t.text, mains.size());
+      current = it->second + 1;
+      if (is_new) {
+        mains.push_back(std::move(t));
+      } else {
+        merge_into(mains[it->second], std::move(t));
+      }
+    } else if (current == 0) {
+      reader.fail("an indented line is a sub-entry, and no main entry comes before it");
+    } else if (Term* same = find_text(mains[current - 1].subs, t.text)) {
+      merge_into(*same, std::move(t));
+    } else {
+      mains[current - 1].subs.push_back(std::move(t));
+    }
+  }
+  return mains;
+}
+
+}  // namespace tq

@@ -1,0 +1,44 @@
+// Plain text: a heading line before each letter's entries and a blank line between
+// letters; a sub-entry indented by two blanks under its entry.
+#include "print/entry_line.h"
+#include "print/writers.h"
+
+namespace tq {
+
+namespace {
+
+std::string as_is(std::string_view text) { return std::string(text); }
+
+// The en dash in UTF-8.
+constexpr Markup text_markup{as_is, "\xe2\x80\x93", ". See ", ". See also "};
+
+class TextWriter : public IndexWriter {
+ public:
+  explicit TextWriter(TextSink out) : out_(std::move(out)) {}
+
+  void begin(std::span<const std::string>) override {}
+
+  void group(std::string_view heading) override {
+    std::string line(groups_++ > 0 ? "\n" : "");
+    line += heading;
+    out_(line + "\n");
+  }
+
+  void entry(const Entry& e) override {
+    std::string line = entry_head(e, text_markup) + entry_refs(e, text_markup) + "\n";
+    for (const Entry& sub : e.subs) line += "  " + entry_head(sub, text_markup) + entry_refs(sub, text_markup) + "\n";
+    out_(line);
+  }
+
+  void end() override {}
+
+ private:
+  TextSink out_;
+  int groups_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<IndexWriter> text_writer(TextSink out) { return std::make_unique<TextWriter>(std::move(out)); }
+
+}  // namespace tq
