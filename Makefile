@@ -44,10 +44,10 @@ windows:
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # Its unit tests under Wine, then the Linux build's end-to-end tests run on talquill.exe,
-# tqmerge.exe and tqprint.exe under Wine, each in its fence with the prefix writable to
-# it; the Wine server of the build's prefix is started first and stopped at the end.
-# Every test has one try, as on Linux: a run that Wine could not start shows Wine's
-# error in its output.
+# tqmerge.exe, tqprint.exe and tqbook.exe under Wine, each in its fence with the prefix
+# writable to it; the Wine server of the build's prefix is started first and stopped at
+# the end. Every test has one try, as on Linux: a run that Wine could not start shows
+# Wine's error in its output.
 windows-test: windows all
 	windows/wine-run $(WINE_PREFIX) --start
 	status=0; \
@@ -55,6 +55,7 @@ windows-test: windows all
 	(cd $(BUILD) && TALQUILL_BINARY=$(abspath $(WIN_BUILD))/talquill.exe \
 	  TQMERGE_BINARY=$(abspath $(WIN_BUILD))/tqmerge.exe \
 	  TQPRINT_BINARY=$(abspath $(WIN_BUILD))/tqprint.exe \
+	  TQBOOK_BINARY=$(abspath $(WIN_BUILD))/tqbook.exe \
 	  TALQUILL_LAUNCHER="$(abspath windows/wine-run) $(WINE_PREFIX)" \
 	  TALQUILL_LAUNCHER_WRITABLE="$(WINE_PREFIX)" \
 	  ctest --output-on-failure --no-tests=error -j $(WINE_JOBS) -R E2E) || status=1; \
@@ -76,6 +77,7 @@ bench:
 	$(BENCH_BUILD)/talquill_microbench --benchmark_min_time=0.2
 	$(BENCH_BUILD)/talquill_bench $(BENCH_BUILD)/talquill $(BENCH_RUNS) \
 	  $$([ -x $(BENCH_BUILD)/reference/build/talquill ] && echo $(BENCH_BUILD)/reference/build/talquill)
+	$(BENCH_BUILD)/talquill_book_bench $(BENCH_BUILD)/tqbook $(BENCH_RUNS)
 
 # The benchmarks built, not run: with CXX=clang++ too, as CI does.
 bench-build:

@@ -12,6 +12,7 @@ struct RunSettings {
   std::uint16_t pageno = 1;  // first page; shown as a signed 16-bit number
   std::int16_t linesperpage = 0;  // meaningful only while lines_flag is set
   bool lines_flag = false;
+  bool page_messages = true;  // the scan shows each page it begins on the console
 };
 
 }  // namespace tq

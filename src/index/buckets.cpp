@@ -52,6 +52,11 @@ void add_pair(Buckets& b, const RunSettings& s, std::size_t alpha, const HeldPai
 
 void saverecs(Buckets& b, const RunSettings& s, int alpha) {
   auto& row = b.array.at(static_cast<std::size_t>(alpha));
+  if (b.sink) {
+    b.sink->take(alpha, std::span<const HeldPair>(row.data(), b.filled[static_cast<std::size_t>(alpha)]));
+    b.filled[static_cast<std::size_t>(alpha)] = 0;
+    return;
+  }
   // The whole spill is one write, so a stopped run never leaves part of a line.
   std::array<char, bucket_slots*(bucket_line_len + 2)> lines;
   std::size_t used = 0;

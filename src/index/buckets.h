@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "common/settings.h"
 #include "common/wrec.h"
@@ -39,6 +40,16 @@ inline std::uint64_t rest_of(const char* word_end, const char* page) {
   return rest;
 }
 
+// Where the spilled pairs go in place of the bucket files, for a run that gathers them
+// itself: each spill hands over the filled slots of one bucket.
+class PairSink {
+ public:
+  virtual void take(int alpha, std::span<const HeldPair> pairs) = 0;
+
+ protected:
+  ~PairSink() = default;
+};
+
 struct Buckets {
   std::array<std::array<HeldPair, bucket_slots>, letters> array{};  // row 0 is A
   // For each letter, its filled slots (always the first ones) and a byte made from each
@@ -49,6 +60,7 @@ struct Buckets {
   // run's own, so only a letter's first spill, which opens its file, looks for an
   // unfinished line.
   std::array<OutputFile, letters> files;
+  PairSink* sink = nullptr;  // when set, spills go there and no bucket file is made
 };
 
 void cleararrays(Buckets& b);

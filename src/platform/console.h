@@ -33,5 +33,7 @@ std::optional<FileId> stream_file_id(Stream stream);
 bool stream_open(Stream stream);
 // Writes text to that stream alone, at once.
 void say_to(Stream stream, std::string_view text);
+// True when the stream is a terminal (a console on Windows), where a person watches it.
+bool stream_is_terminal(Stream stream);
 
 }  // namespace tq

@@ -48,6 +48,10 @@ bool stream_open(Stream stream) {
   return !started_without[fd] && ::fcntl(fd, F_GETFD) != -1;
 }
 
+bool stream_is_terminal(Stream stream) {
+  return isatty(stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO) == 1;
+}
+
 void console_binary() {}  // POSIX streams never translate line ends
 
 }  // namespace tq

@@ -43,6 +43,11 @@ std::optional<FileId> stream_file_id(Stream stream) {
   return handle_file_id(GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE));
 }
 
+bool stream_is_terminal(Stream stream) {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), &mode) != 0;
+}
+
 bool stream_open(Stream stream) {
   const bool output = stream == Stream::output;
   return !(output ? output_given_nul : error_given_nul) && !missing(output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);

@@ -22,6 +22,13 @@ std::size_t unfinished_line(std::string_view tail, std::uint64_t size, std::size
 // The file a path names, through links; nothing when there is none.
 std::optional<FileId> file_id(const std::string& path);
 
+// What a name is, without following it when it is a link.
+enum class PathKind { missing, ordinary, link, other };
+PathKind path_kind(const std::string& path);
+
+// False when this user may not write the file: its permissions, or its read-only mark.
+bool may_write(const std::string& path);
+
 // False when the file is there and cannot be deleted; a missing file counts as deleted.
 bool delete_file(const std::string& path);
 

@@ -81,6 +81,28 @@ bool append_all(std::intptr_t handle, std::string_view bytes) {
 
 std::optional<FileId> file_id(const std::string& path) { return id_through_links(path); }
 
+// A device name (NUL, CON) is none of the system's files: only a disk file is ordinary.
+PathKind path_kind(const std::string& path) {
+  const std::wstring name = system_path(path);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::missing : PathKind::other;
+  }
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return PathKind::link;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::other;
+  const HANDLE h = CreateFileW(name.c_str(), 0, share_all, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return PathKind::other;
+  const bool disk = GetFileType(h) == FILE_TYPE_DISK;
+  CloseHandle(h);
+  return disk ? PathKind::ordinary : PathKind::other;
+}
+
+bool may_write(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(system_path(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 bool delete_file(const std::string& path) {
   if (DeleteFileW(system_path(path).c_str())) return true;
   const DWORD error = GetLastError();

@@ -1,4 +1,11 @@
+#include <sched.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <csignal>
+#include <thread>
 
 #include "platform/process.h"
 
@@ -9,6 +16,23 @@ void process_init() {
   std::signal(SIGXFSZ, SIG_IGN);
   // A console that has gone away (a closed pipe) must not stop the index half made.
   std::signal(SIGPIPE, SIG_IGN);
+}
+
+void return_large_blocks() {
+#if defined(__GLIBC__)
+  // A fixed threshold, which the C library would otherwise raise to the size of each
+  // large block freed, until such blocks come from the threads' heaps.
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
+}
+
+unsigned processor_count() {
+  // Those the process is bound to (taskset, a container's share), not all the machine's.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  const unsigned all = std::thread::hardware_concurrency();
+  return all > 0 ? all : 1;
 }
 
 std::vector<std::string> command_args(int argc, char** argv) {

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <thread>
 
 #include "platform/process.h"
 #include "platform/winpath.h"
@@ -18,6 +19,13 @@ void process_init() {
   _setmode(_fileno(stderr), _O_BINARY);
   // A drive with no disk in it is a file that cannot be opened, not a dialog box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
+void return_large_blocks() {}  // the system's heap gives large blocks back by itself
+
+unsigned processor_count() {
+  const unsigned all = std::thread::hardware_concurrency();
+  return all > 0 ? all : 1;
 }
 
 // From the command line as the system holds it, in UTF-16, each word then put in the

@@ -56,6 +56,11 @@ std::string tqmerge_path() {
   return given && *given ? given : TQMERGE_BINARY;
 }
 
+std::string tqbook_path() {
+  const char* given = std::getenv("TQBOOK_BINARY");
+  return given && *given ? given : TQBOOK_BINARY;
+}
+
 std::string tqprint_path() {
   const char* given = std::getenv("TQPRINT_BINARY");
   return given && *given ? given : TQPRINT_BINARY;
@@ -91,7 +96,9 @@ std::vector<std::string> delayed_call(const std::string& call, const std::string
 
 namespace {
 
-std::vector<std::string> programs_under_test() { return {binary_path(), tqmerge_path(), tqprint_path()}; }
+std::vector<std::string> programs_under_test() {
+  return {binary_path(), tqmerge_path(), tqprint_path(), tqbook_path()};
+}
 
 std::string temporary_root() {
   const char* tmp = std::getenv("TMPDIR");
@@ -223,7 +230,7 @@ namespace {
 // watched (when not ""), a file whose first appearance starts that time. A terminal's
 // end reads as an error once the run has closed it.
 void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std::chrono::microseconds> kill_after,
-           const std::string& watched, const std::function<void(const std::string&)>& watch) {
+           const std::string& watched, int kill_signal, const std::function<void(const std::string&)>& watch) {
   using clock = std::chrono::steady_clock;
   using std::chrono::microseconds;
   const auto start = clock::now();
@@ -245,7 +252,7 @@ void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std:
     if (pending_kill && !watching) {
       const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - clock::now());
       if (left.count() <= 0) {
-        ::kill(child, SIGKILL);
+        ::kill(child, kill_signal);
         pending_kill = false;
       } else {
         wait.tv_sec = static_cast<time_t>(left.count() / 1000000000);
@@ -319,6 +326,13 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   argv.push_back(const_cast<char*>(bin.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The environment is made here: the child of a test that runs threads must not allocate.
+  // The given ones first: of two of one name, the first is the one a program reads.
+  std::vector<std::string> env_words = opt.env;
+  for (char** e = environ; *e; ++e) env_words.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& w : env_words) envp.push_back(w.data());
+  envp.push_back(nullptr);
 
   const OutsideWatch outside(root_);
   const bool fenced = opt.fenced;
@@ -377,7 +391,7 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
       const rlimit lim{*opt.open_files_limit, *opt.open_files_limit};
       if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) ::_exit(127);
     }
-    ::execv(exe.c_str(), argv.data());
+    ::execve(exe.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(out_pipe[1]);
@@ -385,12 +399,13 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
 
   RunResult r;
   drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after, opt.watch_file.empty() ? "" : path(opt.watch_file),
-        opt.watch);
+        opt.kill_signal, opt.watch);
   int wstatus = 0;
   while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
   }
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  if (WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGKILL) r.killed = true;
+  if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
+  if (r.signal == SIGKILL) r.killed = true;
 
   outside.check();
   return r;

@@ -2,6 +2,7 @@
 // End-to-end test harness: runs the real talquill binary in a fresh temporary directory
 // and reports the exact console bytes, the exit status and every file left behind.
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -20,7 +21,8 @@ using Files = std::map<std::string, std::string>;
 struct RunOptions {
   std::string cwd;                                    // relative to the sandbox; "" for its root
   std::optional<std::uint64_t> file_size_limit;       // RLIMIT_FSIZE of the child, in bytes
-  std::optional<std::chrono::microseconds> kill_after;  // SIGKILL after this long
+  std::optional<std::chrono::microseconds> kill_after;  // kill_signal after this long
+  int kill_signal = SIGKILL;  // or SIGINT, SIGTERM, SIGHUP for an interrupt
   // A file in the sandbox watched for (every 200 us): the run notes when it first exists
   // (RunResult::file_seen_after), and kill_after then counts from that moment, not from
   // the start, so that a kill can be aimed at a phase that making the file begins.
@@ -43,6 +45,8 @@ struct RunOptions {
   // Directories outside the sandbox that the run may write in all the same: a launcher's
   // own state (an emulator's prefix, its server's socket directory).
   std::vector<std::string> writable;
+  // Variables set in the binary's environment ("NAME=value"), beside those it inherits.
+  std::vector<std::string> env;
   // Standard output and error on a pseudo-terminal (in raw mode: the bytes as written),
   // as in a terminal window; the output is then merged.
   bool terminal = false;
@@ -54,7 +58,8 @@ struct RunResult {
   std::string out;  // standard output, with standard error when merged
   std::string err;  // standard error when not merged
   int status = -1;  // exit status; -1 when ended by a signal
-  bool killed = false;
+  bool killed = false;  // by SIGKILL
+  int signal = 0;       // the signal that ended it, if any
   std::optional<std::chrono::microseconds> file_seen_after;  // when RunOptions::watch_file appeared
 };
 
@@ -78,9 +83,9 @@ class Sandbox {
   // run is fenced in: nothing outside the sandbox and opt.writable is writable to it or
   // to a launcher it is started through. A run as another user (opt.uid, or the fence
   // that is a user of its own) starts a program under test from a copy every user can
-  // reach, since the build's own may lie where only its owner may enter. Should a file named like an output file still
-  // appear in / or beside the sandbox, or one there change, run() removes what appeared
-  // and throws.
+  // reach, since the build's own may lie where only its owner may enter. Should a file
+  // named like an output file still appear in / or beside the sandbox, or one there
+  // change, run() removes what appeared and throws.
   RunResult run(const std::vector<std::string>& args, const RunOptions& opt = {}) const;
 
  private:
@@ -93,6 +98,7 @@ class Sandbox {
 std::string binary_path();
 std::string tqmerge_path();
 std::string tqprint_path();
+std::string tqbook_path();  // TQBOOK_BINARY
 
 // The directory that holds the programs as a run with these options reaches them: the
 // build's own, or, for a run as another user, that of their copies (see Sandbox::run).

@@ -32,7 +32,7 @@ inline BlockMasks block_masks_scalar(const char* p, bool newlines) {
     const char c = p[i];
     const std::uint64_t bit = std::uint64_t{1} << i;
     if (is_letter(c)) m.letters |= bit;
-    if (is_letter(c) || c == '-' || c == '\r' || c == '\'') m.joined |= bit;
+    if (joins_word(c)) m.joined |= bit;
     if (c == '\'') m.apostrophes |= bit;
     const char upper = static_cast<char>(c & ~0x20);
     if (upper == 'I' || upper == 'V' || upper == 'X') m.numerals |= bit;

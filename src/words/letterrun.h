@@ -16,6 +16,11 @@ constexpr std::size_t letter_block = 16;
 
 constexpr bool is_letter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
 
+// A byte that neither ends a word nor begins one on its own: a letter, a hyphen, an
+// apostrophe, or a carriage return, which the scan passes over as the reader would drop
+// it. Every other byte ends the word before it.
+constexpr bool joins_word(char c) { return is_letter(c) || c == '-' || c == '\'' || c == '\r'; }
+
 // Letters from p on; p's run must end within the readable bytes (a NUL ends every chunk).
 inline std::size_t letter_run_scalar(const char* p) {
   std::size_t n = 0;

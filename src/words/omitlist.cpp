@@ -70,7 +70,7 @@ std::string shown_entry(const std::array<char, 32>& kept, std::size_t len) {
 
 }  // namespace
 
-void load_articles(OmitList& list, TextReader& omtfile) {
+OmitFault read_articles(OmitList& list, TextReader& omtfile) {
   list = OmitList{};
   int n = 0;
   long entries = 0;
@@ -78,11 +78,7 @@ void load_articles(OmitList& list, TextReader& omtfile) {
   for (;;) {
     const std::size_t len = omtfile.token(kept);
     if (len == 0) break;
-    if (len > article_chars) {
-      throw Failure(std::string("CANNOT USE ") + omit_file_name + ": WORD LONGER THAN 10 LETTERS: " +
-                        shown_entry(kept, len),
-                    status_cannot_open);
-    }
+    if (len > article_chars) return {OmitFault::Kind::long_word, shown_entry(kept, len), 0};
     ++entries;
     if (n < article_max) {
       std::memcpy(list.article[static_cast<std::size_t>(n)].data(), kept.data(), len);
@@ -90,15 +86,29 @@ void load_articles(OmitList& list, TextReader& omtfile) {
     }
   }
   // Part of the list would index words the user meant to leave out.
-  if (omtfile.failed()) throw Failure(std::string("CANNOT READ FILE: ") + omit_file_name, status_cannot_open);
-  if (entries > article_max) {
-    throw Failure(std::string("CANNOT USE ") + omit_file_name + ": " + std::to_string(entries) +
-                      " WORDS, ONLY 125 FIT",
-                  status_cannot_open);
-  }
+  if (omtfile.failed()) return {OmitFault::Kind::read_error, "", 0};
+  if (entries > article_max) return {OmitFault::Kind::too_many, "", entries};
   std::sort(list.article.begin(), list.article.begin() + n, before);
   list.artc_count = n;
   choose_spread(list);
+  return {};
+}
+
+void load_articles(OmitList& list, TextReader& omtfile) {
+  const OmitFault fault = read_articles(list, omtfile);
+  switch (fault.kind) {
+    case OmitFault::Kind::none:
+      return;
+    case OmitFault::Kind::long_word:
+      throw Failure(std::string("CANNOT USE ") + omit_file_name + ": WORD LONGER THAN 10 LETTERS: " + fault.word,
+                    status_cannot_open);
+    case OmitFault::Kind::read_error:
+      throw Failure(std::string("CANNOT READ FILE: ") + omit_file_name, status_cannot_open);
+    case OmitFault::Kind::too_many:
+      throw Failure(std::string("CANNOT USE ") + omit_file_name + ": " + std::to_string(fault.entries) +
+                        " WORDS, ONLY 125 FIT",
+                    status_cannot_open);
+  }
 }
 
 void setup_articles(OmitList& list) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/textreader.h"
 
@@ -41,6 +42,16 @@ void setup_articles(OmitList& list);
 
 // Loads the list from an open omit file; the same checks as setup_articles.
 void load_articles(OmitList& list, TextReader& omtfile);
+
+// Why an omit file cannot be used, for a caller that words its own message.
+struct OmitFault {
+  enum class Kind { none, long_word, too_many, read_error } kind = Kind::none;
+  std::string word;  // the long word's first bytes, "..." after them when cut
+  long entries = 0;  // how many the file holds, when too many
+};
+
+// The same as load_articles, the fault handed back rather than thrown.
+OmitFault read_articles(OmitList& list, TextReader& omtfile);
 
 // Where a key is looked for first in the table: a multiply spreads every byte of the
 // key over the top bits, the ten of them that name a slot.

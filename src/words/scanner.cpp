@@ -10,6 +10,7 @@
 
 #include "platform/console.h"
 #include "words/blockmasks.h"
+#include "words/pagecount.h"
 #include "words/trims.h"
 
 namespace tq {
@@ -127,23 +128,19 @@ void complete_word(ScanState& st, const OmitList& omit, Buckets& buckets, const 
   st.dropped_not_roman = false;
 }
 
-void advance_page(ScanState& st, RunSettings& s) {
-  ++s.pageno;
+// The page just begun: its page string, and its page message unless they are off. Not
+// inline: a page begins seldom, and inlined into the scan's loops it costs their words.
+[[gnu::noinline]] void show_page(ScanState& st, const RunSettings& s) {
   static constexpr std::string_view lead = "\rPage: ";
   std::array<char, lead.size() + decimal_room> msg;
   lead.copy(msg.data(), lead.size());
   const std::size_t n = put_decimal(shown_page(s.pageno), std::span(msg).subspan<lead.size(), decimal_room>());
   set_page(st, page_of_decimal(std::string_view(msg.data() + lead.size(), n)));
-  say(std::string_view(msg.data(), lead.size() + n));
-  st.lineno = 1;
+  if (s.page_messages) say(std::string_view(msg.data(), lead.size() + n));
 }
 
 void count_page(ScanState& st, RunSettings& s, char c) {
-  if (s.lines_flag && c == '\n') {
-    st.lineno = static_cast<std::int16_t>(st.lineno + 1);
-    if (st.lineno == static_cast<std::int16_t>(s.linesperpage + 1)) advance_page(st, s);
-  }
-  if (c == '\f') advance_page(st, s);
+  if (count_page_byte(c, s, s.pageno, st.lineno)) show_page(st, s);
 }
 
 }  // namespace
@@ -301,10 +298,16 @@ void scan_chunk(std::string_view chunk, ScanState& st, RunSettings& s, const Omi
 
 }  // namespace
 
-ScanState start_scan(const RunSettings& s) {
+ScanState start_scan(const RunSettings& s, std::int16_t lineno) {
   ScanState st;
   set_page(st, format_page(s.pageno));
+  st.lineno = lineno;
   return st;
+}
+
+void scan_piece(std::string_view text, ScanState& st, RunSettings& s, const OmitList& omit, Buckets& buckets) {
+  scan_chunk(text, st, s, omit, buckets);
+  end_word(st, s, omit, buckets, '\0');
 }
 
 void scan(TextReader& readfile, ScanState& st, RunSettings& s, const OmitList& omit,

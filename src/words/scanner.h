@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "common/pagestr.h"
 #include "common/settings.h"
@@ -30,11 +31,18 @@ struct ScanState {
   std::int16_t lineno = 1;
 };
 
-// The scan's starting state for the first page in the settings.
-ScanState start_scan(const RunSettings& s);
+// The scan's starting state for the page in the settings, at that line of it.
+ScanState start_scan(const RunSettings& s, std::int16_t lineno = 1);
 
 // Reads readfile to the end of its data; advances s.pageno and prints the page messages.
 void scan(TextReader& readfile, ScanState& st, RunSettings& s, const OmitList& omit,
           Buckets& buckets);
+
+// Scans a piece of a text as if it were the whole text: its end completes the word in
+// progress. The piece is followed by chunk_slack readable bytes, the first a NUL, as a
+// reader's chunk is. A piece cut just after a byte that ends a word leaves the scan
+// between words, so the pieces of a text can be scanned apart, each from its own page
+// and line.
+void scan_piece(std::string_view text, ScanState& st, RunSettings& s, const OmitList& omit, Buckets& buckets);
 
 }  // namespace tq

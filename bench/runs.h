@@ -1,0 +1,81 @@
+#pragma once
+// Running a command for the benchmarks of whole programs: its wall time and peak memory,
+// with standard input on /dev/null and its outputs on the files named.
+#include <fcntl.h>
+#include <sys/personality.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tq::bench {
+
+struct Sample {
+  double ms = 0;
+  long rss_kb = 0;  // the child's peak resident set
+  int status = -1;
+};
+
+// A plain fork, not a vfork: a child's peak memory starts from what it shares at the
+// exec, which would otherwise be all of this process.
+inline Sample run_once(const std::vector<std::string>& args, const std::string& out_path = "/dev/null",
+                       const std::string& err_path = "/dev/null") {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot fork");
+  if (pid == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    // The same layout of the address space for every run.
+    personality(ADDR_NO_RANDOMIZE);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int wstatus = 0;
+  rusage ru{};
+  while (wait4(pid, &wstatus, 0, &ru) < 0) {
+  }
+  Sample s;
+  s.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  s.rss_kb = ru.ru_maxrss;
+  s.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  return s;
+}
+
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Makes an input file in a child process, so that this process stays small.
+inline std::size_t make_input(const std::string& path, const std::function<std::string()>& maker) {
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot fork");
+  if (pid == 0) {
+    const std::string bytes = maker();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    _exit(f && std::fclose(f) == 0 && ok ? 0 : 1);
+  }
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0) {
+  }
+  if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) throw std::runtime_error("cannot write " + path);
+  return static_cast<std::size_t>(std::filesystem::file_size(path));
+}
+
+}  // namespace tq::bench

@@ -1,0 +1,93 @@
+#include "book/lettermerge.h"
+
+#include <algorithm>
+#include <array>
+
+#include "book/sizes.h"
+#include "common/failure.h"
+#include "indexfile/merge.h"
+#include "platform/files.h"
+#include "platform/inputfile.h"
+
+namespace tq {
+
+namespace {
+
+constexpr std::string_view program = "tqbook";
+
+[[noreturn]] void fail_read(const std::string& path) {
+  throw Failure("tqbook: cannot read the working file " + path + "\n", 1);
+}
+
+// The stretches' lines merged into the new file at path.
+Stretch merge_into(std::span<const Stretch> group, const std::string& path, const std::string& target) {
+  std::vector<MergeInput> inputs(group.size());
+  for (std::size_t i = 0; i < group.size(); ++i) {
+    inputs[i].name = group[i].path;
+    if (!inputs[i].file.open(group[i].path)) fail_read(group[i].path);
+    inputs[i].runs = {RunStart{group[i].begin, 1}};
+    inputs[i].checked = group[i].end;
+  }
+  WorkFile out;
+  const auto fail_write = [&] { throw Failure("tqbook: cannot write " + target + ": " + out.reason() + "\n", 1); };
+  if (!out.create(path)) fail_write();
+  std::string lines;
+  std::uint64_t written = 0;
+  merge_runs(inputs, program, [&](std::string_view line) {
+    lines += line;
+    if (lines.size() < write_bytes) return;
+    if (!out.write(lines)) fail_write();
+    written += lines.size();
+    lines.clear();
+  });
+  if (!out.write(lines) || !out.close()) fail_write();
+  return Stretch{path, 0, written + lines.size(), true};
+}
+
+std::string merge_name(const WorkDir& dir, int alpha, int round, std::size_t group) {
+  return dir.file(std::string("merge-") + static_cast<char>('A' + alpha) + "-" + std::to_string(round) + "-" +
+                  std::to_string(group) + ".tql");
+}
+
+}  // namespace
+
+Stretch merge_letter(int alpha, std::vector<Stretch> stretches, const WorkDir& dir, const std::string& target) {
+  for (int round = 0; stretches.size() > 1; ++round) {
+    const bool last = stretches.size() <= merge_fan_in;
+    std::vector<Stretch> next;
+    for (std::size_t at = 0; at < stretches.size(); at += merge_fan_in) {
+      const std::span<const Stretch> group =
+          std::span(stretches).subspan(at, std::min(merge_fan_in, stretches.size() - at));
+      if (group.size() == 1) {
+        next.push_back(group[0]);
+        continue;
+      }
+      const std::string name = last ? dir.file(std::string("letter-") + static_cast<char>('A' + alpha) + ".tql")
+                                    : merge_name(dir, alpha, round, at);
+      next.push_back(merge_into(group, name, target));
+      // A merge's own file is merged only once: its disk space goes back at once.
+      for (const Stretch& s : group) {
+        if (s.made_here) (void)delete_file(s.path);
+      }
+    }
+    stretches = std::move(next);
+  }
+  return stretches.empty() ? Stretch{} : stretches.front();
+}
+
+void copy_stretches(const std::vector<Stretch>& stretches, const std::function<void(std::string_view)>& out) {
+  std::vector<char> buffer(write_bytes);
+  for (const Stretch& s : stretches) {
+    InputFile in;
+    if (!in.open(s.path)) fail_read(s.path);
+    for (std::uint64_t at = s.begin; at < s.end;) {
+      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), s.end - at));
+      const std::size_t got = in.read_at(at, std::span<char>(buffer.data(), want));
+      if (got == 0) fail_read(s.path);
+      out(std::string_view(buffer.data(), got));
+      at += got;
+    }
+  }
+}
+
+}  // namespace tq

@@ -1,0 +1,32 @@
+#pragma once
+// The letters of the part indexes merged into the index, one letter at a time: a letter's
+// lines are in a stretch of each part file that has any, and the stretches are merged by
+// the merge engine (indexfile/merge.h), as tqmerge merges index files.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/workdir.h"
+
+namespace tq {
+
+// Bytes of a file in the working directory that are index lines of one letter.
+struct Stretch {
+  std::string path;
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  bool made_here = false;  // a merge's own file, removed once merged further
+};
+
+// The stretches of one letter (alpha, 0 for A) merged into one. More than merge_fan_in
+// are merged a group at a time first, each group into a file of its own, until they are
+// few enough; a single stretch is already merged. target: what a failed write is
+// reported about.
+Stretch merge_letter(int alpha, std::vector<Stretch> stretches, const WorkDir& dir, const std::string& target);
+
+// The bytes of the stretches, in order, to out, a piece at a time.
+void copy_stretches(const std::vector<Stretch>& stretches, const std::function<void(std::string_view)>& out);
+
+}  // namespace tq

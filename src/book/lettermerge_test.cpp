@@ -1,0 +1,94 @@
+// A letter merged from many part files, more than are merged at once, in a real working
+// directory: the lines of the union of their pairs, as one part file of them all has
+// them, and none of the merges' own files left.
+#include "book/lettermerge.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "book/partfiles.h"
+#include "book/sizes.h"
+#include "common/ordered.h"
+#include "common/pagestr.h"
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+PairKey key_of(std::string word, std::uint16_t page) {
+  word.resize(word_len, '\0');
+  const PageStr p = format_page(page);
+  word.append(p.data(), pnum_len);
+  return {ordered8(word.data()), ordered8(word.data() + 8), ordered8(word.data() + 16)};
+}
+
+std::string read_all(const std::string& path) {
+  std::string bytes;
+  copy_stretches({Stretch{path, 0, std::filesystem::file_size(path)}}, [&](std::string_view b) { bytes += b; });
+  return bytes;
+}
+
+TEST(LetterMerge, ManyPartsGiveTheLinesOfAllTheirPairs) {
+  testing::Sandbox box;
+  WorkDir dir;
+  ASSERT_TRUE(dir.make(box.root()));
+  const std::vector<std::string> words = {"SAIL", "SALT", "SALTS", "SEXTANT", "SHORE", "SQUALLSQUALLSQUALLSQU",
+                                          "ANCHOR", "TIDE", "ZINC"};
+  const std::uint16_t pages[] = {1, 2, 9, 10, 99, 100, 9999, 10000, 40000, 65531, 65535, 0};
+  std::mt19937 rng(4242);
+  std::set<PairKey> all_s;
+  std::vector<Stretch> s_stretches;
+  const std::size_t parts = merge_fan_in * 2 + 5;
+  for (std::size_t n = 0; n < parts; ++n) {
+    std::set<PairKey> pairs;
+    for (int i = 0; i < 40; ++i) pairs.insert(key_of(words[rng() % words.size()], pages[rng() % std::size(pages)]));
+    LineWriter w(dir.file("part" + std::to_string(n) + ".tql"), "the index");
+    for (const PairKey& p : pairs) w.add(p);
+    const PartFile part = w.finish();
+    const std::size_t s = 'S' - 'A';
+    if (part.letter_at[s] == part.letter_at[s + 1]) continue;
+    s_stretches.push_back(Stretch{part.path, part.letter_at[s], part.letter_at[s + 1]});
+    for (const PairKey& p : pairs) {
+      if ((p.head >> 56) == 'S') all_s.insert(p);
+    }
+  }
+  ASSERT_GT(s_stretches.size(), merge_fan_in);
+
+  LineWriter expected_writer(dir.file("expected.tql"), "the index");
+  for (const PairKey& p : all_s) expected_writer.add(p);
+  const std::string expected = read_all(expected_writer.finish().path);
+
+  const Stretch merged = merge_letter('S' - 'A', s_stretches, dir, "the index");
+  std::string got;
+  copy_stretches({merged}, [&](std::string_view b) { got += b; });
+  EXPECT_EQ(got, expected);
+  EXPECT_NE(got.find("SALT                    0,1,2,9,65535,65531,10,99,100,****,9999\r\n"), std::string::npos) << got;
+
+  // The union of sorted sets, as the pools' last pairs are merged, gives the same lines.
+  std::vector<std::vector<PairKey>> sets(3);
+  for (const PairKey& p : all_s) sets[rng() % 3].push_back(p);
+  sets[1].insert(sets[1].end(), sets[0].begin(), sets[0].end());  // a pair in two pools
+  std::sort(sets[1].begin(), sets[1].end());
+  LineWriter union_writer(dir.file("union.tql"), "the index");
+  write_union({sets[0], sets[1], sets[2], {}}, union_writer);
+  EXPECT_EQ(read_all(union_writer.finish().path), expected);
+
+  // What the group merges made is gone; only the parts and the last merge stay.
+  std::size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(name.starts_with("part") || name == "lock" || name == "expected.tql" || name == "union.tql" ||
+                name == "letter-S.tql")
+        << name;
+    ++files;
+  }
+  EXPECT_EQ(files, parts + 4);
+}
+
+}  // namespace
+}  // namespace tq

@@ -1,0 +1,142 @@
+#include "book/partfiles.h"
+
+#include <algorithm>
+
+#include "book/sizes.h"
+#include "common/failure.h"
+#include "common/ordered.h"
+#include "indexfile/indexline.h"
+
+namespace tq {
+
+namespace {
+
+void put_ordered(char* out, std::uint64_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[i] = static_cast<char>(v >> (56 - 8 * i) & 0xFF);
+}
+
+bool same_word(const PairKey& a, const PairKey& b) {
+  return a.head == b.head && a.middle == b.middle && a.rest >> 32 == b.rest >> 32;
+}
+
+std::size_t letter_of(const PairKey& pair) { return static_cast<std::size_t>((pair.head >> 56) - 'A'); }
+
+// The page string of a pair: the last four of its bytes.
+std::string_view page_of(const PairKey& pair, char (&page)[pnum_len]) {
+  put_ordered(page, pair.rest << 32, pnum_len);
+  return {page, pnum_len};
+}
+
+}  // namespace
+
+LineWriter::LineWriter(const std::string& path, std::string target) : target_(std::move(target)) {
+  part_.path = path;
+  if (!file_.create(path)) throw Failure("tqbook: cannot write " + target_ + ": " + file_.reason() + "\n", 1);
+  out_.reserve(write_bytes + longest_index_line());
+}
+
+void LineWriter::end_line() {
+  out_ += index_line_end;
+  if (out_.size() < write_bytes) return;
+  if (!file_.write(out_)) throw Failure("tqbook: cannot write " + target_ + ": " + file_.reason() + "\n", 1);
+  written_ += out_.size();
+  out_.clear();
+}
+
+void LineWriter::add(const PairKey& pair) {
+  char page[pnum_len];
+  if (any_ && same_word(pair, last_)) {
+    if (pair != last_) append_further_page(out_, page_of(pair, page));
+    last_ = pair;
+    return;
+  }
+  if (any_) end_line();
+  // The word field, its zeros made blanks.
+  char word[word_len];
+  put_ordered(word, pair.head, 8);
+  put_ordered(word + 8, pair.middle, 8);
+  put_ordered(word + 16, pair.rest, 4);
+  std::replace(word, word + word_len, '\0', ' ');
+  for (; next_letter_ <= letter_of(pair); ++next_letter_) part_.letter_at[next_letter_] = written_ + out_.size();
+  append_line_start(out_, std::string_view(word, word_len), page_of(pair, page));
+  last_ = pair;
+  any_ = true;
+}
+
+PartFile LineWriter::finish() {
+  if (any_) out_ += index_line_end;
+  if (!file_.write(out_) || !file_.close()) {
+    throw Failure("tqbook: cannot write " + target_ + ": " + file_.reason() + "\n", 1);
+  }
+  written_ += out_.size();
+  out_.clear();
+  for (; next_letter_ <= letters; ++next_letter_) part_.letter_at[next_letter_] = written_;
+  return part_;
+}
+
+// Fast because each pair costs a step of a heap of the sets, where a look at every
+// set's next pair would cost as many steps as there are workers.
+void write_union(const std::vector<std::span<const PairKey>>& sets, LineWriter& w) {
+  struct Head {
+    const PairKey* at;
+    const PairKey* end;
+  };
+  std::vector<Head> heap;
+  for (const auto& s : sets) {
+    if (!s.empty()) heap.push_back({s.data(), s.data() + s.size()});
+  }
+  const auto later = [](const Head& a, const Head& b) { return *b.at < *a.at; };
+  std::make_heap(heap.begin(), heap.end(), later);
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), later);
+    Head& low = heap.back();
+    w.add(*low.at);
+    if (++low.at == low.end) {
+      heap.pop_back();
+    } else {
+      std::push_heap(heap.begin(), heap.end(), later);
+    }
+  }
+}
+
+PairPool::PairPool(const WorkDir& dir, unsigned worker, std::string target)
+    : dir_(dir), worker_(worker), target_(std::move(target)) {
+  pairs_.reserve(pool_pairs);
+}
+
+void PairPool::take(int, std::span<const HeldPair> pairs) {
+  for (const HeldPair& p : pairs) {
+    if (pairs_.size() == pool_pairs) write_part();
+    pairs_.push_back(PairKey{ordered_native(p.head), ordered_native(p.middle), ordered_native(p.rest)});
+  }
+}
+
+void PairPool::sort_pairs() {
+  std::sort(pairs_.begin(), pairs_.end());
+  pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+}
+
+void PairPool::write_part() {
+  sort_pairs();
+  LineWriter w(dir_.file("part" + std::to_string(worker_) + "-" + std::to_string(parts_.size()) + ".tql"), target_);
+  for (const PairKey& p : pairs_) w.add(p);
+  parts_.push_back(w.finish());
+  pairs_.clear();
+}
+
+void PairPool::settle() {
+  sort_pairs();
+  std::size_t at = 0;
+  for (std::size_t l = 0; l <= letters; ++l) {
+    while (at < pairs_.size() && letter_of(pairs_[at]) < l) ++at;
+    letter_at_[l] = at;
+  }
+  letter_at_[letters] = pairs_.size();
+}
+
+std::span<const PairKey> PairPool::letter_pairs(int alpha) const {
+  const auto l = static_cast<std::size_t>(alpha);
+  return std::span<const PairKey>(pairs_).subspan(letter_at_[l], letter_at_[l + 1] - letter_at_[l]);
+}
+
+}  // namespace tq

@@ -1,0 +1,81 @@
+#pragma once
+// A worker's pairs: gathered from its buckets' spills into a pool of fixed size, and
+// written out whenever the pool is full as a part index, the index lines
+// (indexfile/indexline.h) of the pool's distinct pairs, in a file of the run's working
+// directory. What the pool holds at the end stays in memory, sorted, to be merged
+// with the other workers' there.
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/wrec.h"
+#include "index/buckets.h"
+#include "platform/workdir.h"
+
+namespace tq {
+
+// A pair as three numbers whose order is that of its bytes (the word and the zeros
+// after it, then the page string), which is the order of the index.
+struct PairKey {
+  std::uint64_t head;
+  std::uint64_t middle;
+  std::uint64_t rest;
+  auto operator<=>(const PairKey&) const = default;
+};
+
+struct PartFile {
+  std::string path;
+  // Where each letter's lines start, A to Z, and at [letters] where the file ends: the
+  // lines of letter i are the bytes from letter_at[i] to letter_at[i + 1].
+  std::array<std::uint64_t, letters + 1> letter_at{};
+};
+
+// The index lines of pairs given in ascending order, written into a new file a piece at
+// a time. target: what a failed write is reported about.
+class LineWriter {
+ public:
+  LineWriter(const std::string& path, std::string target);
+  // A repeat of the pair before is passed over.
+  void add(const PairKey& pair);
+  PartFile finish();
+
+ private:
+  void end_line();
+  PartFile part_;
+  std::string target_;
+  WorkFile file_;
+  std::string out_;
+  std::uint64_t written_ = 0;
+  PairKey last_{};
+  bool any_ = false;
+  std::size_t next_letter_ = 0;  // the first letter whose start is not yet known
+};
+
+// The union of sorted sets of distinct pairs, written by w.
+void write_union(const std::vector<std::span<const PairKey>>& sets, LineWriter& w);
+
+class PairPool final : public PairSink {
+ public:
+  PairPool(const WorkDir& dir, unsigned worker, std::string target);
+  void take(int alpha, std::span<const HeldPair> pairs) override;
+  // The end: what is held, sorted and its repeats dropped.
+  void settle();
+  // After settle: the pairs held of a letter (alpha, 0 for A).
+  std::span<const PairKey> letter_pairs(int alpha) const;
+  const std::vector<PartFile>& parts() const { return parts_; }
+
+ private:
+  void sort_pairs();
+  void write_part();
+  std::vector<PairKey> pairs_;  // never more than pool_pairs
+  std::array<std::size_t, letters + 1> letter_at_{};
+  const WorkDir& dir_;
+  unsigned worker_;
+  std::string target_;
+  std::vector<PartFile> parts_;
+};
+
+}  // namespace tq

@@ -1,0 +1,23 @@
+#pragma once
+// The fixed sizes that bound a book run's memory, whatever the length of its text:
+// each worker scans a block at a time from a pool of blocks_per_worker buffers, gathers
+// at most pool_pairs pairs before it writes them out as a part index, and merges at
+// most merge_fan_in stretches of part indexes at once.
+#include <cstddef>
+
+namespace tq {
+
+constexpr std::size_t block_bytes = 64 * 1024;  // of the text: a piece scanned on its own
+constexpr std::size_t blocks_per_worker = 2;    // one scanned while the next is read
+constexpr std::size_t pool_pairs = 32 * 1024;   // word and page pairs a worker holds
+constexpr std::size_t merge_fan_in = 32;        // stretches merged at once
+constexpr std::size_t write_bytes = 64 * 1024;  // gathered before each write of a file
+// An unfinished word at a block's end is carried into the next block as it is up to
+// this many bytes, and in its short form (book/textblocks.h) past them.
+constexpr std::size_t carry_limit = 1024;
+// The most workers a run takes: each has its own buffers and pool.
+constexpr unsigned max_jobs = 256;
+// The most that merge at once: each holds up to merge_fan_in + 1 files open.
+constexpr unsigned max_merging_jobs = 16;
+
+}  // namespace tq

@@ -1,0 +1,79 @@
+#pragma once
+// The text cut into blocks that the workers scan apart, each from its own page and line.
+// A block ends just after a byte that ends a word, where the scan holds nothing of a word
+// and no apostrophe: whatever follows it begins afresh. The bytes after that byte, the
+// start of a word that goes on, are carried to the front of the next block.
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/settings.h"
+#include "platform/sourcefile.h"
+
+namespace tq {
+
+struct Block {
+  char* bytes = nullptr;  // followed by the scanner's slack: a NUL, then zeros
+  std::size_t size = 0;
+  std::uint16_t pageno = 1;  // the page and line its first byte is on
+  std::int16_t lineno = 1;
+};
+
+// A fixed set of buffers going round from the reader to the workers and back. Each call
+// waits as long as it must; once stopped, none waits any more.
+class BlockQueue {
+ public:
+  explicit BlockQueue(std::size_t buffers);
+  char* free_buffer();  // nullptr once stopped
+  void push(const Block& block);
+  void finish();  // the reader has pushed its last block
+  std::optional<Block> pop();  // nothing once finished and empty, or stopped
+  void give_back(char* buffer);
+  void stop();
+
+ private:
+  std::vector<std::unique_ptr<char[]>> storage_;
+  std::mutex lock_;
+  std::condition_variable freed_;  // the reader waits on it
+  std::condition_variable pushed_;  // the workers wait on it
+  std::vector<char*> free_;
+  std::deque<Block> ready_;
+  bool finished_ = false;
+  bool stopped_ = false;
+};
+
+// Where the reader has got to in the text.
+struct TextPlace {
+  std::uint16_t pageno = 1;
+  std::int16_t lineno = 1;
+  std::uint64_t pages = 1;  // pages begun, the first included
+  std::uint64_t bytes = 0;  // of the source read
+};
+
+// The bytes of a block up to and with its last byte that ends a word; 0 when none does.
+std::size_t word_cut(std::string_view bytes);
+
+// The start of a word, all letters, hyphens, apostrophes and carriage returns, as a few
+// bytes that leave the scan as the whole would: its first 20 letters, one letter for
+// the letters it drops (I when each of them is I, V or X, else A), its last two letters,
+// and an apostrophe when it had one. At most 24 bytes.
+std::string short_word_form(std::string_view word_start);
+
+// Moves place over the bytes' page ends, by the scan's own page rule.
+void count_pages(std::string_view bytes, const RunSettings& s, TextPlace& place);
+
+// Reads the whole source into blocks for the queue, then finishes it; progress is told
+// where the reader is after each block, and at the end with read_all set. The first Ctrl-Z ends the text. A read error
+// ends the run with a message naming the source as given.
+void read_blocks(SourceFile& source, const std::string& name, const RunSettings& s, BlockQueue& queue,
+                 const std::function<void(const TextPlace&, bool read_all)>& progress);
+
+}  // namespace tq

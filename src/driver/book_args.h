@@ -1,0 +1,30 @@
+#pragma once
+// tqbook's command line, read as GNU tools read theirs, and where its index goes.
+#include <string>
+#include <vector>
+
+#include "words/omitlist.h"
+
+namespace tq {
+
+struct BookArgs {
+  enum class Action { usage, help, version, bad, index } action = Action::usage;
+  std::vector<std::string> operands;  // BOOK.TXT [FIRST_PAGE [LINES_PER_PAGE]]
+  std::string output;                 // "" for BASE.tql beside the source, "-" for standard output
+  std::string omit = omit_file_name;  // in the current directory unless --omit names another
+  unsigned jobs = 0;                  // 0 for one a processor
+  bool quiet = false;
+  std::string bad;  // what is wrong with the command line, for the message
+};
+
+// Options as GNU tools take them: -o FILE, -oFILE, --output=FILE, --output FILE, any
+// unambiguous beginning of a long option's name, short options together (-qj4), "--"
+// before operands that begin with "-". A negative page (-3) is an operand. The first of
+// --help, --version and a wrong option decides; no argument at all gives the usage.
+BookArgs read_book_args(const std::vector<std::string>& args);
+
+// The index file beside a source: its whole name without its extension, then ".tql"
+// ("chapter10.txt" gives "chapter10.tql"). A name whose only dot is its first has none.
+std::string index_beside(const std::string& source);
+
+}  // namespace tq

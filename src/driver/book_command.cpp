@@ -1,0 +1,212 @@
+#include "driver/book_command.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "book/bookrun.h"
+#include "book/sizes.h"
+#include "common/failure.h"
+#include "driver/book_messages.h"
+#include "driver/isnumeric.h"
+#include "platform/console.h"
+#include "platform/decimal.h"
+#include "platform/files.h"
+#include "platform/interrupts.h"
+#include "platform/process.h"
+#include "platform/sourcefile.h"
+#include "platform/textreader.h"
+#include "platform/workdir.h"
+#include "words/omitlist.h"
+
+namespace tq {
+
+namespace {
+
+constexpr int status_failed = 1;
+
+[[noreturn]] void fail(const std::string& message) { throw Failure("tqbook: " + message + "\n", status_failed); }
+
+// ---- The files. ----
+
+struct Files {
+  std::string output;  // "" for standard output
+  std::string work_parent;
+  std::string target;  // what a failed write of a working file is reported about
+};
+
+void load_omit(const std::string& name, OmitList& list, std::optional<FileId>& id) {
+  // Opened first for the reason of a failure, which the text reader does not keep.
+  SourceFile probe;
+  if (!probe.open(name)) fail("cannot open " + name + ": " + probe.reason());
+  TextReader omtfile;
+  if (!omtfile.open(name)) fail("cannot open " + name);
+  id = omtfile.file_id();
+  const OmitFault fault = read_articles(list, omtfile);
+  switch (fault.kind) {
+    case OmitFault::Kind::none: return;
+    case OmitFault::Kind::read_error: fail("cannot read " + name);
+    case OmitFault::Kind::long_word: fail(name + " does not fit: a word longer than 10 letters: " + fault.word);
+    case OmitFault::Kind::too_many:
+      fail(name + " does not fit: " + std::to_string(fault.entries) + " words, only 125 fit");
+  }
+}
+
+// The index is refused onto the source or the omit file, under any name: it would
+// replace it.
+void refuse_own_input(const std::string& shown, const std::optional<FileId>& out, const std::string& source,
+                      const std::optional<FileId>& source_id, const std::string& omit,
+                      const std::optional<FileId>& omit_id) {
+  if (!out) return;
+  if (out == source_id) fail(shown + " is the source " + source + ": write the index to another file");
+  if (out == omit_id) fail(shown + " is the omit file " + omit + ": write the index to another file");
+}
+
+Files check_output(const BookArgs& got, bool output_open, const SourceFile& source,
+                   const std::optional<FileId>& omit_id) {
+  const std::string& source_name = got.operands[0];
+  const std::string omit = got.omit;
+  Files f;
+  if (got.output == "-") {
+    if (!output_open) fail("standard output is closed");
+    refuse_own_input("standard output", stream_file_id(Stream::output), source_name, source.id(), omit, omit_id);
+    f.work_parent = temp_directory();
+    f.target = "the working files in " + f.work_parent;
+    return f;
+  }
+  f.output = got.output.empty() ? index_beside(source_name) : got.output;
+  switch (path_kind(f.output)) {
+    case PathKind::missing: break;
+    case PathKind::ordinary:
+      refuse_own_input(f.output, file_id(f.output), source_name, source.id(), omit, omit_id);
+      // A rename would replace an index its owner made read-only: as a write, refused.
+      if (!may_write(f.output)) fail("cannot write " + f.output + ": Permission denied");
+      break;
+    case PathKind::link: fail("cannot write " + f.output + ": it is a link; name the file itself");
+    case PathKind::other: fail("cannot write " + f.output + ": it is not an ordinary file");
+  }
+  f.work_parent = directory_of(f.output);
+  f.target = f.output;
+  return f;
+}
+
+// ---- Progress on a terminal. ----
+
+class Progress {
+ public:
+  Progress(bool shown, std::string source, std::optional<std::uint64_t> size)
+      : shown_(shown), source_(std::move(source)), size_(size) {}
+  ~Progress() { end_line(); }
+
+  void show(const TextPlace& place, bool read_all) {
+    if (!shown_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!read_all && open_ && now - last_ < std::chrono::milliseconds(100)) return;
+    last_ = now;
+    std::optional<int> percent;
+    if (size_) {
+      const std::uint64_t size = std::max<std::uint64_t>(*size_, 1);
+      percent = read_all ? 100 : static_cast<int>(std::min<std::uint64_t>(100, place.bytes * 100 / size));
+    }
+    say_to(Stream::error, progress_line(source_, place.pages, percent));
+    open_ = true;
+    if (read_all) end_line();
+  }
+  // A line shown is ended, so that what follows starts on a line of its own.
+  void end_line() {
+    if (open_) say_to(Stream::error, "\n");
+    open_ = false;
+  }
+
+ private:
+  bool shown_;
+  std::string source_;
+  std::optional<std::uint64_t> size_;
+  bool open_ = false;
+  std::chrono::steady_clock::time_point last_{};
+};
+
+void write_index(const std::vector<Stretch>& index, const Files& f, const WorkDir& dir) {
+  if (f.output.empty()) {
+    console_binary();
+    copy_stretches(index, [](std::string_view bytes) { say(bytes); });
+    if (!console_written()) fail("cannot write standard output");
+    return;
+  }
+  // Made whole beside the old index, then put in its place in one step.
+  const std::string fresh = dir.file("index.tql");
+  WorkFile out;
+  if (!out.create(fresh)) fail("cannot write " + f.output + ": " + out.reason());
+  copy_stretches(index, [&](std::string_view bytes) {
+    if (!out.write(bytes)) fail("cannot write " + f.output + ": " + out.reason());
+  });
+  if (!out.close()) fail("cannot write " + f.output + ": " + out.reason());
+  std::string reason;
+  if (!replace_file(fresh, f.output, reason)) fail("cannot write " + f.output + ": " + reason);
+}
+
+int index_the_book(const BookArgs& got, bool output_open) {
+  const std::string& source_name = got.operands[0];
+  RunSettings s;
+  if (got.operands.size() >= 2 && isnumeric(got.operands[1])) {
+    s.pageno = static_cast<std::uint16_t>(decimal_value(got.operands[1]));
+  }
+  s.lines_flag = got.operands.size() == 3 && isnumeric(got.operands[2]);
+  if (s.lines_flag) s.linesperpage = static_cast<std::int16_t>(decimal_value(got.operands[2]));
+
+  OmitList omit;
+  std::optional<FileId> omit_id;
+  load_omit(got.omit, omit, omit_id);
+  SourceFile source;
+  if (!source.open(source_name)) fail("cannot open " + source_name + ": " + source.reason());
+  const Files f = check_output(got, output_open, source, omit_id);
+
+  // Before any thread: the ones made after it leave the interrupts to it.
+  std::optional<InterruptGuard> guard;
+  try {
+    guard.emplace();
+  } catch (const std::system_error& e) {
+    fail(std::string("cannot start a thread: ") + e.what());
+  }
+  WorkDir dir;
+  guard->protect([&] { return dir.make(f.work_parent) ? dir.path() : std::string(); });
+  if (dir.path().empty()) {
+    fail(f.output.empty() ? "cannot make a working directory in " + f.work_parent + ": " + dir.reason()
+                          : "cannot write " + f.output + ": " + dir.reason());
+  }
+  Progress progress(!got.quiet && stream_is_terminal(Stream::error), source_name, source.size());
+  BookJob job;
+  job.source = &source;
+  job.source_name = source_name;
+  job.settings = s;
+  job.omit = &omit;
+  job.jobs = got.jobs > 0 ? got.jobs : std::min(processor_count(), max_jobs);
+  job.dir = &dir;
+  job.target = f.target;
+  job.progress = [&](const TextPlace& place, bool read_all) { progress.show(place, read_all); };
+  write_index(index_book(job), f, dir);
+  dir.remove();
+  guard->release();
+  return 0;
+}
+
+}  // namespace
+
+int book_command(const std::vector<std::string>& args, bool output_open) {
+  const BookArgs got = read_book_args(args);
+  std::string_view text;
+  switch (got.action) {
+    case BookArgs::Action::usage: text = book_usage_text; break;
+    case BookArgs::Action::help: text = book_help_text; break;
+    case BookArgs::Action::version: text = book_version_text; break;
+    case BookArgs::Action::bad: fail(got.bad + "\nTry 'tqbook --help' for more information.");
+    case BookArgs::Action::index: return index_the_book(got, output_open);
+  }
+  say(text);
+  if (!console_written()) fail("cannot write standard output");
+  return 0;
+}
+
+}  // namespace tq

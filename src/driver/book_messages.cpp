@@ -1,0 +1,51 @@
+#include "driver/book_messages.h"
+
+namespace tq {
+
+const std::string_view book_usage_text =
+    "Usage: tqbook [OPTION]... BOOK.TXT [FIRST_PAGE [LINES_PER_PAGE]]\n"
+    "Indexes a whole book, of any length, into BOOK.tql beside it.\n"
+    "Try 'tqbook --help' for more information.\n";
+
+const std::string_view book_help_text =
+    "Usage: tqbook [OPTION]... BOOK.TXT [FIRST_PAGE [LINES_PER_PAGE]]\n"
+    "Indexes a whole book, of any length, on all processors, and writes its index\n"
+    "as BOOK.tql beside it, in place of the old one.\n"
+    "\n"
+    "The index is the one talquill writes, for a text of any length: one line for\n"
+    "every distinct word, in alphabetical order, with the pages it is on. FIRST_PAGE\n"
+    "and LINES_PER_PAGE mean what they mean for talquill: the number of the first\n"
+    "page (default 1), and a new page every that many lines besides the form feeds.\n"
+    "The words of the omit file TALQUILL.OMT in the current directory are left out.\n"
+    "\n"
+    "  -o, --output=FILE  write the index to FILE (- for standard output), not to\n"
+    "                     BOOK.tql in the source's directory\n"
+    "      --omit=FILE    the omit file, in place of TALQUILL.OMT\n"
+    "  -j, --jobs=N       index with N workers (default: one for each processor)\n"
+    "  -q, --quiet        show no progress, also on a terminal\n"
+    "      --help         display this help and exit\n"
+    "      --version      output version information and exit\n"
+    "\n"
+    "The new index is written beside the old one and takes its place only once it is\n"
+    "whole: a run that fails or is interrupted leaves the old index as it was. The\n"
+    "working files are in a directory of the run's own beside the index, or in\n"
+    "TMPDIR for standard output, removed when the run ends.\n"
+    "\n"
+    "Exit status: 0 when the index is written; 1 when a file cannot be opened, read\n"
+    "or written, the omit file does not fit, the output is the source or the omit\n"
+    "file, or an option is wrong.\n";
+
+const std::string_view book_version_text =
+    "tqbook (TALLYQUILL) " TALQUILL_VERSION "\n"
+    "Copyright (C) 2026 The TALLYQUILL developers.\n"
+    "License Expat: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+std::string progress_line(std::string_view source, std::uint64_t pages, std::optional<int> percent) {
+  std::string line = "\rtqbook: reading " + std::string(source) + ": " + std::to_string(pages) +
+                     (pages == 1 ? " page" : " pages");
+  if (percent) line += ", " + std::to_string(*percent) + "%";
+  return line;
+}
+
+}  // namespace tq

@@ -1,0 +1,367 @@
+// tqbook's failures through the real binary: each bad input or fault is a message and
+// status 1, with the old index exactly as it was and nothing else left; a run killed at
+// any moment leaves the old index or the new one whole; an interrupt removes the working
+// files; what a killed run left is removed by the next run and changes nothing of it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "testing/bookparts.h"
+#include "testing/lines.h"
+#include "testing/omit.h"
+#include "testing/sandbox.h"
+
+namespace tq {
+namespace {
+
+using testing::run_tqbook;
+using testing::Sandbox;
+using std::chrono::microseconds;
+
+const std::string old_index = testing::index_line("OLDER", 9) + testing::index_line("WORDS", 1, ",2");
+
+// Pages of distinct words, enough for several blocks and for each worker to write part
+// files: a run long enough to be stopped part way.
+std::string long_text(int pages = 800) {
+  std::mt19937 rng(99);
+  std::string text;
+  for (int page = 0; page < pages; ++page) {
+    if (page > 0) text += '\f';
+    for (int w = 0; w < 150; ++w) {
+      std::string word;
+      for (auto k = rng() % 20000 + 1; k > 0; k /= 26) word += static_cast<char>('a' + k % 26);
+      text += word + "sk" + (w % 12 == 11 ? "\n" : " ");
+    }
+  }
+  return text;
+}
+
+// The working directories a run may have left.
+std::vector<std::string> work_dirs(const Sandbox& box, const std::string& dir = "") {
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(box.path(dir))) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with(".tqbook-")) found.push_back(name);
+  }
+  return found;
+}
+
+void setup(const Sandbox& box, const std::string& text = "keeper ledger\fkeeper\n") {
+  testing::write_omit(box);
+  box.write("BOOK.TXT", text);
+  box.write("BOOK.tql", old_index);
+}
+
+TEST(TqbookFaultsE2E, BadInputAndFaultsLeaveTheOldIndexAndNothingElse) {
+  struct Case {
+    std::string what;
+    std::vector<std::string> args;
+    std::string message;  // on standard error, whole
+    std::function<bool(const Sandbox&, testing::RunOptions&)> arrange = {};  // false: skip
+  };
+  const bool windows = testing::testing_windows_binary();
+  const Case cases[] = {
+      {"no source", {"NONE.TXT"}, "tqbook: cannot open NONE.TXT: No such file or directory\n"},
+      {"a directory as the source", {"DIR.TXT"}, "tqbook: cannot open DIR.TXT: Is a directory\n",
+       [](const Sandbox& box, testing::RunOptions&) { box.mkdir("DIR.TXT"); return true; }},
+      {"no omit file", {"BOOK.TXT"}, "tqbook: cannot open TALQUILL.OMT: No such file or directory\n",
+       [](const Sandbox& box, testing::RunOptions&) { box.remove("TALQUILL.OMT"); return true; }},
+      {"no omit file of that name", {"--omit", "LIST.OMT", "BOOK.TXT"},
+       "tqbook: cannot open LIST.OMT: No such file or directory\n"},
+      {"an omit word too long", {"BOOK.TXT"},
+       "tqbook: TALQUILL.OMT does not fit: a word longer than 10 letters: LIGHTHOUSES\n",
+       [](const Sandbox& box, testing::RunOptions&) { box.write("TALQUILL.OMT", "THE LIGHTHOUSES AND"); return true; }},
+      {"too many omit words", {"BOOK.TXT"}, "tqbook: TALQUILL.OMT does not fit: 126 words, only 125 fit\n",
+       [](const Sandbox& box, testing::RunOptions&) {
+         std::string words;
+         for (int i = 0; i < 126; ++i) words.append("W").append(std::to_string(i)).append("\n");
+         box.write("TALQUILL.OMT", words);
+         return true;
+       }},
+      {"the output is the source", {"BOOK.TXT", "-o", "BOOK.TXT"},
+       "tqbook: BOOK.TXT is the source BOOK.TXT: write the index to another file\n"},
+      {"the output is the source by another path", {"BOOK.TXT", "-o", "./sub/../BOOK.TXT"},
+       "tqbook: ./sub/../BOOK.TXT is the source BOOK.TXT: write the index to another file\n",
+       [](const Sandbox& box, testing::RunOptions&) { box.mkdir("sub"); return true; }},
+      {"the output is a hard link to the source", {"BOOK.TXT", "-o", "SAME.tql"},
+       "tqbook: SAME.tql is the source BOOK.TXT: write the index to another file\n",
+       [](const Sandbox& box, testing::RunOptions&) {
+         return ::link(box.path("BOOK.TXT").c_str(), box.path("SAME.tql").c_str()) == 0;
+       }},
+      {"the output is the omit file", {"BOOK.TXT", "-o", "TALQUILL.OMT"},
+       "tqbook: TALQUILL.OMT is the omit file TALQUILL.OMT: write the index to another file\n"},
+      {"the output is a symbolic link", {"BOOK.TXT", "-o", "LINK.tql"},
+       "tqbook: cannot write LINK.tql: it is a link; name the file itself\n",
+       [windows](const Sandbox& box, testing::RunOptions&) {
+         // Wine shows a Unix link as the file it points to.
+         return !windows && ::symlink("BOOK.tql", box.path("LINK.tql").c_str()) == 0;
+       }},
+      {"the output is a directory", {"BOOK.TXT", "-o", "out"}, "tqbook: cannot write out: it is not an ordinary file\n",
+       [](const Sandbox& box, testing::RunOptions&) { box.mkdir("out"); return true; }},
+      {"standard output is closed", {"BOOK.TXT", "-o", "-"}, "tqbook: standard output is closed\n",
+       [](const Sandbox&, testing::RunOptions& opt) { opt.closed_streams = {1}; return true; }},
+      {"standard output is the source", {"BOOK.TXT", "-o", "-"},
+       "tqbook: standard output is the source BOOK.TXT: write the index to another file\n",
+       [](const Sandbox&, testing::RunOptions& opt) { opt.stdout_to = "BOOK.TXT"; return true; }},
+      {"a directory that cannot be written", {"BOOK.TXT", "-o", "ro/BOOK.tql"},
+       "tqbook: cannot write ro/BOOK.tql: Permission denied\n",
+       [windows](const Sandbox& box, testing::RunOptions& opt) {
+         if (windows) return false;  // Wine runs a program only as the owner of its prefix
+         box.mkdir("ro");
+         box.write("ro/BOOK.tql", old_index);
+         if (::geteuid() == 0) {
+           // Root writes anywhere: the run is another user's.
+           ::chmod(box.root().c_str(), 0755);
+           opt.uid = 65534;
+         }
+         return ::chmod(box.path("ro").c_str(), 0555) == 0;
+       }},
+      {"an old index that may not be written", {"BOOK.TXT", "-o", "w/BOOK.tql"},
+       "tqbook: cannot write w/BOOK.tql: Permission denied\n",
+       [windows](const Sandbox& box, testing::RunOptions& opt) {
+         if (windows) return false;  // Wine runs a program only as the owner of its prefix
+         box.write("w/BOOK.tql", old_index);
+         if (::geteuid() == 0) {
+           ::chmod(box.root().c_str(), 0755);
+           opt.uid = 65534;
+         }
+         // The directory takes new files and renames: only the file says no.
+         return ::chmod(box.path("w").c_str(), 0777) == 0 && ::chmod(box.path("w/BOOK.tql").c_str(), 0444) == 0;
+       }},
+      {"a read error", {"BOOK.TXT"}, "tqbook: cannot read BOOK.TXT: Input/output error\n",
+       [windows](const Sandbox& box, testing::RunOptions& opt) {
+         opt.wrapper = testing::failing_call("read", box.path("BOOK.TXT"));
+         return !windows && !opt.wrapper.empty();  // Wine reads in its server, out of strace's reach
+       }},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    setup(box);
+    testing::RunOptions opt;
+    if (c.arrange && !c.arrange(box, opt)) {
+      std::cout << "[  SKIPPED ] " << c.what << ": cannot be made to happen here\n";
+      continue;
+    }
+    const testing::Files before = box.files();
+    const auto r = run_tqbook(box, c.args, opt);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err, c.message) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+    if (::geteuid() == 0) ::chmod(box.path("ro").c_str(), 0755);
+    EXPECT_EQ(box.files(), before) << c.what;
+  }
+}
+
+// A file size limit stops a write of a working file, or of the new index beside the old:
+// either way the old index stays as it was.
+std::string whole_index(const std::string& text);
+
+TEST(TqbookFaultsE2E, AFailedWriteLeavesTheOldIndex) {
+  const std::string text = long_text();
+  // Within the first working file; within a later one; within the new index alone.
+  const std::uint64_t size = whole_index(text).size();
+  for (const std::uint64_t limit : {std::uint64_t{4000}, size / 2, size - 1}) {
+    Sandbox box;
+    setup(box, text);
+    const testing::Files before = box.files();
+    testing::RunOptions opt;
+    opt.file_size_limit = limit;
+    const auto r = run_tqbook(box, {"BOOK.TXT"}, opt);
+    EXPECT_EQ(r.status, 1) << limit;
+    const std::string reason = testing::testing_windows_binary() ? "" : "File too large\n";
+    EXPECT_TRUE(r.err.starts_with("tqbook: cannot write BOOK.tql: ") && r.err.ends_with(reason)) << r.err;
+    EXPECT_EQ(box.files(), before) << limit;
+  }
+}
+
+// From a limit of memory the run fits in, down to one it cannot start under: every run
+// writes the index, or says that memory ran out, with the old index as it was.
+TEST(TqbookFaultsE2E, MemoryThatRunsOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here allows";
+#endif
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "Wine reserves more address space than any limit here allows";
+  const std::string text = long_text(150);  // several blocks
+  const std::string fresh = whole_index(text);
+  int failed = 0;
+  for (std::uint64_t mb = 40; mb >= 6; mb -= 3) {
+    Sandbox box;
+    setup(box, text);
+    const testing::Files before = box.files();
+    testing::RunOptions opt;
+    opt.memory_limit = mb << 20;
+    const auto r = run_tqbook(box, {"-j", "2", "BOOK.TXT"}, opt);
+    if (r.status == 0) {
+      EXPECT_EQ(box.read("BOOK.tql"), fresh) << mb << " MB";
+      EXPECT_EQ(box.files().size(), 3u) << mb << " MB";
+      continue;
+    }
+    if (r.status != 1) break;  // too little to start the program at all
+    ++failed;
+    EXPECT_TRUE(r.err == "tqbook: out of memory\n" || r.err.starts_with("tqbook: cannot start a thread: "))
+        << mb << " MB: " << r.err;
+    EXPECT_EQ(box.files(), before) << mb << " MB";
+  }
+  EXPECT_GT(failed, 0);
+}
+
+// A source that is a pipe, read until its writer closes it.
+TEST(TqbookFaultsE2E, ASourceThatIsAPipe) {
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "the shell's pipe is a POSIX one";
+  Sandbox box;
+  const std::string text = long_text();
+  setup(box, text);
+  ASSERT_EQ(run_tqbook(box, {"BOOK.TXT", "-o", "file.tql"}).status, 0);
+  testing::RunOptions opt;
+  opt.wrapper = {"/bin/sh", "-c", "cat BOOK.TXT | \"$@\"", "sh"};
+  const auto r = run_tqbook(box, {"/dev/stdin", "-o", "pipe.tql"}, opt);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(box.read("pipe.tql"), box.read("file.tql"));
+}
+
+// On a terminal, one line of progress, written over, ended once the text is read; -q
+// silences it.
+TEST(TqbookFaultsE2E, ProgressOnATerminal) {
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "the pseudo-terminal is a POSIX one";
+  Sandbox box;
+  setup(box, long_text());
+  testing::RunOptions opt;
+  opt.terminal = true;
+  const auto shown = run_tqbook(box, {"BOOK.TXT"}, opt);
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_TRUE(shown.out.starts_with("\rtqbook: reading BOOK.TXT: ")) << shown.out;
+  EXPECT_TRUE(shown.out.ends_with("\rtqbook: reading BOOK.TXT: 800 pages, 100%\n")) << shown.out;
+  EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 1);
+  const auto quiet = run_tqbook(box, {"-q", "BOOK.TXT"}, opt);
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "");
+}
+
+// The index a run over long_text() writes, from a run that was not stopped.
+std::string whole_index(const std::string& text) {
+  Sandbox box;
+  setup(box, text);
+  EXPECT_EQ(run_tqbook(box, {"BOOK.TXT"}).status, 0);
+  return box.read("BOOK.tql");
+}
+
+TEST(TqbookFaultsE2E, KilledAtAnyMomentTheOldIndexOrTheNewOne) {
+  const std::string text = long_text();
+  const std::string fresh = whole_index(text);
+  ASSERT_NE(fresh, old_index);
+  std::mt19937 rng(5150);
+  // How long a run takes, for the span of the moments.
+  const auto start = std::chrono::steady_clock::now();
+  whole_index(text);
+  const auto took = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
+  int left_behind = 0;
+  for (int i = 0; i < 24; ++i) {
+    Sandbox box;
+    setup(box, text);
+    testing::RunOptions opt;
+    opt.kill_after = microseconds(rng() % static_cast<unsigned>(took.count() + 1));
+    const auto r = run_tqbook(box, {"BOOK.TXT"}, opt);
+    const std::string after = box.read("BOOK.tql");
+    EXPECT_TRUE(after == old_index || after == fresh) << "killed after " << opt.kill_after->count() << " us";
+    EXPECT_TRUE(r.killed || (r.status == 0 && after == fresh));
+    left_behind += static_cast<int>(work_dirs(box).size());
+    // The next run removes what this one left, and writes the index as ever.
+    const auto again = run_tqbook(box, {"BOOK.TXT"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(box.read("BOOK.tql"), fresh);
+    EXPECT_TRUE(work_dirs(box).empty());
+    EXPECT_EQ(box.files().size(), 3u);
+  }
+  std::cout << "[          ] " << left_behind << " of 24 killed runs left their working directory\n";
+}
+
+TEST(TqbookFaultsE2E, InterruptedTheWorkingFilesGoToo) {
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "POSIX signals";
+  const std::string text = long_text();
+  const std::string fresh = whole_index(text);
+  std::mt19937 rng(1984);
+  const auto start = std::chrono::steady_clock::now();
+  whole_index(text);
+  const auto took = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
+  for (int i = 0; i < 18; ++i) {
+    const int sig = std::vector<int>{SIGINT, SIGTERM, SIGHUP}[static_cast<std::size_t>(i % 3)];
+    Sandbox box;
+    setup(box, text);
+    testing::RunOptions opt;
+    opt.kill_after = microseconds(rng() % static_cast<unsigned>(took.count() + 1));
+    opt.kill_signal = sig;
+    const auto r = run_tqbook(box, {"BOOK.TXT"}, opt);
+    const std::string after = box.read("BOOK.tql");
+    SCOPED_TRACE("signal " + std::to_string(sig) + " after " + std::to_string(opt.kill_after->count()) + " us");
+    // Ended by the signal itself, so that the shell sees it, unless the run was done.
+    EXPECT_TRUE(r.signal == sig || (r.status == 0 && after == fresh)) << r.status << " " << r.signal;
+    EXPECT_TRUE(after == old_index || after == fresh);
+    EXPECT_TRUE(work_dirs(box).empty());
+    EXPECT_EQ(box.files().size(), 3u);
+  }
+}
+
+// Working directories found beside the output: only a leftover of this user whose run has
+// ended is removed, never through a link, and none changes what the run writes.
+TEST(TqbookFaultsE2E, LeftoversOfKilledRuns) {
+  // Wine shows a Unix link as what it points to, and knows neither Unix locks nor owners:
+  // the Windows program meets the ended and unmarked ones alone.
+  const bool posix = !testing::testing_windows_binary();
+  Sandbox box;
+  setup(box);
+  const std::string fresh = whole_index("keeper ledger\fkeeper\n");
+  // Ended: a lock nobody holds, and what its run had written.
+  box.write(".tqbook-ended1/lock", "");
+  box.write(".tqbook-ended1/part0-0.tql", testing::index_line("ZEBRA", 4));
+  box.write(".tqbook-ended1/index.tql", "half an ind");
+  // Alive: its lock is held (here, by the test).
+  int held = -1;
+  if (posix) {
+    box.write(".tqbook-alive1/lock", "");
+    box.write(".tqbook-alive1/part0-0.tql", "in use");
+    held = ::open(box.path(".tqbook-alive1").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  }
+  // Unmarked: a run killed as it made or removed it leaves one empty; one with files in
+  // it is none of a run's.
+  box.mkdir(".tqbook-empty1");
+  box.write(".tqbook-new123/part0-0.tql", "not a run's");
+  // A link to a directory that looks like a leftover.
+  box.write("victim/lock", "");
+  box.write("victim/keep.txt", "not the run's");
+  if (posix) {
+    ASSERT_EQ(::symlink("victim", box.path(".tqbook-link12").c_str()), 0);
+  }
+  if (posix && ::geteuid() == 0) {
+    // Another user's, as root can make it.
+    box.write(".tqbook-other1/lock", "");
+    box.write(".tqbook-other1/part0-0.tql", "theirs");
+    ASSERT_EQ(::chown(box.path(".tqbook-other1").c_str(), 65534, 65534), 0);
+  }
+  testing::Files want = box.files();
+  for (auto it = want.begin(); it != want.end();) {
+    const bool gone = it->first.starts_with(".tqbook-ended1") || it->first.starts_with(".tqbook-empty1");
+    it = gone ? want.erase(it) : std::next(it);
+  }
+  want["BOOK.tql"] = fresh;
+
+  const auto r = run_tqbook(box, {"BOOK.TXT"});
+  if (held >= 0) ::close(held);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(box.files(), want);
+}
+
+}  // namespace
+}  // namespace tq

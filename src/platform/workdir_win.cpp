@@ -1,0 +1,237 @@
+#include <windows.h>
+
+#include <sddl.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "platform/syserror.h"
+#include "platform/winpath.h"
+#include "platform/workdir.h"
+
+namespace tq {
+
+namespace {
+
+constexpr wchar_t name_start[] = L".tqbook-";
+
+HANDLE handle_of(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+std::string joined(const std::string& parent, const std::string& name) {
+  if (parent.empty()) return name;
+  const char last = parent.back();
+  return last == '/' || last == '\\' || (parent.size() == 2 && last == ':') ? parent + name : parent + "\\" + name;
+}
+
+// Removes the files in the directory, links and junctions as themselves, the lock last;
+// true when nothing was left in it.
+bool empty_directory(const std::wstring& dir) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return true;
+  bool empty = true;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L".." || name == L"lock") continue;
+    empty = false;
+    const std::wstring path = dir + L"\\" + name;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      RemoveDirectoryW(path.c_str());  // a junction, or an empty directory
+    } else {
+      SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+      DeleteFileW(path.c_str());
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  if (empty) DeleteFileW((dir + L"\\lock").c_str());
+  return empty;
+}
+
+bool remove_system_tree(const std::wstring& dir) {
+  for (int round = 0; round < 1000; ++round) {
+    const DWORD attributes = GetFileAttributesW(dir.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;  // never followed
+    for (int pass = 0; pass < 1000 && !empty_directory(dir); ++pass) {
+    }
+    if (RemoveDirectoryW(dir.c_str())) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
+    if (error != ERROR_DIR_NOT_EMPTY) return false;
+    Sleep(0);
+  }
+  return false;
+}
+
+// The lock file opened for no sharing at all: a run's own handle to it keeps every
+// other open away while the run lives, and the system closes it however the run ends.
+HANDLE open_lock(const std::wstring& path, DWORD disposition) {
+  return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Full control for this user alone, for the directory and what is made in it.
+std::wstring private_descriptor() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return L"";
+  std::wstring sddl;
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::string buffer(size, '\0');
+  if (size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+    wchar_t* sid = nullptr;
+    if (ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
+      sddl = std::wstring(L"D:P(A;OICI;FA;;;") + sid + L")";
+      LocalFree(sid);
+    }
+  }
+  CloseHandle(token);
+  return sddl;
+}
+
+bool make_private_directory(const std::wstring& path) {
+  const std::wstring sddl = private_descriptor();
+  SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, FALSE};
+  if (!sddl.empty() &&
+      !ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &sa.lpSecurityDescriptor,
+                                                            nullptr)) {
+    return false;
+  }
+  const BOOL made = CreateDirectoryW(path.c_str(), sa.lpSecurityDescriptor ? &sa : nullptr);
+  const DWORD error = GetLastError();
+  if (sa.lpSecurityDescriptor) LocalFree(sa.lpSecurityDescriptor);
+  SetLastError(error);
+  return made != 0;
+}
+
+std::string random_name() {
+  static constexpr char chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device device;
+  std::string name = ".tqbook-";
+  for (int i = 0; i < 6; ++i) name += chars[device() % (sizeof chars - 1)];
+  return name;
+}
+
+}  // namespace
+
+bool remove_work_tree(const std::string& path) { return remove_system_tree(system_path(path)); }
+
+void remove_leftover_workdirs(const std::string& parent) {
+  const std::wstring dir = system_path(parent.empty() ? "." : parent);
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((dir + L"\\" + name_start + L"*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      continue;
+    }
+    const std::wstring leftover = dir + L"\\" + found.cFileName;
+    // Another user's directory lets no one else open its lock; a live run's is in use.
+    const HANDLE lock = open_lock(leftover + L"\\lock", OPEN_EXISTING);
+    if (lock != INVALID_HANDLE_VALUE) {
+      CloseHandle(lock);
+      (void)remove_system_tree(leftover);
+    } else if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+      // No lock: being made (its run makes it again when it is gone), or emptied by a
+      // run killed as it removed it. Only an empty one goes.
+      RemoveDirectoryW(leftover.c_str());
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+bool WorkDir::make(const std::string& parent) {
+  remove_leftover_workdirs(parent);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = joined(parent, random_name());
+    if (!make_private_directory(system_path(name))) {
+      if (GetLastError() == ERROR_ALREADY_EXISTS) continue;
+      reason_ = last_error_text();
+      return false;
+    }
+    // Made and held in one call: no other run can open it from the moment it exists.
+    const HANDLE lock = open_lock(system_path(name + "\\lock"), CREATE_NEW);
+    if (lock != INVALID_HANDLE_VALUE) {
+      path_ = name;
+      lock_ = reinterpret_cast<std::intptr_t>(lock);
+      return true;
+    }
+    // Another run took the empty directory for a leftover's: it is made again.
+    const DWORD error = GetLastError();
+    if (error != ERROR_PATH_NOT_FOUND && error != ERROR_FILE_NOT_FOUND) {
+      reason_ = last_error_text();
+      (void)remove_work_tree(name);
+      return false;
+    }
+  }
+  reason_ = "File exists";
+  return false;
+}
+
+void WorkDir::remove() {
+  if (path_.empty()) return;
+  if (lock_ != -1) CloseHandle(handle_of(lock_));
+  lock_ = -1;
+  (void)remove_work_tree(path_);
+  path_.clear();
+}
+
+WorkFile::~WorkFile() {
+  if (handle_ != -1) CloseHandle(handle_of(handle_));
+}
+
+bool WorkFile::create(const std::string& path) {
+  const HANDLE h = CreateFileW(system_path(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    reason_ = last_error_text();
+    return false;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(h);
+  return true;
+}
+
+bool WorkFile::write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD put = 0;
+    if (!WriteFile(handle_of(handle_), bytes.data(), want, &put, nullptr) || put == 0) {
+      reason_ = put == 0 && GetLastError() == ERROR_SUCCESS ? "No space left on device" : last_error_text();
+      return false;
+    }
+    bytes.remove_prefix(put);
+  }
+  return true;
+}
+
+bool WorkFile::close() {
+  const HANDLE h = handle_of(handle_);
+  handle_ = -1;
+  if (h != INVALID_HANDLE_VALUE && !CloseHandle(h)) {
+    reason_ = last_error_text();
+    return false;
+  }
+  return true;
+}
+
+std::string directory_of(const std::string& file_path) {
+  const std::size_t sep = file_path.find_last_of("\\/");
+  if (sep != std::string::npos) return file_path.substr(0, sep + 1);
+  if (file_path.size() >= 2 && file_path[1] == ':') return file_path.substr(0, 2);
+  return "";
+}
+
+std::string temp_directory() {
+  wchar_t dir[MAX_PATH + 2] = {};
+  const DWORD n = GetTempPathW(MAX_PATH + 1, dir);
+  return n > 0 && n <= MAX_PATH + 1 ? narrow(std::wstring_view(dir, n)) : ".";
+}
+
+bool replace_file(const std::string& from, const std::string& to, std::string& reason) {
+  if (MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  reason = last_error_text();
+  return false;
+}
+
+}  // namespace tq
