@@ -123,7 +123,10 @@ const std::vector<std::string>& mount_points() {
 
 // For a run as another user: the open directories become theirs, to read and write in.
 void hand_over(const std::vector<std::string>& open) {
+  // What the test made as itself: a file it gave to yet another user stays that user's.
   auto give = [](const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && st.st_uid != ::geteuid()) return;
     if (::lchown(path.c_str(), other_user, other_user) != 0) throw std::runtime_error("cannot hand over " + path);
   };
   for (const std::string& dir : open) {
