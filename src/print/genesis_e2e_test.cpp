@@ -1,15 +1,15 @@
 // A real book: the King James Genesis (Debian's bible-kjv, one chapter a page), indexed
-// as a long book is, in parts by talquill merged by tqmerge, then printed in every
-// format and read by each format's own program. Skipped, saying so, without bible-kjv.
+// whole by tqbook, then printed in every format and read by each format's own program.
+// Skipped, saying so, without bible-kjv.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "testing/bookparts.h"
 #include "testing/booktext.h"
 #include "testing/kjv.h"
-#include "testing/merging.h"
 #include "testing/omit.h"
 #include "testing/printed.h"
 #include "testing/sandbox.h"
@@ -32,23 +32,10 @@ class GenesisE2E : public ::testing::Test {
     if (text.empty()) return;
     box_ = std::make_unique<Sandbox>();
     testing::write_omit(*box_);
-    testing::Pages chapters;
-    for (std::size_t at = 0; at <= text.size();) {
-      const std::size_t end = std::min(text.find('\f', at), text.size());
-      chapters.push_back(text.substr(at, end - at));
-      at = end + 1;
-    }
-    // Parts of ten chapters, each indexed from its first chapter's number, merged.
-    std::vector<std::string> parts;
-    for (std::size_t first = 0; first < chapters.size(); first += 10) {
-      std::string name = "gen";
-      name += std::to_string(first + 1) + ".txt";
-      const std::string part = testing::join_pages(chapters, first, std::min(first + 10, chapters.size()));
-      parts.push_back(testing::index_text(*box_, name, part, "idx/", static_cast<long>(first + 1)));
-    }
-    const RunResult merged = testing::run_tqmerge(*box_, parts);
-    ASSERT_EQ(merged.status, 0) << merged.err;
-    box_->write("genesis.tql", merged.out);
+    box_->write("genesis.txt", text);
+    const RunResult book = testing::run_tqbook(*box_, {"-q", "genesis.txt"});
+    ASSERT_EQ(book.status, 0) << book.err;
+    ASSERT_TRUE(box_->exists("genesis.tql"));
     box_->write("common.txt", common_words);
   }
   static void TearDownTestSuite() { box_.reset(); }
