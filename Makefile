@@ -46,21 +46,19 @@ windows:
 # Its unit tests under Wine, then the Linux build's end-to-end tests run on talquill.exe,
 # tqmerge.exe, tqprint.exe and tqbook.exe under Wine, each in its fence with the prefix
 # writable to it; the Wine server of the build's prefix is started first and stopped at
-# the end. A test that fails under Wine, unit or end-to-end, is run once more before it
-# counts: one in about a dozen loaded runs met a failure that no rerun showed again (a
-# unit test that printed nothing at all, its program never started). The Linux runs of
-# the same tests get no second try.
+# the end. Every test has one try, as on Linux: a run that Wine could not start shows
+# Wine's error in its output.
 windows-test: windows all
 	windows/wine-run $(WINE_PREFIX) --start
 	status=0; \
-	(cd $(WIN_BUILD) && ctest --output-on-failure --no-tests=error -j $(WINE_JOBS) --repeat until-pass:2) || status=1; \
+	(cd $(WIN_BUILD) && ctest --output-on-failure --no-tests=error -j $(WINE_JOBS)) || status=1; \
 	(cd $(BUILD) && TALQUILL_BINARY=$(abspath $(WIN_BUILD))/talquill.exe \
 	  TQMERGE_BINARY=$(abspath $(WIN_BUILD))/tqmerge.exe \
 	  TQPRINT_BINARY=$(abspath $(WIN_BUILD))/tqprint.exe \
 	  TQBOOK_BINARY=$(abspath $(WIN_BUILD))/tqbook.exe \
 	  TALQUILL_LAUNCHER="$(abspath windows/wine-run) $(WINE_PREFIX)" \
 	  TALQUILL_LAUNCHER_WRITABLE="$(WINE_PREFIX)" \
-	  ctest --output-on-failure --no-tests=error -j $(WINE_JOBS) -R E2E --repeat until-pass:2) || status=1; \
+	  ctest --output-on-failure --no-tests=error -j $(WINE_JOBS) -R E2E) || status=1; \
 	WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null; exit $$status
 
 # A release build of its own, with the benchmarks, and a release build of the program

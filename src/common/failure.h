@@ -2,6 +2,7 @@
 // The one error type: a failure ends the run with its console message and exit status.
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace tq {
@@ -17,5 +18,11 @@ struct Failure : std::exception {
   std::string message;  // printed exactly as it stands
   int status;
 };
+
+// The system gives the run no more open files (its limit, ulimit -n, or the system's):
+// the cause named, not the file that met it, and nothing undone that went through.
+inline Failure too_many_open_files(std::string_view lead) {
+  return Failure(std::string(lead) + "CANNOT COMPLETE. TOO MANY OPEN FILES", status_cannot_open);
+}
 
 }  // namespace tq

@@ -6,6 +6,11 @@
 
 namespace tq {
 
+Request request_of(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] == "--help") return Request::usage;
+  return args[0] == "--version" ? Request::version : Request::index;
+}
+
 RunSettings interpret_args(const std::vector<std::string>& args) {
   RunSettings s;
   s.readfname = args.at(0);

@@ -8,6 +8,11 @@
 
 namespace tq {
 
+// What the command line asks for. Only a first argument of exactly "--help" or
+// "--version" is an option: a source of that name is given as "./--help".
+enum class Request { usage, version, index };
+Request request_of(const std::vector<std::string>& args);
+
 // args: the arguments after the command word; at least one.
 RunSettings interpret_args(const std::vector<std::string>& args);
 

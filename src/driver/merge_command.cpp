@@ -70,6 +70,15 @@ void write_index(std::span<MergeInput> inputs) {
   }
 }
 
+// The usage, the help and the version are the whole of their command's work, as the
+// index is of a merge: not written, they end in a failure, as in GNU tools.
+int print_job(std::string_view text) {
+  if (!stream_open(Stream::output)) throw Failure("tqmerge: standard output is closed\n", status_failed);
+  say(text);
+  if (!console_written()) throw Failure("tqmerge: cannot write standard output\n", status_failed);
+  return 0;
+}
+
 }  // namespace
 
 MergeArgs read_merge_args(const std::vector<std::string>& args) {
@@ -100,9 +109,9 @@ MergeArgs read_merge_args(const std::vector<std::string>& args) {
 int merge_command(const std::vector<std::string>& args) {
   const MergeArgs got = read_merge_args(args);
   switch (got.action) {
-    case MergeArgs::Action::usage: say(merge_usage_text); return 0;
-    case MergeArgs::Action::help: say(merge_help_text); return 0;
-    case MergeArgs::Action::version: say(merge_version_text); return 0;
+    case MergeArgs::Action::usage: return print_job(merge_usage_text);
+    case MergeArgs::Action::help: return print_job(merge_help_text);
+    case MergeArgs::Action::version: return print_job(merge_version_text);
     case MergeArgs::Action::bad_option:
       throw Failure("tqmerge: " + got.bad_option + "\nTry 'tqmerge --help' for more information.\n", status_failed);
     case MergeArgs::Action::merge: break;

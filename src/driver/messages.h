@@ -6,5 +6,6 @@ namespace tq {
 
 extern const std::string_view banner;      // two lines, the second not ended
 extern const std::string_view usage_text;  // a newline, then 20 lines
+extern const std::string_view version_text;  // for --version, as GNU tools give it
 
 }  // namespace tq

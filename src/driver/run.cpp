@@ -57,19 +57,36 @@ bool refuse_console_output(const RunSettings& s) {
 // Two runs writing the same files at once would read and delete each other's bucket
 // files: a run waits for another that is writing in its destination.
 void take_lock(DirectoryLock& lock, const RunSettings& s) {
-  if (lock.try_take(index_name(s)) != DirectoryLock::Try::held_elsewhere) return;
+  const DirectoryLock::Try got = lock.try_take(index_name(s));
+  // Going ahead without the lock for want of a descriptor would let a second run in.
+  if (got == DirectoryLock::Try::too_many_files) throw too_many_open_files("");
+  if (got != DirectoryLock::Try::held_elsewhere) return;
   say("\nWaiting for another run to finish...");
   console_flush();
   lock.wait();
 }
 
+// The usage and the version are the whole of their command's work: text that did not
+// reach standard output, or a standard output the program was started without, is a
+// failure, as GNU tools have it. (A console message of an index run is not: there the
+// index is the work.)
+int print_job(std::string_view text) {
+  say(text);
+  if (!stream_open(Stream::output) || !console_written()) {
+    throw Failure("CANNOT WRITE STANDARD OUTPUT", status_cannot_open);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args) {
-  if (args.empty()) {
-    say(banner);
-    say(usage_text);
-    return 0;
+  switch (request_of(args)) {
+    case Request::usage:
+      say(banner);
+      return print_job(usage_text);
+    case Request::version: return print_job(version_text);
+    case Request::index: break;
   }
   RunSettings s = interpret_args(args);
   if (refuse_console_output(s)) return status_cannot_open;

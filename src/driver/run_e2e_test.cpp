@@ -48,6 +48,50 @@ TEST(RunE2E, NoArgumentPrintsBannerAndUsageAndOpensNothing) {
   EXPECT_TRUE(box.files().empty());
 }
 
+// --help and --version as the first argument, and only exactly so: anywhere else, or
+// spelled otherwise, an argument is what it always was.
+TEST(RunE2E, HelpAndVersionAsTheFirstArgumentOnly) {
+  const std::string usage = banner_text + std::string(usage_text);
+  const std::string done = banner_text + testing::run_console(1, 1, "A", "BOOK.tql");
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string index = "";  // the index file the run makes; "" for none
+    std::string word = "";   // its one entry, on page 1
+  };
+  const Case cases[] = {
+      {{"--help"}, usage},
+      {{"--help", "BOOK.TXT"}, usage},
+      {{"--version"}, std::string(version_text)},
+      {{"--version", "out/", "5"}, std::string(version_text)},
+      {{"./--help"}, banner_text + testing::run_console(1, 1, "H", "./--help.tql"), "--help.tql", "HARBOUR"},
+      {{"./--version"}, banner_text + testing::run_console(1, 1, "V", "./--versio.tql"), "--versio.tql", "VESSEL"},
+      {{"BOOK.TXT", "--help"}, done, "BOOK.tql", "ANCHOR"},  // a destination: the current directory
+      {{"BOOK.TXT", "/", "--version"}, done, "BOOK.tql", "ANCHOR"},
+      {{"--he"}, banner_text + "CANNOT OPEN FILE: --he"},
+      {{"-help"}, banner_text + "CANNOT OPEN FILE: -help"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    Sandbox box;
+    write_omit(box);
+    box.write("BOOK.TXT", "anchor\n");
+    box.write("--help", "harbour\n");
+    box.write("--version", "vessel\n");
+    const Files before = box.files();
+    const auto r = box.run(c.args);
+    EXPECT_EQ(r.status, c.out.starts_with(banner_text + "CANNOT") ? 1 : 0);
+    EXPECT_EQ(r.out, c.out);
+    Files after = box.files();
+    if (!c.index.empty()) {
+      EXPECT_EQ(after[c.index], testing::index_line(c.word, 1));
+      after.erase(c.index);
+    }
+    EXPECT_EQ(after, before);
+  }
+  EXPECT_TRUE(version_text.starts_with("talquill (TALLYQUILL) 1.0\n"));
+}
+
 TEST(RunE2E, MissingSourceNamesItAsTyped) {
   Sandbox box;
   write_omit(box);

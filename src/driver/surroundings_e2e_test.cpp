@@ -83,6 +83,61 @@ TEST(SurroundingsE2E, ClosedStandardStreamsLeaveTheIndexAsItIs) {
   EXPECT_EQ(box.read("out/BOOK.tql"), want.at("BOOK.tql"));
 }
 
+// The usage, the help and the version are the whole work of their commands: standard
+// output that cannot take them (a full device, or closed) is a failure. An index run's
+// console is not its work: there the index is, and the run goes on.
+TEST(SurroundingsE2E, TextThatIsTheJobMustReachStandardOutput) {
+  const bool wine = testing::testing_windows_binary();
+  const std::string closed_merge = wine ? "tqmerge: cannot write standard output\n"  // a handle that fails
+                                        : "tqmerge: standard output is closed\n";
+  struct Case {
+    bool merge;  // tqmerge, else talquill
+    std::vector<std::string> args;
+    bool closed;  // else on /dev/full
+    std::string err;
+  };
+  const std::string cannot = "CANNOT WRITE STANDARD OUTPUT";
+  const Case cases[] = {
+      {false, {}, false, cannot},
+      {false, {"--help"}, false, cannot},
+      {false, {"--version"}, false, cannot},
+      {false, {}, true, cannot},
+      {false, {"--version"}, true, cannot},
+      {true, {}, false, "tqmerge: cannot write standard output\n"},
+      {true, {"--help"}, false, "tqmerge: cannot write standard output\n"},
+      {true, {"--version"}, false, "tqmerge: cannot write standard output\n"},
+      {true, {"--version"}, true, closed_merge},
+      {true, {"--help"}, true, closed_merge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.merge ? "tqmerge " : "talquill ") + (c.args.empty() ? "" : c.args[0]) +
+                 (c.closed ? " >&-" : " >/dev/full"));
+    Sandbox box;
+    testing::RunOptions opt;
+    opt.merge_output = false;
+    if (c.merge) opt.program = testing::tqmerge_path();
+    if (c.closed) {
+      opt.closed_streams = {1};
+    } else {
+      opt.stdout_to = "/dev/full";
+    }
+    const auto r = box.run(c.args, opt);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_TRUE(box.files().empty());
+  }
+  Sandbox box;
+  testing::write_omit(box);
+  box.write("BOOK.TXT", "anchor\n");
+  testing::RunOptions opt;
+  opt.stdout_to = "/dev/full";
+  opt.merge_output = false;
+  const auto r = box.run({"BOOK.TXT"}, opt);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(box.read("BOOK.tql"), testing::index_line("ANCHOR", 1));
+}
+
 TEST(SurroundingsE2E, ConsoleSentIntoTheRunsOwnFilesIsRefused) {
   struct Case {
     std::string out, err;  // files the streams append to; "" for the pipe

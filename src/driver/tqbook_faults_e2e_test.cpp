@@ -345,10 +345,11 @@ TEST(TqbookFaultsE2E, LeftoversOfKilledRuns) {
     ASSERT_EQ(::symlink("victim", box.path(".tqbook-link12").c_str()), 0);
   }
   if (posix && ::geteuid() == 0) {
-    // Another user's, as root can make it.
+    // Another user's, as root can make it: not nobody's, whom a fence of another user
+    // runs the program as.
     box.write(".tqbook-other1/lock", "");
     box.write(".tqbook-other1/part0-0.tql", "theirs");
-    ASSERT_EQ(::chown(box.path(".tqbook-other1").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(box.path(".tqbook-other1").c_str(), 65533, 65533), 0);
   }
   testing::Files want = box.files();
   for (auto it = want.begin(); it != want.end();) {

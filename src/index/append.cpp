@@ -14,6 +14,8 @@ void check(OutputFile::Result r, const std::string& path, std::string_view lead)
       throw Failure(std::string(lead) + "CANNOT OPEN FILE: " + path, status_cannot_open);
     case OutputFile::Result::cannot_write:
       throw Failure(std::string(lead) + "CANNOT WRITE FILE: " + path, status_cannot_open);
+    case OutputFile::Result::too_many_files:
+      throw too_many_open_files(lead);
   }
 }
 

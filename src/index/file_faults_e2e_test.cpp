@@ -1,7 +1,7 @@
 // Output files in faulty and shared surroundings, through the real binary: runs at once
-// on the same files, a bucket file that cannot be deleted, and failures injected
-// into the repair of an unfinished line and into closing. Each run either completes or
-// stops with the file's message, and no file keeps part of a line.
+// on the same files, a bucket file that cannot be deleted, failures injected into the
+// repair of an unfinished line and into closing, and too few descriptors. Each run
+// either completes or stops with its message, and no file keeps part of a line.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -266,6 +266,75 @@ TEST(FileFaultsE2E, UndoAfterAFailedCloseNeverFollowsALinkPlantedMeanwhile) {
   EXPECT_EQ(box.read("elsewhere/kept.txt"), outside);
   EXPECT_EQ(box.files().at("BOOK.tql"), "-> elsewhere/kept.txt");
   EXPECT_EQ(box.read("BOOK.Hvz"), bucket_line("HARBOUR", 1));  // kept for the recovery
+}
+
+// Under every limit of open files from one a run fits in down to one it cannot start
+// under, it completes, or it stops saying that there are too many open files with every
+// bucket file it wrote as it wrote it: one descriptor short, the check of the end of the
+// text's spills cannot be made, and their writes, which went through, stay.
+TEST(FileFaultsE2E, TooFewDescriptorsStopTheRunAndKeepWhatWasWritten) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers test the memory they report on through a pipe, for which the limit leaves no "
+                  "descriptor: the throw of the run's failure reads to them as an object of no type";
+#endif
+  if (testing::testing_windows_binary()) {
+    GTEST_SKIP() << "Wine's own libraries and its server's connection take descriptors of the run's limit";
+  }
+  const std::string text =
+      "anchor beacon cargo dock ember ferry gull harbour inlet jetty keel lantern mast "
+      "net oar pier quay rope sail tide upwind vessel wharf xebec yacht zephyr\n";
+  std::vector<std::string> words;
+  for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find_first_of(" \n", at);
+    std::string word = text.substr(at, end - at);
+    for (char& c : word) c = static_cast<char>(c - 'a' + 'A');
+    words.push_back(word);
+  }
+  ASSERT_EQ(words.size(), 26u);
+  Sandbox ref;
+  testing::write_omit(ref);
+  ref.write("BOOK.TXT", text);
+  ASSERT_EQ(ref.run({"BOOK.TXT"}).status, 0);
+  const testing::Files want = ref.files();
+
+  int highest_failure = 0;
+  int lowest_success = 0;
+  for (int limit = 40; limit > 0; --limit) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    Sandbox box;
+    testing::write_omit(box);
+    box.write("BOOK.TXT", text);
+    testing::RunOptions opt;
+    opt.open_files_limit = limit;
+    const auto r = box.run({"BOOK.TXT"}, opt);
+    if (r.status == 0) {
+      EXPECT_EQ(highest_failure, 0) << "completed under a lower limit than one it failed under";
+      EXPECT_EQ(box.files(), want);
+      lowest_success = limit;
+      continue;
+    }
+    if (r.status != 1) break;  // too few for the program to start
+    if (highest_failure == 0) highest_failure = limit;
+    EXPECT_TRUE(r.out.ends_with("CANNOT COMPLETE. TOO MANY OPEN FILES")) << r.out;
+    EXPECT_FALSE(box.exists("BOOK.tql"));
+    // The bucket files opened, A onwards, each holding the line its spill wrote.
+    std::size_t opened = 0;
+    while (opened < 26 && box.exists(std::string("BOOK.") + static_cast<char>('A' + opened) + "vz")) ++opened;
+    EXPECT_EQ(box.files().size(), 2 + opened);
+    for (std::size_t l = 0; l < opened; ++l) {
+      EXPECT_EQ(box.read(std::string("BOOK.") + static_cast<char>('A' + l) + "vz"), bucket_line(words[l], 1));
+    }
+    if (limit == highest_failure) {
+      EXPECT_EQ(opened, 26u) << "one short, every spill went through";
+      EXPECT_TRUE(r.out.ends_with("\nReading...\nPage: 1CANNOT COMPLETE. TOO MANY OPEN FILES")) << r.out;
+      // Nothing lost: the rerun, whose repeats go, gives the index.
+      EXPECT_EQ(box.run({"BOOK.TXT"}).status, 0);
+      EXPECT_EQ(box.files(), want);
+    }
+  }
+  EXPECT_EQ(highest_failure, lowest_success - 1);
+  EXPECT_GT(highest_failure, 0);
+  EXPECT_LE(lowest_success, 32) << "the most files a run holds open at once, as the manual page says";
 }
 
 }  // namespace

@@ -40,13 +40,17 @@ void sort_letter(const RunSettings& s, int alpha, SortArea& area, OutputFile& he
   if (held.is_open()) {
     f_inuse.open(held);
   } else {
-    switch (f_inuse.open(readfname, TextReader::Mode::bucket)) {
+    // Its unfinished last line, the start of one that a stopped run was writing, is left
+    // out, as a spill into the file would cut it off first.
+    switch (f_inuse.open(readfname, TextReader::Mode::bucket, bucket_line_len)) {
       case TextReader::Opened::ok:
         break;
       case TextReader::Opened::missing:
         return;
       case TextReader::Opened::refused:
         throw Failure("\nCANNOT OPEN FILE: " + ff_name, status_cannot_open);
+      case TextReader::Opened::too_many_files:
+        throw too_many_open_files("\n");
     }
   }
   const char progress[] = {'\r', 'O', 'r', 'g', 'a', 'n', 'i', 'z', 'i', 'n', 'g', ' ', 't', 'h', 'e', ' ',

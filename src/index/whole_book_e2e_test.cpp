@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -43,8 +42,7 @@ std::string readme_recipe() {
 testing::RunResult run_recipe(const Sandbox& box) {
   testing::RunOptions opt;
   opt.program = "/bin/sh";
-  const std::string bin_dir = std::filesystem::path(testing::binary_path()).parent_path().string();
-  return box.run({"-c", "PATH='" + bin_dir + "':\"$PATH\"\n" + readme_recipe()}, opt);
+  return box.run({"-c", "PATH='" + testing::programs_dir(opt) + "':\"$PATH\"\n" + readme_recipe()}, opt);
 }
 
 // The index of pages of plain words (none of them dropped), from page 1: each word once,

@@ -11,7 +11,8 @@
 namespace tq {
 
 // Gives each standard stream (input, output, error) that is closed the null device, so
-// that no file the run opens can take its place and receive console text.
+// that no file the run opens can take its place and receive console text. stream_open
+// still tells such a stream as closed.
 void open_missing_standard_streams();
 
 void console_init();
@@ -33,7 +34,8 @@ std::optional<std::uint64_t> stream_file_size(Stream stream);
 // Cuts that file back to size through the stream's own descriptor, never making it
 // longer; false when the system refuses.
 bool cut_stream_file(Stream stream, std::uint64_t size);
-// False when the stream is closed: the program was started without it.
+// False when the stream is closed: the program was started without it (whether or not
+// it has been given the null device since).
 bool stream_open(Stream stream);
 // Writes text to that stream alone, at once.
 void say_to(Stream stream, std::string_view text);

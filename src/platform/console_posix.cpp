@@ -11,11 +11,16 @@
 
 namespace tq {
 
+namespace {
+bool started_without[3] = {false, false, false};  // by descriptor
+}  // namespace
+
 void open_missing_standard_streams() {
   // The lowest free descriptor is the one an open gets: taken in order, each closed
   // stream receives the null device.
   for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      started_without[fd] = true;
       (void)::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     }
   }
@@ -52,7 +57,8 @@ bool cut_stream_file(Stream stream, std::uint64_t size) {
 }
 
 bool stream_open(Stream stream) {
-  return ::fcntl(stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO, F_GETFD) != -1;
+  const int fd = stream == Stream::output ? STDOUT_FILENO : STDERR_FILENO;
+  return !started_without[fd] && ::fcntl(fd, F_GETFD) != -1;
 }
 
 bool stream_is_terminal(Stream stream) {

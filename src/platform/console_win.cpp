@@ -15,6 +15,8 @@ bool missing(DWORD which) {
   const HANDLE h = GetStdHandle(which);
   return h == nullptr || h == INVALID_HANDLE_VALUE;
 }
+bool output_given_nul = false;
+bool error_given_nul = false;
 }  // namespace
 
 // A handle is never reused for another file the way a POSIX descriptor number is, so no
@@ -22,8 +24,10 @@ bool missing(DWORD which) {
 // write, which would read as a console that has gone away. It writes to NUL instead.
 void open_missing_standard_streams() {
   if (missing(STD_INPUT_HANDLE)) (void)std::freopen("NUL", "rb", stdin);
-  if (missing(STD_OUTPUT_HANDLE)) (void)std::freopen("NUL", "wb", stdout);
-  if (missing(STD_ERROR_HANDLE)) (void)std::freopen("NUL", "wb", stderr);
+  output_given_nul = missing(STD_OUTPUT_HANDLE);
+  error_given_nul = missing(STD_ERROR_HANDLE);
+  if (output_given_nul) (void)std::freopen("NUL", "wb", stdout);
+  if (error_given_nul) (void)std::freopen("NUL", "wb", stderr);
 }
 
 // A console, not the null device or a file: only then are messages written at once.
@@ -64,7 +68,10 @@ bool stream_is_terminal(Stream stream) {
   return GetConsoleMode(GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE), &mode) != 0;
 }
 
-bool stream_open(Stream stream) { return !missing(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE); }
+bool stream_open(Stream stream) {
+  const bool output = stream == Stream::output;
+  return !(output ? output_given_nul : error_given_nul) && !missing(output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
 
 // Every stream is binary from the start (process_init); said again for the merge, whose
 // output is a file's content.

@@ -9,6 +9,13 @@ namespace tq {
 
 namespace {
 
+// The bytes after the last line feed, at most the window (a longer run counts as a line).
+std::size_t last_line_length(std::string_view tail, std::uint64_t size, std::size_t line_chars) {
+  const std::size_t lf = tail.rfind('\n');
+  if (lf != std::string_view::npos) return tail.size() - lf - 1;
+  return tail.size() == size ? tail.size() : unfinished_line_window(line_chars);
+}
+
 // What has to go in front of the new lines for the file to end with a whole line: the
 // line end of a whole last line that lacks it. A shorter unfinished last line is cut off.
 // False when the end cannot be read or cut.
@@ -16,15 +23,12 @@ bool finish_last_line(std::intptr_t handle, std::uint64_t& size, std::size_t lin
   lead = {};
   if (size == 0) return true;
   std::array<char, 64> end{};
-  const std::size_t want = std::min<std::size_t>(std::min<std::size_t>(end.size(), line_chars + 2),
-                                                 static_cast<std::size_t>(size));
+  const std::size_t window = std::min(end.size(), unfinished_line_window(line_chars));
+  const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(window, size));
   if (!os::read_at(handle, size - want, end.data(), want)) return false;
   const std::string_view tail(end.data(), want);
   if (tail.back() == '\n') return true;
-  const std::size_t lf = tail.rfind('\n');
-  const bool whole_file = want == size;
-  const std::size_t unfinished = lf != std::string_view::npos ? want - lf - 1 : whole_file ? want : line_chars + 2;
-  if (unfinished < line_chars) {
+  if (const std::size_t unfinished = unfinished_line(tail, size, line_chars); unfinished > 0) {
     if (!os::cut_to(handle, size - unfinished)) return false;
     size -= unfinished;
     return true;
@@ -34,6 +38,12 @@ bool finish_last_line(std::intptr_t handle, std::uint64_t& size, std::size_t lin
 }
 
 }  // namespace
+
+std::size_t unfinished_line(std::string_view tail, std::uint64_t size, std::size_t line_chars) {
+  if (tail.empty() || tail.back() == '\n') return 0;
+  const std::size_t last = last_line_length(tail, size, line_chars);
+  return last < line_chars ? last : 0;
+}
 
 bool OutputFile::read_at(std::uint64_t offset, char* into, std::size_t want) const {
   return os::read_at(handle_, offset, into, want);

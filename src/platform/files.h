@@ -11,6 +11,14 @@
 
 namespace tq {
 
+// A file of lines of line_chars characters and CR LF, as a run killed in the middle of a
+// write can leave it: the bytes at its end after the last line feed, when they are fewer
+// than a line (the start of one), which a spill's repair cuts off and the sort leaves
+// out; 0 when the file ends with a line feed or with a line that lacks only its line end.
+// tail: the file's last min(size, unfinished_line_window(line_chars)) bytes.
+constexpr std::size_t unfinished_line_window(std::size_t line_chars) { return line_chars + 2; }
+std::size_t unfinished_line(std::string_view tail, std::uint64_t size, std::size_t line_chars);
+
 // The file a path names, through links; nothing when there is none.
 std::optional<FileId> file_id(const std::string& path);
 
@@ -29,7 +37,9 @@ bool delete_file(const std::string& path);
 // so a link planted meanwhile cannot turn an undo onto another file.
 class OutputFile {
  public:
-  enum class Result { ok, cannot_open, cannot_write };
+  // too_many_files: the system would give no further descriptor, for the file itself
+  // or for the check of what was written; nothing written is undone for it.
+  enum class Result { ok, cannot_open, cannot_write, too_many_files };
 
   OutputFile() = default;
   OutputFile(const OutputFile&) = delete;
@@ -79,7 +89,7 @@ class OutputFile {
 // destroyed; no file is made for it.
 class DirectoryLock {
  public:
-  enum class Try { taken, held_elsewhere, unavailable };
+  enum class Try { taken, held_elsewhere, unavailable, too_many_files };
 
   DirectoryLock() = default;
   DirectoryLock(const DirectoryLock&) = delete;
@@ -88,6 +98,7 @@ class DirectoryLock {
 
   // Tries, without waiting, to lock the directory file_path lies in. unavailable: the
   // directory cannot be opened or does not take locks; nothing is held then.
+  // too_many_files: no descriptor is left to open it with.
   Try try_take(const std::string& file_path);
   // After held_elsewhere: waits until the other holder lets go, then holds the lock.
   void wait();

@@ -14,6 +14,9 @@ namespace {
 
 int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
 
+// The process's limit of open files, or the system's, is reached.
+bool out_of_descriptors() { return errno == EMFILE || errno == ENFILE; }
+
 }  // namespace
 
 namespace os {
@@ -74,7 +77,7 @@ OutputFile::Result OutputFile::open(const std::string& path, bool readable) {
   // would hold the run; it is then refused as not an ordinary file.
   const int flags = (readable ? O_RDWR : O_WRONLY) | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
   const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) return Result::cannot_open;
+  if (fd < 0) return out_of_descriptors() ? Result::too_many_files : Result::cannot_open;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -87,8 +90,10 @@ OutputFile::Result OutputFile::open(const std::string& path, bool readable) {
 
 OutputFile::Result OutputFile::settle() {
   // Closing a second descriptor of the file reports what closing this one would, and
-  // leaves this one open to undo through.
+  // leaves this one open to undo through. Without a descriptor for that second one
+  // nothing is known against the writes, which went through: they stay.
   const int copy = ::dup(fd_of(handle_));
+  if (copy < 0 && out_of_descriptors()) return Result::too_many_files;
   if (copy >= 0 && ::close(copy) == 0) {
     settled_ = size_;
     return Result::ok;
@@ -116,7 +121,7 @@ DirectoryLock::Try DirectoryLock::try_take(const std::string& file_path) {
   // A lock on the directory itself: it makes no file, and the system lets go of it
   // however the run ends.
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return Try::unavailable;
+  if (fd < 0) return out_of_descriptors() ? Try::too_many_files : Try::unavailable;
   handle_ = fd;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Try::taken;
   if (errno == EWOULDBLOCK) return Try::held_elsewhere;

@@ -121,7 +121,9 @@ OutputFile::Result OutputFile::open(const std::string& path, bool readable) {
   const DWORD access = GENERIC_WRITE | (readable ? GENERIC_READ : 0);
   const HANDLE h = CreateFileW(system_path(path).c_str(), access, share_all, nullptr, OPEN_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return Result::cannot_open;
+  if (h == INVALID_HANDLE_VALUE) {
+    return GetLastError() == ERROR_TOO_MANY_OPEN_FILES ? Result::too_many_files : Result::cannot_open;
+  }
   BY_HANDLE_FILE_INFORMATION info{};
   const auto size = length_of(h);
   const bool ordinary = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&

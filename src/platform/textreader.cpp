@@ -51,6 +51,18 @@ void TextReader::start_reading(bool keep_cr) {
   pos_ = end_ = 0;
   ended_ = failed_ = false;
   keep_cr_ = keep_cr;
+  file_left_ = UINT64_MAX;
+}
+
+void TextReader::leave_out_unfinished_line(std::uint64_t size, std::size_t line_chars) {
+  std::array<char, 64> end{};
+  const std::size_t want = static_cast<std::size_t>(
+      std::min<std::uint64_t>(std::min(end.size(), unfinished_line_window(line_chars)), size));
+  if (want > 0 && !read_tail(size, end.data(), want)) {
+    failed_ = ended_ = true;
+    return;
+  }
+  file_left_ = size - unfinished_line(std::string_view(end.data(), want), size, line_chars);
 }
 
 std::size_t TextReader::fetch(char* into, std::size_t room) {
@@ -64,7 +76,12 @@ std::size_t TextReader::fetch(char* into, std::size_t room) {
     held_at_ += want;
     return want;
   }
-  if (!from_memory_) return read_file(into, room);
+  if (!from_memory_) {
+    if (file_left_ == 0) return 0;
+    const std::size_t got = read_file(into, static_cast<std::size_t>(std::min<std::uint64_t>(room, file_left_)));
+    if (file_left_ != UINT64_MAX) file_left_ -= got;
+    return got;
+  }
   const std::size_t n = std::min(room, mem_.size());
   std::memcpy(into, mem_.data(), n);
   mem_.remove_prefix(n);

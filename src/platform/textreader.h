@@ -26,7 +26,7 @@ class TextReader {
   // bucket: a bucket file read back; it must also allow writing. Its chunks keep their
   // carriage returns.
   enum class Mode { read, bucket };
-  enum class Opened { ok, missing, refused };
+  enum class Opened { ok, missing, refused, too_many_files };
 
   TextReader() = default;
   explicit TextReader(std::string_view bytes, Mode mode = Mode::read)
@@ -38,8 +38,12 @@ class TextReader {
   // read: false when the file cannot be opened, or is a directory.
   bool open(const std::string& path) { return open(path, Mode::read) == Opened::ok; }
   // bucket: never through a link and never waiting, and only an ordinary file; a name
-  // that is missing or a directory is `missing` (no bucket file), anything else refused.
-  Opened open(const std::string& path, Mode mode);
+  // that is missing or a directory is `missing` (no bucket file), anything else refused
+  // (too_many_files: no descriptor was left to open it with). line_chars, when not 0:
+  // the file holds lines of that many characters and CR LF, and its unfinished last line
+  // (files.h: unfinished_line), which a spill into it would cut off, is not read. When
+  // its end cannot be read, reading fails at once.
+  Opened open(const std::string& path, Mode mode, std::size_t line_chars = 0);
   // bucket, on a bucket file this run holds open and has settled since its last write:
   // read through it from its start, to the length the run made it, not opened again.
   void open(const OutputFile& held);
@@ -76,6 +80,9 @@ class TextReader {
   void start_reading(bool keep_cr);  // after an open: no data yet, nothing ended
   std::size_t fetch(char* into, std::size_t room);
   std::size_t read_file(char* into, std::size_t room);  // the platform's read
+  // The platform's read of a file's end, without moving where read_file goes on.
+  bool read_tail(std::uint64_t size, char* into, std::size_t want);
+  void leave_out_unfinished_line(std::uint64_t size, std::size_t line_chars);
 
   static constexpr std::size_t buf_data = 1 << 16;
   // Not cleared: only what a read filled is looked at, and the slack after it.
@@ -90,6 +97,7 @@ class TextReader {
   const OutputFile* held_ = nullptr;  // the held file read through, if any
   std::uint64_t held_at_ = 0;         // where its next read starts
   bool keep_cr_ = false;  // bucket mode: chunks keep their carriage returns
+  std::uint64_t file_left_ = UINT64_MAX;  // what read_file may still give
 };
 
 // The white space that separates tokens: blank, tab, line feed, vertical tab,

@@ -8,7 +8,7 @@
 
 namespace tq {
 
-TextReader::Opened TextReader::open(const std::string& path, Mode mode) {
+TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::size_t line_chars) {
   close();
   // A bucket file is a name in a shared directory: a link or a pipe planted under it
   // must neither be read through nor hold the run. A text the user named is opened as
@@ -18,6 +18,7 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode) {
   if (fd < 0) {
     // No such file, or a directory under the name (which no bucket file is).
     const bool none = errno == ENOENT || errno == ENOTDIR || errno == EISDIR;
+    if (errno == EMFILE || errno == ENFILE) return Opened::too_many_files;
     return mode == Mode::bucket && none ? Opened::missing : Opened::refused;
   }
   fd_ = fd;
@@ -28,7 +29,14 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode) {
     return Opened::refused;
   }
   start_reading(mode == Mode::bucket);
+  if (mode == Mode::bucket && line_chars > 0) {
+    leave_out_unfinished_line(static_cast<std::uint64_t>(st.st_size), line_chars);
+  }
   return Opened::ok;
+}
+
+bool TextReader::read_tail(std::uint64_t size, char* into, std::size_t want) {
+  return ::pread(static_cast<int>(fd_), into, want, static_cast<off_t>(size - want)) == static_cast<ssize_t>(want);
 }
 
 void TextReader::close() {

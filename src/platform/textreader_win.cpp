@@ -16,7 +16,7 @@ HANDLE handle_of(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
 // directory there is no bucket file. Either is read in binary: the reader sees to carriage
 // returns and stops at Ctrl-Z itself. Others may read, write and delete it meanwhile, as
 // on POSIX.
-TextReader::Opened TextReader::open(const std::string& path, Mode mode) {
+TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::size_t line_chars) {
   close();
   const std::wstring name = system_path(path);
   const bool bucket = mode == Mode::bucket;
@@ -29,6 +29,7 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode) {
     const DWORD error = GetLastError();
     if (!bucket) return Opened::refused;
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Opened::missing;
+    if (error == ERROR_TOO_MANY_OPEN_FILES) return Opened::too_many_files;
     const DWORD attributes = GetFileAttributesW(name.c_str());
     const bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
                            !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -45,7 +46,29 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode) {
     }
   }
   start_reading(mode == Mode::bucket);
+  if (bucket && line_chars > 0) {
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(h, &size)) {
+      leave_out_unfinished_line(static_cast<std::uint64_t>(size.QuadPart), line_chars);
+    } else {
+      failed_ = ended_ = true;
+    }
+  }
   return Opened::ok;
+}
+
+// A read at an offset moves the file pointer of a handle opened for plain reads: it is
+// put back to the start, where read_file begins.
+bool TextReader::read_tail(std::uint64_t size, char* into, std::size_t want) {
+  const HANDLE h = handle_of(fd_);
+  OVERLAPPED where{};
+  const std::uint64_t offset = size - want;
+  where.Offset = static_cast<DWORD>(offset & 0xffffffffu);
+  where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  const bool read = ReadFile(h, into, static_cast<DWORD>(want), &got, &where) && got == want;
+  LARGE_INTEGER start{};
+  return SetFilePointerEx(h, start, nullptr, FILE_BEGIN) && read;
 }
 
 void TextReader::close() {

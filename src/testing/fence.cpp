@@ -1,12 +1,15 @@
 #include "testing/fence.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,29 +25,59 @@ namespace {
 
 // The fence that keeps a run from writing outside its sandbox, whatever the binary does.
 // Best, a mount namespace of the run's own in which every file system is read-only but
-// the sandbox. Where none can be made, a run of tests as root starts the binary as
-// another user, to whom / is not writable; tests run as another user already are one.
-// TALQUILL_TEST_FENCE=user tries the second way where the first would work.
-enum class Fence { mounts, other_user, none };
+// the sandbox: made directly by root, and by any other user inside a user namespace of
+// the run's own, in which that user stays itself. Where neither can be made, a run of
+// tests as root starts the binary as another user, to whom / is not writable; without
+// any of these there is no fence. TALQUILL_TEST_FENCE=user tries the other user where a
+// namespace would work.
+enum class Fence { mounts, user_mounts, other_user, none };
 
 constexpr uid_t other_user = 65534;  // nobody
+
+// Writes text into a file of /proc, allocating nothing.
+bool write_proc(const char* path, const char* text) {
+  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const std::size_t len = std::char_traits<char>::length(text);
+  const bool ok = ::write(fd, text, len) == static_cast<ssize_t>(len);
+  return ::close(fd) == 0 && ok;
+}
+
+// A user namespace in which the caller is the user and group it was, with the powers
+// over the mount namespace made beside it that root has over the machine's.
+bool unshare_as_self() {
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+  char map[64];
+  std::snprintf(map, sizeof map, "%u %u 1\n", static_cast<unsigned>(uid), static_cast<unsigned>(uid));
+  if (!write_proc("/proc/self/uid_map", map) || !write_proc("/proc/self/setgroups", "deny")) return false;
+  std::snprintf(map, sizeof map, "%u %u 1\n", static_cast<unsigned>(gid), static_cast<unsigned>(gid));
+  return write_proc("/proc/self/gid_map", map);
+}
+
+bool unshare_mounts(Fence kind) {
+  const bool made = kind == Fence::user_mounts ? unshare_as_self() : ::unshare(CLONE_NEWNS) == 0;
+  // Private first, so that nothing done here reaches the machine's own mounts.
+  return made && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+bool can_make(Fence kind) {
+  const pid_t probe = ::fork();
+  if (probe == 0) ::_exit(unshare_mounts(kind) ? 0 : 1);
+  int st = 0;
+  return probe > 0 && ::waitpid(probe, &st, 0) == probe && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
 
 Fence fence_kind() {
   static const Fence kind = [] {
     const char* forced = std::getenv("TALQUILL_TEST_FENCE");
+    const bool root = ::geteuid() == 0;
     if (!forced || std::string_view(forced) != "user") {
-      const pid_t probe = ::fork();
-      if (probe == 0) {
-        const bool ok = ::unshare(CLONE_NEWNS) == 0 &&
-                        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        ::_exit(ok ? 0 : 1);
-      }
-      int st = 0;
-      if (probe > 0 && ::waitpid(probe, &st, 0) == probe && WIFEXITED(st) && WEXITSTATUS(st) == 0) {
-        return Fence::mounts;
-      }
+      if (root && can_make(Fence::mounts)) return Fence::mounts;
+      if (!root && can_make(Fence::user_mounts)) return Fence::user_mounts;
     }
-    return ::geteuid() == 0 ? Fence::other_user : Fence::none;
+    return root ? Fence::other_user : Fence::none;
   }();
   return kind;
 }
@@ -52,6 +85,8 @@ Fence fence_kind() {
 }  // namespace
 
 bool fence_is_other_user() { return fence_kind() == Fence::other_user; }
+
+bool fence_available() { return fence_kind() != Fence::none; }
 
 namespace {
 
@@ -88,13 +123,34 @@ const std::vector<std::string>& mount_points() {
 
 // For a run as another user: the open directories become theirs, to read and write in.
 void hand_over(const std::vector<std::string>& open) {
+  // What the test made as itself: a file it gave to yet another user stays that user's.
   auto give = [](const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && st.st_uid != ::geteuid()) return;
     if (::lchown(path.c_str(), other_user, other_user) != 0) throw std::runtime_error("cannot hand over " + path);
   };
   for (const std::string& dir : open) {
     give(dir);
     for (const auto& e : fs::recursive_directory_iterator(dir)) give(e.path().string());
   }
+}
+
+// The flags of a mount that a remount must give again: in a user namespace, one that
+// would clear them is refused.
+unsigned long kept_flags(const std::string& point) {
+  struct statvfs st {};
+  if (::statvfs(point.c_str(), &st) != 0) return 0;
+  struct Pair {
+    unsigned long stat_flag, mount_flag;
+  };
+  static constexpr Pair pairs[] = {{ST_NOSUID, MS_NOSUID},     {ST_NODEV, MS_NODEV},
+                                   {ST_NOEXEC, MS_NOEXEC},     {ST_NOATIME, MS_NOATIME},
+                                   {ST_NODIRATIME, MS_NODIRATIME}, {ST_RELATIME, MS_RELATIME}};
+  unsigned long flags = 0;
+  for (const Pair& p : pairs) {
+    if (st.f_flag & p.stat_flag) flags |= p.mount_flag;
+  }
+  return flags;
 }
 
 }  // namespace
@@ -106,19 +162,18 @@ void ready_fence(const std::vector<std::string>& open, bool has_user) {
 
 bool enter_fence(const std::vector<std::string>& open, bool has_user) {
   switch (fence_kind()) {
-    case Fence::mounts: {
-      // Private first, so that nothing done here reaches the machine's own mounts; the
-      // open directories bound onto themselves before the rest turns read-only, whose
-      // flag a bind copies.
-      if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        return false;
-      }
+    case Fence::mounts:
+    case Fence::user_mounts: {
+      // The open directories bound onto themselves before the rest turns read-only,
+      // whose flag a bind copies.
+      if (!unshare_mounts(fence_kind())) return false;
       for (const std::string& dir : open) {
         if (::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
       }
       bool root_read_only = false;
       for (const std::string& p : mount_points()) {
-        const bool done = ::mount(nullptr, p.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        const unsigned long flags = MS_REMOUNT | MS_BIND | MS_RDONLY | kept_flags(p);
+        const bool done = ::mount(nullptr, p.c_str(), nullptr, flags, nullptr) == 0;
         if (p == "/") root_read_only = done;
       }
       return root_read_only;

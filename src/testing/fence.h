@@ -17,6 +17,8 @@ void ready_fence(const std::vector<std::string>& open, bool has_user);
 
 // True where the fence is a run as another user (no mount namespace can be made).
 bool fence_is_other_user();
+// False where no fence can be made: not root, and no user namespace to be had.
+bool fence_available();
 
 // In the run's process, before the program starts; allocates nothing. Only the open
 // directories stay writable. False when the fence could not be put up.

@@ -10,12 +10,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -92,9 +94,85 @@ std::vector<std::string> delayed_call(const std::string& call, const std::string
           "-e", "inject=" + call + ":delay_enter=" + std::to_string(delay_us)};
 }
 
-Sandbox::Sandbox() {
+namespace {
+
+std::vector<std::string> programs_under_test() {
+  return {binary_path(), tqmerge_path(), tqprint_path(), tqbook_path()};
+}
+
+std::string temporary_root() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/talquill-test-XXXXXX";
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+// Copies of the programs under test in a directory that every user may enter, for runs
+// as another user: a checkout in a directory only its owner may enter (a mktemp -d,
+// root's home) keeps that user from the build's own. Made at the first such run, each
+// program once, and removed when the test process ends.
+class ReachableCopies {
+ public:
+  ReachableCopies() = default;
+  ReachableCopies(const ReachableCopies&) = delete;
+  ReachableCopies& operator=(const ReachableCopies&) = delete;
+  ~ReachableCopies() {
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+  // The copy of program, under its own name; the directory holds every program.
+  std::string of(const std::string& program) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    if (dir_.empty()) {
+      std::string templ = temporary_root() + "/talquill-programs-XXXXXX";
+      if (!::mkdtemp(templ.data()) || ::chmod(templ.c_str(), 0755) != 0) {
+        throw std::runtime_error("cannot make a directory for the programs' copies");
+      }
+      dir_ = templ;
+      for (const std::string& each : programs_under_test()) copy(each);
+    }
+    return copy(program);
+  }
+
+ private:
+  std::string copy(const std::string& program) {
+    const std::string to = dir_ + "/" + fs::path(program).filename().string();
+    if (!fs::exists(to)) {
+      fs::copy_file(program, to);
+      fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    }
+    return to;
+  }
+
+  std::mutex mutex_;
+  std::string dir_;
+};
+
+ReachableCopies& reachable_copies() {
+  static ReachableCopies copies;
+  return copies;
+}
+
+bool as_other_user(const RunOptions& opt) { return opt.uid || (opt.fenced && fence_is_other_user()); }
+
+// The binary a run starts: a program under test from its copy when the run is as
+// another user; any other program (a shell, a script in the sandbox) as it is given.
+std::string runnable(const std::string& program, const RunOptions& opt) {
+  // Wine runs a program only as the owner of its prefix: a Windows program never runs so.
+  const std::vector<std::string> programs = programs_under_test();
+  const bool under_test = std::find(programs.begin(), programs.end(), program) != programs.end() &&
+                          !is_windows_program(program);
+  return under_test && as_other_user(opt) ? reachable_copies().of(program) : program;
+}
+
+}  // namespace
+
+std::string programs_dir(const RunOptions& opt) {
+  return fs::path(runnable(binary_path(), opt)).parent_path().string();
+}
+
+Sandbox::Sandbox() {
+  std::string templ = temporary_root() + "/talquill-test-XXXXXX";
   if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
   root_ = templ;
 }
@@ -148,21 +226,31 @@ Files Sandbox::files() const {
 
 namespace {
 
-// Reads both pipes to their ends (either may be -1), killing the child when time is up.
-// A terminal's end reads as an error once the run has closed it.
+// Reads both pipes to their ends (either may be -1), killing the child when time is up;
+// watched (when not ""), a file whose first appearance starts that time. A terminal's
+// end reads as an error once the run has closed it.
 void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std::chrono::microseconds> kill_after,
-           int kill_signal, const std::function<void(const std::string&)>& watch,
+           const std::string& watched, int kill_signal, const std::function<void(const std::string&)>& watch,
            const std::function<void(int)>& while_running) {
   using clock = std::chrono::steady_clock;
-  const auto deadline = clock::now() + kill_after.value_or(std::chrono::microseconds(0));
+  using std::chrono::microseconds;
+  const auto start = clock::now();
+  auto deadline = start + kill_after.value_or(microseconds(0));
   bool pending_kill = kill_after.has_value();
+  bool watching = !watched.empty();
   std::array<pollfd, 2> fds{pollfd{out_fd, POLLIN, 0}, pollfd{err_fd, POLLIN, 0}};
   std::array<std::string*, 2> into{&r.out, &r.err};
   std::array<char, 1 << 16> buf{};
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    struct stat st {};
+    if (watching && ::lstat(watched.c_str(), &st) == 0) {
+      watching = false;
+      r.file_seen_after = std::chrono::duration_cast<microseconds>(clock::now() - start);
+      deadline = clock::now() + kill_after.value_or(microseconds(0));
+    }
     timespec wait{};
     timespec* timeout = nullptr;
-    if (pending_kill) {
+    if (pending_kill && !watching) {
       const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - clock::now());
       if (left.count() <= 0) {
         ::kill(child, kill_signal);
@@ -172,6 +260,9 @@ void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std:
         wait.tv_nsec = static_cast<long>(left.count() % 1000000000);
         timeout = &wait;
       }
+    } else if (watching) {
+      wait.tv_nsec = 200000;
+      timeout = &wait;
     }
     if (while_running) {
       while_running(child);
@@ -230,10 +321,11 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
     throw std::runtime_error("pipe failed");
   }
   if (!merged && ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  const std::string bin = opt.program.empty() ? binary_path() : opt.program;
+  const std::string bin = runnable(opt.program.empty() ? binary_path() : opt.program, opt);
   const std::string dir = opt.cwd.empty() ? root_ : path(opt.cwd);
-  const std::string out_file = opt.stdout_to.empty() ? "" : path(opt.stdout_to);
-  const std::string err_file = opt.stderr_to.empty() ? "" : path(opt.stderr_to);
+  auto stream_file = [&](const std::string& to) { return to.empty() || to.starts_with("/") ? to : path(to); };
+  const std::string out_file = stream_file(opt.stdout_to);
+  const std::string err_file = stream_file(opt.stderr_to);
   std::vector<char*> argv;
   for (const std::string& w : opt.wrapper) argv.push_back(const_cast<char*>(w.c_str()));
   // A Windows program (talquill.exe, tqmerge.exe) is started through the launcher.
@@ -269,18 +361,20 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that is stopped takes its run with it
-    const int devnull = ::open("/dev/null", O_RDONLY);
+    // Close-on-exec, as every descriptor of the harness's own: the binary starts with its
+    // three standard streams alone (what a limit on open files counts on).
+    const int devnull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ::dup2(devnull, STDIN_FILENO);
     ::dup2(out_pipe[1], STDOUT_FILENO);
     ::dup2(merged ? out_pipe[1] : err_pipe[1], STDERR_FILENO);
     for (const auto& [file, fd] : {std::pair{&out_file, STDOUT_FILENO}, std::pair{&err_file, STDERR_FILENO}}) {
       if (file->empty()) continue;
-      const int to = ::open(file->c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+      const int to = ::open(file->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
       if (to < 0 || ::dup2(to, fd) < 0) ::_exit(127);
     }
     if (opt.console_closed) {
       int gone[2];
-      if (::pipe(gone) != 0) ::_exit(127);
+      if (::pipe2(gone, O_CLOEXEC) != 0) ::_exit(127);
       ::close(gone[0]);
       ::dup2(gone[1], STDOUT_FILENO);
       ::dup2(gone[1], STDERR_FILENO);
@@ -300,6 +394,12 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
     if (fenced && !enter_fence(open, opt.uid.has_value())) ::_exit(126);
     if (opt.uid && (::setgid(*opt.uid) != 0 || ::setuid(*opt.uid) != 0)) ::_exit(127);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    // Only the standard streams reach the binary, whatever the test process holds open.
+    ::close_range(3, ~0u, 0);
+    if (opt.open_files_limit) {
+      const rlimit lim{*opt.open_files_limit, *opt.open_files_limit};
+      if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) ::_exit(127);
+    }
     ::execve(exe.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
@@ -307,7 +407,8 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   if (err_pipe[1] >= 0) ::close(err_pipe[1]);
 
   RunResult r;
-  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after, opt.kill_signal, opt.watch, opt.while_running);
+  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after, opt.watch_file.empty() ? "" : path(opt.watch_file),
+        opt.kill_signal, opt.watch, opt.while_running);
   int wstatus = 0;
   while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
   }

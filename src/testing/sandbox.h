@@ -23,12 +23,21 @@ struct RunOptions {
   std::optional<std::uint64_t> file_size_limit;       // RLIMIT_FSIZE of the child, in bytes
   std::optional<std::chrono::microseconds> kill_after;  // kill_signal after this long
   int kill_signal = SIGKILL;  // or SIGINT, SIGTERM, SIGHUP for an interrupt
+  // A file in the sandbox watched for (every 200 us): the run notes when it first exists
+  // (RunResult::file_seen_after), and kill_after then counts from that moment, not from
+  // the start, so that a kill can be aimed at a phase that making the file begins.
+  std::string watch_file;
   bool merge_output = true;  // standard error into the same pipe as standard output
   bool console_closed = false;  // both outputs go to a pipe that nobody reads
   std::string program;    // the binary to run; "" for talquill
-  std::string stdout_to;  // a file in the sandbox that standard output appends to; "" for the pipe
+  // A file in the sandbox that standard output appends to, or a device by its absolute
+  // path (/dev/full); "" for the pipe.
+  std::string stdout_to;
   std::string stderr_to;  // the same for standard error
   std::optional<std::uint64_t> memory_limit;  // RLIMIT_AS of the child, in bytes
+  // RLIMIT_NOFILE of the binary: it starts with its three standard streams alone (every
+  // run does), so the limit counts only what it opens itself.
+  std::optional<std::uint64_t> open_files_limit;
   std::vector<std::string> wrapper;  // a program and its arguments that run the binary (strace)
   std::vector<int> closed_streams;   // standard streams (0, 1, 2) closed when the binary starts
   std::optional<unsigned> uid;       // the user and group the binary runs as
@@ -55,6 +64,7 @@ struct RunResult {
   int status = -1;  // exit status; -1 when ended by a signal
   bool killed = false;  // by SIGKILL
   int signal = 0;       // the signal that ended it, if any
+  std::optional<std::chrono::microseconds> file_seen_after;  // when RunOptions::watch_file appeared
 };
 
 class Sandbox {
@@ -75,9 +85,11 @@ class Sandbox {
 
   // Runs the program with the sandbox (or opt.cwd in it) as its working directory. The
   // run is fenced in: nothing outside the sandbox and opt.writable is writable to it or
-  // to a launcher it is started through. Should a file named like an output file still
-  // appear in / or beside the sandbox, or one there change, run() removes what appeared
-  // and throws.
+  // to a launcher it is started through. A run as another user (opt.uid, or the fence
+  // that is a user of its own) starts a program under test from a copy every user can
+  // reach, since the build's own may lie where only its owner may enter. Should a file
+  // named like an output file still appear in / or beside the sandbox, or one there
+  // change, run() removes what appeared and throws.
   RunResult run(const std::vector<std::string>& args, const RunOptions& opt = {}) const;
 
  private:
@@ -91,6 +103,10 @@ std::string binary_path();
 std::string tqmerge_path();
 std::string tqprint_path();
 std::string tqbook_path();  // TQBOOK_BINARY
+
+// The directory that holds the programs as a run with these options reaches them: the
+// build's own, or, for a run as another user, that of their copies (see Sandbox::run).
+std::string programs_dir(const RunOptions& opt);
 
 // The path of a program on PATH, or "" when there is none (a test then says it skips).
 std::string find_program(const std::string& name);

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "testing/fence.h"
 
 namespace tq::testing {
 namespace {
@@ -29,6 +33,9 @@ RunOptions script(const Sandbox& box, const std::vector<std::string>& targets) {
 }
 
 TEST(Sandbox, RunWritesOnlyInItsSandboxAndTheDirectoriesGiven) {
+  if (!fence_available()) {
+    GTEST_SKIP() << "no fence can be made here: not root, and the system gives no user namespace";
+  }
   Sandbox box;
   Sandbox other;
   Sandbox state;  // as a launcher's own files would be
@@ -68,6 +75,24 @@ TEST(Sandbox, RunThatWritesBesideTheSandboxFailsLoudly) {
   EXPECT_FALSE(outer.exists("STRAY.tql"));
   EXPECT_EQ(outer.read("OLD.Avz"), "kept\nline\n");  // not the harness's to remove
   EXPECT_EQ(outer.read("other.txt"), "line\n");      // named like no output file
+}
+
+TEST(Sandbox, RunAsAnotherUserStartsAProgramThatOnlyItsOwnerCanReach) {
+  if (::geteuid() != 0) GTEST_SKIP() << "not root: cannot run as another user";
+  if (testing_windows_binary()) GTEST_SKIP() << "Wine runs a program only as the user who owns its prefix";
+  // The program where a checkout in a directory of mode 0700 has it.
+  Sandbox build;
+  std::filesystem::copy_file(binary_path(), build.path("talquill"));
+  const std::string given = std::getenv("TALQUILL_BINARY") ? std::getenv("TALQUILL_BINARY") : "";
+  ::setenv("TALQUILL_BINARY", build.path("talquill").c_str(), 1);
+  Sandbox box;
+  ASSERT_EQ(::chmod(box.root().c_str(), 0755), 0);
+  RunOptions opt;
+  opt.uid = 65534;
+  const RunResult r = box.run({}, opt);
+  given.empty() ? ::unsetenv("TALQUILL_BINARY") : ::setenv("TALQUILL_BINARY", given.c_str(), 1);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(r.out.starts_with("TALLYQUILL v.1.0")) << r.out;
 }
 
 }  // namespace
