@@ -10,6 +10,7 @@
 #include "book/sizes.h"
 #include "common/failure.h"
 #include "driver/book_messages.h"
+#include "driver/job_output.h"
 #include "driver/isnumeric.h"
 #include "platform/console.h"
 #include "platform/decimal.h"
@@ -204,9 +205,7 @@ int book_command(const std::vector<std::string>& args, bool output_open) {
     case BookArgs::Action::bad: fail(got.bad + "\nTry 'tqbook --help' for more information.");
     case BookArgs::Action::index: return index_the_book(got, output_open);
   }
-  say(text);
-  if (!console_written()) fail("cannot write standard output");
-  return 0;
+  return print_job("tqbook", text);
 }
 
 }  // namespace tq

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "common/failure.h"
+#include "driver/job_output.h"
 #include "driver/merge_messages.h"
 #include "indexfile/merge.h"
 #include "platform/console.h"
@@ -44,39 +45,14 @@ void refuse_output_onto_input(const std::vector<MergeInput>& inputs, const FileI
   }
 }
 
-// A failure once the merge has begun to write: an ordinary file is left as it was before
-// the run, cut back to its length then; what went to a pipe or a terminal stays, and the
-// message says that it is not the whole index.
-Failure taken_back(const Failure& f, std::optional<std::uint64_t> start, bool wrote) {
-  console_flush();  // what the buffer holds goes out first, so that the cut takes it too
-  if ((start && cut_stream_file(Stream::output, *start)) || !wrote) return f;
-  return Failure(f.message + "tqmerge: the index on standard output is incomplete: do not use it\n", f.status);
-}
-
 void write_index(std::span<MergeInput> inputs) {
-  const auto start = stream_file_size(Stream::output);
-  bool wrote = false;
+  OutputJob job("tqmerge");
   try {
-    merge_runs(inputs, "tqmerge", [&wrote](std::string_view line) {
-      wrote = true;
-      say(line);
-    });
+    merge_runs(inputs, "tqmerge", [&job](std::string_view line) { job.write(line); });
   } catch (const Failure& f) {
-    throw taken_back(f, start, wrote);
+    throw job.taken_back(f);
   }
-  if (!console_written()) {
-    if (start) (void)cut_stream_file(Stream::output, *start);
-    throw Failure("tqmerge: cannot write standard output\n", status_failed);
-  }
-}
-
-// The usage, the help and the version are the whole of their command's work, as the
-// index is of a merge: not written, they end in a failure, as in GNU tools.
-int print_job(std::string_view text) {
-  if (!stream_open(Stream::output)) throw Failure("tqmerge: standard output is closed\n", status_failed);
-  say(text);
-  if (!console_written()) throw Failure("tqmerge: cannot write standard output\n", status_failed);
-  return 0;
+  job.finish();
 }
 
 }  // namespace
@@ -109,9 +85,9 @@ MergeArgs read_merge_args(const std::vector<std::string>& args) {
 int merge_command(const std::vector<std::string>& args) {
   const MergeArgs got = read_merge_args(args);
   switch (got.action) {
-    case MergeArgs::Action::usage: return print_job(merge_usage_text);
-    case MergeArgs::Action::help: return print_job(merge_help_text);
-    case MergeArgs::Action::version: return print_job(merge_version_text);
+    case MergeArgs::Action::usage: return print_job("tqmerge", merge_usage_text);
+    case MergeArgs::Action::help: return print_job("tqmerge", merge_help_text);
+    case MergeArgs::Action::version: return print_job("tqmerge", merge_version_text);
     case MergeArgs::Action::bad_option:
       throw Failure("tqmerge: " + got.bad_option + "\nTry 'tqmerge --help' for more information.\n", status_failed);
     case MergeArgs::Action::merge: break;

@@ -1,6 +1,7 @@
 #include "driver/print_command.h"
 
 #include "common/failure.h"
+#include "driver/job_output.h"
 #include "driver/print_messages.h"
 #include "indexfile/merge.h"
 #include "platform/console.h"
@@ -68,9 +69,9 @@ void refuse_output_onto(const std::vector<MergeInput>& inputs, const ListFile& t
 int print_command(const std::vector<std::string>& args) {
   const PrintArgs got = read_print_args(args);
   switch (got.action) {
-    case PrintArgs::Action::usage: say(print_usage_text); return 0;
-    case PrintArgs::Action::help: say(print_help_text); return 0;
-    case PrintArgs::Action::version: say(print_version_text); return 0;
+    case PrintArgs::Action::usage: return print_job(program, print_usage_text);
+    case PrintArgs::Action::help: return print_job(program, print_help_text);
+    case PrintArgs::Action::version: return print_job(program, print_version_text);
     case PrintArgs::Action::bad_option: fail(got.bad_option + "\nTry 'tqprint --help' for more information.");
     case PrintArgs::Action::print: break;
   }
@@ -88,14 +89,19 @@ int print_command(const std::vector<std::string>& args) {
   for (const ListFile& omit : omits) omitted.add(omit.text, omit.name, program);
   const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name, program) : std::vector<Term>{};
   for (MergeInput& in : inputs) find_runs(in, program);
-  const TextSink out = [](std::string_view text) { say(text); };
-  if (!got.terms) {
-    print_index(inputs, got.settings, omitted, out, program);
-  } else {
-    print_terms(inputs, chosen, terms.name, got.settings, omitted, out, [](std::string_view text) { say_error(text); },
-                program);
+  OutputJob job(program);
+  const TextSink out = [&job](std::string_view text) { job.write(text); };
+  try {
+    if (!got.terms) {
+      print_index(inputs, got.settings, omitted, out, program);
+    } else {
+      print_terms(inputs, chosen, terms.name, got.settings, omitted, out,
+                  [](std::string_view text) { say_error(text); }, program);
+    }
+  } catch (const Failure& f) {
+    throw job.taken_back(f);
   }
-  if (!console_written()) fail("cannot write standard output");
+  job.finish();
   return 0;
 }
 

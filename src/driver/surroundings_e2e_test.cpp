@@ -88,34 +88,44 @@ TEST(SurroundingsE2E, ClosedStandardStreamsLeaveTheIndexAsItIs) {
 // console is not its work: there the index is, and the run goes on.
 TEST(SurroundingsE2E, TextThatIsTheJobMustReachStandardOutput) {
   const bool wine = testing::testing_windows_binary();
-  const std::string closed_merge = wine ? "tqmerge: cannot write standard output\n"  // a handle that fails
-                                        : "tqmerge: standard output is closed\n";
+  // Under Wine a closed standard output is a handle that fails writes.
+  const auto closed = [wine](const std::string& program) {
+    return program + (wine ? ": cannot write standard output\n" : ": standard output is closed\n");
+  };
   struct Case {
-    bool merge;  // tqmerge, else talquill
+    std::string program;  // "" for talquill
     std::vector<std::string> args;
     bool closed;  // else on /dev/full
     std::string err;
   };
   const std::string cannot = "CANNOT WRITE STANDARD OUTPUT";
   const Case cases[] = {
-      {false, {}, false, cannot},
-      {false, {"--help"}, false, cannot},
-      {false, {"--version"}, false, cannot},
-      {false, {}, true, cannot},
-      {false, {"--version"}, true, cannot},
-      {true, {}, false, "tqmerge: cannot write standard output\n"},
-      {true, {"--help"}, false, "tqmerge: cannot write standard output\n"},
-      {true, {"--version"}, false, "tqmerge: cannot write standard output\n"},
-      {true, {"--version"}, true, closed_merge},
-      {true, {"--help"}, true, closed_merge},
+      {"", {}, false, cannot},
+      {"", {"--help"}, false, cannot},
+      {"", {"--version"}, false, cannot},
+      {"", {}, true, cannot},
+      {"", {"--version"}, true, cannot},
+      {"tqmerge", {}, false, "tqmerge: cannot write standard output\n"},
+      {"tqmerge", {"--help"}, false, "tqmerge: cannot write standard output\n"},
+      {"tqmerge", {"--version"}, false, "tqmerge: cannot write standard output\n"},
+      {"tqmerge", {"--version"}, true, closed("tqmerge")},
+      {"tqmerge", {"--help"}, true, closed("tqmerge")},
+      {"tqbook", {}, false, "tqbook: cannot write standard output\n"},
+      {"tqbook", {"--help"}, false, "tqbook: cannot write standard output\n"},
+      {"tqbook", {"--version"}, true, closed("tqbook")},
+      {"tqprint", {}, false, "tqprint: cannot write standard output\n"},
+      {"tqprint", {"--help"}, false, "tqprint: cannot write standard output\n"},
+      {"tqprint", {"--version"}, true, closed("tqprint")},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.merge ? "tqmerge " : "talquill ") + (c.args.empty() ? "" : c.args[0]) +
+    SCOPED_TRACE((c.program.empty() ? "talquill " : c.program + " ") + (c.args.empty() ? "" : c.args[0]) +
                  (c.closed ? " >&-" : " >/dev/full"));
     Sandbox box;
     testing::RunOptions opt;
     opt.merge_output = false;
-    if (c.merge) opt.program = testing::tqmerge_path();
+    if (c.program == "tqmerge") opt.program = testing::tqmerge_path();
+    if (c.program == "tqbook") opt.program = testing::tqbook_path();
+    if (c.program == "tqprint") opt.program = testing::tqprint_path();
     if (c.closed) {
       opt.closed_streams = {1};
     } else {

@@ -1,6 +1,7 @@
 // tqmerge on an input that changes between its two passes, made for real: strace stops
 // the program at each of its reads of the input, and the change is made at the stop
 // that follows the read which found the end of the file, the end of the checking pass.
+// tqprint reads its inputs through the same merge, and takes back its output the same way.
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "testing/checks.h"
 #include "testing/lines.h"
 #include "testing/merging.h"
+#include "testing/printed.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -62,7 +64,8 @@ std::string read_offset(const std::string& line) {
 // file (it has read the start already: Wine reads a file's first bytes too when it opens
 // it). Sets traced to whether strace is there, and changed to whether the change was made.
 RunResult run_changed(const Sandbox& box, const std::vector<std::string>& args, const std::string& input,
-                      const std::function<void()>& change, bool during, RunOptions opt, bool& traced, bool& changed) {
+                      const std::function<void()>& change, bool during, RunOptions opt, bool& traced, bool& changed,
+                      bool print = false) {
   const std::string strace = testing::find_program("strace");
   traced = !strace.empty();
   changed = false;
@@ -91,7 +94,7 @@ RunResult run_changed(const Sandbox& box, const std::vector<std::string>& args, 
     }
     for (const int pid : children_of(tracer)) ::kill(pid, SIGCONT);
   };
-  const RunResult r = testing::run_tqmerge(box, args, opt);
+  const RunResult r = print ? testing::run_tqprint(box, args, opt) : testing::run_tqmerge(box, args, opt);
   box.remove("reads.log");
   return r;
 }
@@ -229,6 +232,40 @@ TEST(TqmergeChangesE2E, StopsBetweenThePassesAloneChangeNothing) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_TRUE(r.out == merged) << "the merged index differs";
+}
+
+// tqprint, whose index is printed as the merge goes: a change found after lines went out
+// leaves an output file as it was, and marks a pipe's output incomplete.
+TEST(TqmergeChangesE2E, TqprintTakesBackItsOutputTheSameWay) {
+  if (testing::is_windows_program(testing::tqprint_path())) {
+    GTEST_SKIP() << "Wine cannot cut a standard output it was handed as a Unix descriptor";
+  }
+  const Change& late = changes[6];  // a line added while it is merged
+  for (const bool to_file : {true, false}) {
+    SCOPED_TRACE(to_file ? "to a file" : "to a pipe");
+    Sandbox box;
+    box.write("big.tql", big_index());
+    box.write("small.tql", small_index);
+    box.write("book.txt", "kept from before\n");
+    RunOptions opt;
+    if (to_file) opt.stdout_to = "book.txt";
+    bool traced = false;
+    bool changed = false;
+    const RunResult r = run_changed(box, {"small.tql", "big.tql"}, "big.tql", [&] { late.make(box); }, late.during,
+                                    opt, traced, changed, true);
+    if (!traced) GTEST_SKIP() << "strace is not installed";
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(r.status, 1);
+    if (to_file) {
+      EXPECT_EQ(r.err, "tqprint: big.tql changed while it was read\n");
+      EXPECT_TRUE(box.read("book.txt") == "kept from before\n");
+    } else {
+      EXPECT_FALSE(r.out.empty());
+      EXPECT_EQ(r.err,
+                "tqprint: big.tql changed while it was read\n"
+                "tqprint: the index on standard output is incomplete: do not use it\n");
+    }
+  }
 }
 
 }  // namespace

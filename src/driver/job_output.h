@@ -1,0 +1,36 @@
+#pragma once
+// Standard output when it is the job (tqmerge's and tqprint's index, a usage or help
+// text): a failure to write it is a failure of the command, as in GNU tools, and a
+// failure once the job has begun to write leaves nothing that passes for a whole result.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/failure.h"
+
+namespace tq {
+
+// Writes text that is the whole of a command's work; status 0, or a failure naming the
+// program when standard output is closed or cannot take it.
+int print_job(std::string_view program, std::string_view text);
+
+// The index a command writes to standard output.
+class OutputJob {
+ public:
+  explicit OutputJob(std::string_view program);
+  void write(std::string_view text);
+  // The failure f, met after the job began: an ordinary file is cut back to its length
+  // before the job; what went to a pipe or a terminal stays, and the message then says
+  // that it is not the whole index.
+  Failure taken_back(const Failure& f);
+  // After the last write: what is buffered goes out, or the job fails, taken back.
+  void finish();
+
+ private:
+  std::string program_;
+  std::optional<std::uint64_t> start_;  // standard output's length before, when a file
+  bool wrote_ = false;
+};
+
+}  // namespace tq
