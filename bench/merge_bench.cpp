@@ -23,66 +23,13 @@
 #include <vector>
 
 #include "testing/kjv.h"
+#include "runs.h"
 #include "textgen.h"
 
 namespace fs = std::filesystem;
+using namespace tq::bench;
 
 namespace {
-
-struct Sample {
-  double ms = 0;
-  long rss_kb = 0;
-  int status = -1;
-};
-
-// Runs args with standard input on /dev/null and standard output on out_path, standard
-// error on /dev/null; the same layout of the address space for every run, so that peak
-// memory is comparable.
-Sample run_once(const std::vector<std::string>& args, const std::string& out_path = "/dev/null") {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("cannot fork");
-  if (pid == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open("/dev/null", O_WRONLY);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-    personality(ADDR_NO_RANDOMIZE);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int wstatus = 0;
-  rusage ru{};
-  while (wait4(pid, &wstatus, 0, &ru) < 0) {
-  }
-  Sample s;
-  s.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  s.rss_kb = ru.ru_maxrss;
-  s.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  return s;
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // The text's chapters, each a page ended by a form feed in the text.
 std::vector<std::string> chapters_of(const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 // Running a command for the benchmarks of whole programs: its wall time and peak memory,
-// with standard input on /dev/null and its outputs on the files named.
+// with standard input on /dev/null and its outputs on the files named (so talquill never
+// sees a terminal and never sounds its tone); and the files they read and write.
 #include <fcntl.h>
 #include <sys/personality.h>
 #include <sys/resource.h>
@@ -11,7 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,10 +27,11 @@ struct Sample {
   int status = -1;
 };
 
-// A plain fork, not a vfork: a child's peak memory starts from what it shares at the
-// exec, which would otherwise be all of this process.
+// Runs args in dir ("" for this process's own). A plain fork, not a vfork: a child's peak
+// memory starts from what it shares at the exec, which would otherwise be all of this
+// process.
 inline Sample run_once(const std::vector<std::string>& args, const std::string& out_path = "/dev/null",
-                       const std::string& err_path = "/dev/null") {
+                       const std::string& err_path = "/dev/null", const std::string& dir = "") {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -35,11 +39,13 @@ inline Sample run_once(const std::vector<std::string>& args, const std::string& 
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("cannot fork");
   if (pid == 0) {
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
     const int in = open("/dev/null", O_RDONLY);
     const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-    // The same layout of the address space for every run.
+    // The same layout of the address space for every run: where the loader and the
+    // stack fall moves a run's resident pages by more than the text's length does.
     personality(ADDR_NO_RANDOMIZE);
     execvp(argv[0], argv.data());
     _exit(127);
@@ -53,6 +59,19 @@ inline Sample run_once(const std::vector<std::string>& args, const std::string& 
   s.rss_kb = ru.ru_maxrss;
   s.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   return s;
+}
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 inline double median(std::vector<double> v) {
