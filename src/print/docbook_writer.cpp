@@ -8,25 +8,12 @@ namespace tq {
 
 namespace {
 
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-constexpr Markup docbook_markup{escaped, "\xe2\x80\x93", "", ""};
+constexpr Markup docbook_markup{xml_escaped, "\xe2\x80\x93", "", ""};
 
 std::string refs(const Entry& e) {
   std::string out;
-  for (const std::string& t : e.see) out += "<seeie>" + escaped(t) + "</seeie>\n";
-  for (const std::string& t : e.see_also) out += "<seealsoie>" + escaped(t) + "</seealsoie>\n";
+  for (const std::string& t : e.see) out += "<seeie>" + xml_escaped(t) + "</seeie>\n";
+  for (const std::string& t : e.see_also) out += "<seealsoie>" + xml_escaped(t) + "</seealsoie>\n";
   return out;
 }
 
@@ -42,7 +29,7 @@ class DocbookWriter : public IndexWriter {
 
   void group(std::string_view heading) override {
     std::string div(in_div_ ? "</indexdiv>\n<indexdiv>\n<title>" : "<indexdiv>\n<title>");
-    div += escaped(heading);
+    div += xml_escaped(heading);
     out_(div + "</title>\n");
     in_div_ = true;
   }

@@ -15,6 +15,9 @@ struct Markup {
   std::string_view see_also;  // before those of a see also: ". See also "
 };
 
+// Text as HTML and XML take it: &, <, > and both quotes as references.
+std::string xml_escaped(std::string_view text);
+
 // "keeper, 1–4, 9"
 std::string entry_head(const Entry& e, const Markup& m);
 // ". See ships; boats. See also quay", or nothing.

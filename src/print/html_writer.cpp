@@ -8,22 +8,7 @@ namespace tq {
 
 namespace {
 
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-constexpr Markup html_markup{escaped, "\xe2\x80\x93", ". <em>See</em> ", ". <em>See also</em> "};
+constexpr Markup html_markup{xml_escaped, "\xe2\x80\x93", ". <em>See</em> ", ". <em>See also</em> "};
 
 // The anchor of a letter's section: its letter, or "other" for "#".
 std::string anchor(std::string_view heading) {
@@ -69,7 +54,7 @@ class HtmlWriter : public IndexWriter {
       head += "<nav aria-label=\"Letters\">";
       for (std::size_t i = 0; i < headings.size(); ++i) {
         head += i > 0 ? " <a href=\"#" : "<a href=\"#";
-        head += anchor(headings[i]) + "\">" + escaped(headings[i]) + "</a>";
+        head += anchor(headings[i]) + "\">" + xml_escaped(headings[i]) + "</a>";
       }
       head += "</nav>\n";
     }
@@ -78,7 +63,7 @@ class HtmlWriter : public IndexWriter {
 
   void group(std::string_view heading) override {
     close_list();
-    out_("<section id=\"" + anchor(heading) + "\">\n<h2>" + escaped(heading) + "</h2>\n");
+    out_("<section id=\"" + anchor(heading) + "\">\n<h2>" + xml_escaped(heading) + "</h2>\n");
     in_section_ = true;
   }
 
