@@ -116,12 +116,6 @@ bool same_with_any_workers(const std::string& tqbook, const Input& in) {
   return fs::file_size("first.tql") > 0;
 }
 
-const char* verdict(bool holds) { return holds ? "met" : "MISSED"; }
-
-void print_target(const char* what, double measured, double limit, const char* unit) {
-  std::printf("  %-46s %9.2f%-3s <= %7.2f%-3s %s\n", what, measured, unit, limit, unit, verdict(measured <= limit));
-}
-
 // The memory bound the README states for one worker, and for the run's own part.
 long bound_kb(unsigned workers) {
   const std::size_t longest = tq::longest_index_line();

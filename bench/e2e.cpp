@@ -252,12 +252,6 @@ std::optional<double> file_calls_ms(const std::string& talquill, const std::stri
   return median(times);
 }
 
-const char* verdict(bool holds) { return holds ? "met" : "MISSED"; }
-
-void print_target(const char* what, double measured, double limit, const char* unit) {
-  std::printf("  %-44s %8.2f%-4s <= %6.2f%-4s %s\n", what, measured, unit, limit, unit, verdict(measured <= limit));
-}
-
 int run_benchmark(const std::string& talquill, int runs, const std::optional<std::string>& reference) {
   write_file("TALQUILL.OMT", omit_file());
   const std::string book = real_book();

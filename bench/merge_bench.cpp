@@ -136,8 +136,6 @@ std::string falling_lines(int n) {
   return out;
 }
 
-const char* verdict(bool holds) { return holds ? "met" : "MISSED"; }
-
 // Runs make in a child process, so that this process stays small: a forked child's peak
 // memory starts from what it shares with this one. False when make returns false.
 bool in_child(const std::function<bool()>& make) {

@@ -74,6 +74,13 @@ inline std::string read_file(const std::filesystem::path& path) {
   return bytes.str();
 }
 
+inline const char* verdict(bool holds) { return holds ? "met" : "MISSED"; }
+
+// A target's line at the end of a benchmark: what it measured against its limit.
+inline void print_target(const char* what, double measured, double limit, const char* unit) {
+  std::printf("  %-46s %9.2f%-3s <= %7.2f%-3s %s\n", what, measured, unit, limit, unit, verdict(measured <= limit));
+}
+
 inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
