@@ -76,7 +76,7 @@ std::size_t read_stretch(const MergeRange& r, std::span<char> into, std::string_
 
 void find_runs(MergeInput& in, std::string_view program) {
   in.runs.clear();
-  const auto buffer = std::make_unique_for_overwrite<char[]>(check_buffer);
+  const std::unique_ptr<char[]> buffer(new char[check_buffer]);  // not cleared: only what is read is looked at
   LineWindow window(in.file, 0, UINT64_MAX, std::span<char>(buffer.get(), check_buffer));
   char previous[word_len] = {};
   RunDigest digest;
@@ -157,7 +157,7 @@ void merge_ranges(std::span<const MergeRange> ranges, std::string_view program, 
   names.reserve(ranges.size());
   for (const MergeRange& r : ranges) names.push_back(r.name);
   RunMerge merge(program, names, ranges.size());
-  const auto arena = std::make_unique_for_overwrite<char[]>(buffers);
+  const std::unique_ptr<char[]> arena(new char[buffers]);  // not cleared, as above
   char* free = arena.get();
   for (std::size_t i = 0; i < ranges.size();) {
     // Ranges that fit their buffers whole and follow each other in one file lie one after
