@@ -110,7 +110,7 @@ void run_examples(const std::vector<Example>& examples, const std::string& where
 }
 
 TEST(PrintDocsE2E, TheReadmesExamples) {
-  run_examples(readme_examples(source_file("README.md")), "README.md");
+  run_examples(readme_examples(source_file("docs/guide.md")), "docs/guide.md");
 }
 
 TEST(PrintDocsE2E, TheManualPagesExamples) {

@@ -27,7 +27,7 @@ using testing::Sandbox;
 
 // The first sh block of the README's section.
 std::string readme_recipe() {
-  std::ifstream f(std::string(TALQUILL_SOURCE_DIR) + "/README.md", std::ios::binary);
+  std::ifstream f(std::string(TALQUILL_SOURCE_DIR) + "/docs/guide.md", std::ios::binary);
   std::ostringstream s;
   s << f.rdbuf();
   const std::string readme = s.str();
