@@ -85,7 +85,7 @@ int print_command(const std::vector<std::string>& args) {
   for (const std::string& name : got.omit) omits.push_back(read_list_file(name));
   const ListFile terms = read_list_file(got.terms);
   refuse_output_onto(inputs, terms, omits);
-  OmitList omitted;
+  OmittedWords omitted;
   for (const ListFile& omit : omits) omitted.add(omit.text, omit.name, program);
   const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name, program) : std::vector<Term>{};
   for (MergeInput& in : inputs) find_runs(in, program);
