@@ -9,6 +9,8 @@
 #include "indexfile/merge.h"
 #include "platform/console.h"
 #include "platform/textreader.h"
+#include "print/utf8.h"
+#include "print/writers.h"
 
 namespace tq {
 
@@ -27,16 +29,34 @@ struct ListFile {
   std::string text;
 };
 
-ListFile read_list_file(const std::optional<std::string>& given) {
+// keep_cr: the carriage returns kept, for a reader that takes only those before a line
+// feed as part of a line end.
+ListFile read_list_file(const std::optional<std::string>& given, bool keep_cr = false) {
   ListFile f{given.value_or(""), std::nullopt, {}};
   if (!given) return f;
   const std::string& name = *given;
   TextReader reader;
   if (!reader.open(name)) fail("cannot open " + name + ": " + reader.reason());
+  if (keep_cr) reader.keep_carriage_returns();
   f.id = reader.file_id();
   for (std::string_view chunk; !(chunk = reader.chunk()).empty();) f.text += chunk;
   if (reader.failed()) fail("cannot read " + name + ": " + reader.reason());
   return f;
+}
+
+// A LaTeX document that cannot set an entry's character stops at it: refused before
+// anything is written.
+void refuse_unprintable(const std::vector<Term>& terms, const std::string& name) {
+  const auto check = [&](const Term& t) {
+    if (const auto cp = latex_unprintable(t.text)) {
+      fail(name + ":" + std::to_string(t.line) + ": " + t.text + ": " + code_point_name(*cp) +
+           " cannot be set in LaTeX with T1 and Latin Modern: write it another way, or print another format");
+    }
+  };
+  for (const Term& main : terms) {
+    check(main);
+    for (const Term& sub : main.subs) check(sub);
+  }
 }
 
 }  // namespace
@@ -58,13 +78,14 @@ int print_command(const std::vector<std::string>& args) {
   std::vector<MergeInput> inputs = open_inputs(got.files);
   std::vector<ListFile> omits;
   for (const std::string& name : got.omit) omits.push_back(read_list_file(name));
-  const ListFile terms = read_list_file(got.terms);
+  const ListFile terms = read_list_file(got.terms, true);
   for (const MergeInput& in : inputs) refuse_output_onto(in.file.id(), "the input", in.name);
   refuse_output_onto(terms.id, "the terms file", terms.name);
   for (const ListFile& omit : omits) refuse_output_onto(omit.id, "the omit file", omit.name);
   OmittedWords omitted;
   for (const ListFile& omit : omits) omitted.add(omit.text, omit.name);
   const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name) : std::vector<Term>{};
+  if (got.settings.format == Format::latex) refuse_unprintable(chosen, terms.name);
   for (MergeInput& in : inputs) find_runs(in);
   OutputJob job(program);
   const TextSink out = [&job](std::string_view text) { job.write(text); };
