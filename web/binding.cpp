@@ -3,13 +3,12 @@
 #include <emscripten.h>
 
 #include <cstddef>
-#include <exception>
-#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "common/failure.h"
 #include "driver/book_command.h"
+#include "driver/guarded_main.h"
 #include "driver/print_command.h"
 #include "platform/console.h"
 #include "platform/memory_wasm.h"
@@ -31,19 +30,17 @@ void progress(std::uint64_t done, std::uint64_t size) {
 }
 
 // As the program's main runs it: its failure's message on standard error, and its status.
-int run_program(const std::string& program, const std::vector<std::string>& args) {
-  try {
-    if (program == "tqbook") return tq::book_command(args, true);
-    if (program == "tqprint") return tq::print_command(args);
-    tq::say_error("no program " + program + "\n");
-  } catch (const tq::Failure& f) {
-    tq::say_error(f.message);
-    return f.status;
-  } catch (const std::bad_alloc&) {
-    tq::say_error(program + ": out of memory\n");
-  } catch (const std::exception& e) {
-    tq::say_error(program + ": unexpected error: " + e.what() + "\n");
+// words: the program's name and its arguments.
+int run_program(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  const int argc = static_cast<int>(argv.size());
+  if (words[0] == "tqbook") {
+    return tq::guarded_main("tqbook", argc, argv.data(),
+                            [](const std::vector<std::string>& args) { return tq::book_command(args, true); });
   }
+  if (words[0] == "tqprint") return tq::guarded_main("tqprint", argc, argv.data(), tq::print_command);
+  tq::say_error("no program " + words[0] + "\n");
   return 1;
 }
 
@@ -73,12 +70,10 @@ EMSCRIPTEN_KEEPALIVE int tq_run(const char* words, std::size_t size) {
     at += args.back().size() + 1;
   }
   if (args.empty()) return 1;
-  const std::string program = args.front();
-  args.erase(args.begin());
   tq::memory::output().clear();
   tq::memory::error().clear();
   tq::memory::set_read_progress(progress);
-  return run_program(program, args);
+  return run_program(std::move(args));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tq_output() { return tq::memory::output().data(); }
