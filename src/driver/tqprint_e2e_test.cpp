@@ -154,6 +154,7 @@ TEST(TqprintE2E, TermsAndOmitLinesThatCannotBeRead) {
       {{"--terms", "t.txt"}, "t.txt:3: 'Lantern room' is not a word of letters A to Z: write the entry, a colon and "
                              "its index words (Lantern room: WORD...)"},
       {{"--terms", "bad.txt"}, "bad.txt:2: not UTF-8 text: save the file as UTF-8"},
+      {{"--terms", "cr.txt"}, "cr.txt:2: a control character in the line"},
       {{"--omit", "o.txt"}, "o.txt:2: 'don't' is not a word of letters A to Z"},
       {{"--omit", "o.txt", "--terms", "t.txt"}, "o.txt:2: 'don't' is not a word of letters A to Z"},
   };
@@ -162,6 +163,7 @@ TEST(TqprintE2E, TermsAndOmitLinesThatCannotBeRead) {
     box.write("a.tql", good);
     box.write("t.txt", "harbour\n  shore\nLantern room\n");
     box.write("bad.txt", "harbour\nCaf\xe9: CAFE\n");
+    box.write("cr.txt", "harbour\r\nshore\r: SHORE\r\n");
     box.write("o.txt", "THE AND\ndon't\n");
     const auto before = box.files();
     std::vector<std::string> args = options;
