@@ -31,13 +31,10 @@ using Chars = std::vector<Char>;
 // One line of the file, read into an entry.
 class TermsLine {
  public:
-  TermsLine(std::string_view name, std::string_view program, std::size_t line_no)
-      : name_(name), program_(program), line_no_(line_no) {}
+  TermsLine(std::string_view name, std::size_t line_no) : name_(name), line_no_(line_no) {}
 
   [[noreturn]] void fail(const std::string& what) const {
-    throw Failure(std::string(program_) + ": " + std::string(name_) + ":" + std::to_string(line_no_) + ": " + what +
-                      "\n",
-                  status_failed);
+    throw Failure(std::string(name_) + ":" + std::to_string(line_no_) + ": " + what, status_failed);
   }
 
   // The entry of a line that holds one (trimmed, not a comment).
@@ -159,7 +156,6 @@ class TermsLine {
   }
 
   std::string_view name_;
-  std::string_view program_;
   std::size_t line_no_;
 };
 
@@ -179,7 +175,7 @@ Term* find_text(std::vector<Term>& terms, std::string_view text) {
 
 }  // namespace
 
-std::vector<Term> read_terms(std::string_view text, std::string_view name, std::string_view program) {
+std::vector<Term> read_terms(std::string_view text, std::string_view name) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // the byte-order mark some editors write
   std::vector<Term> mains;
   std::unordered_map<std::string, std::size_t> main_at;  // by text
@@ -194,7 +190,7 @@ std::vector<Term> read_terms(std::string_view text, std::string_view name, std::
     const bool indented = !line.empty() && is_blank(line.front());
     const std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string_view::npos || line[first] == '#') continue;
-    const TermsLine reader(name, program, line_no);
+    const TermsLine reader(name, line_no);
     Term t = reader.read(line.substr(first));
     if (!indented) {
       const auto [it, is_new] = main_at.try_emplace(t.text, mains.size());

@@ -221,12 +221,11 @@ class EntryMaker {
 }  // namespace
 
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
-                 const PrintSettings& settings, const OmittedWords& omit, const TextSink& out, const TextSink& report,
-                 std::string_view program) {
-  WordLookup lookup(inputs, program);
+                 const PrintSettings& settings, const OmittedWords& omit, const TextSink& out, const TextSink& report) {
+  WordLookup lookup(inputs);
   Resolver resolver(terms, lookup, omit, settings.fold);
   for (const Report& r : resolver.reports()) {
-    report(std::string(program) + ": " + std::string(terms_name) + ":" + std::to_string(r.line) + ": " + r.text + "\n");
+    report(std::string(terms_name) + ":" + std::to_string(r.line) + ": " + r.text);
   }
   const std::vector<const Resolved*> mains = printed(resolver.mains());
   std::vector<std::string> headings;

@@ -24,13 +24,13 @@ std::string shown(const Term& t) {
 
 std::string read(std::string_view text) {
   std::string out;
-  for (const Term& t : read_terms(text, "t.txt", "tqprint")) out += shown(t) + "\n";
+  for (const Term& t : read_terms(text, "t.txt")) out += shown(t) + "\n";
   return out;
 }
 
 std::string failure(std::string_view text) {
   try {
-    read_terms(text, "t.txt", "tqprint");
+    read_terms(text, "t.txt");
   } catch (const Failure& f) {
     EXPECT_EQ(f.status, 1);
     return f.message;
@@ -92,7 +92,7 @@ TEST(TermsFile, LinesThatCannotBeRead) {
       {"Lamp: LAMP \\\n", "1: a backslash ends the line: write \\\\ for a backslash"},
       {"  sub: WORD\n", "1: an indented line is a sub-entry, and no main entry comes before it"},
   };
-  for (const auto& [text, want] : cases) EXPECT_EQ(failure(text), "tqprint: t.txt:" + want + "\n") << text;
+  for (const auto& [text, want] : cases) EXPECT_EQ(failure(text), "t.txt:" + want) << text;
 }
 
 }  // namespace
