@@ -28,15 +28,15 @@ struct PrintSettings {
 // Every word of the inputs (their runs found) that the omit list leaves, in the index's
 // order as it is merged, each the moment it comes: the memory does not grow with the
 // index. With fold, a word's forms are printed under it (fold.h).
-void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmitList& omit,
-                 const TextSink& out, std::string_view program);
+void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmittedWords& omit,
+                 const TextSink& out);
 
 // The entries of a terms file, in a book's order (sortkey.h). Each word, entry and
-// cross-reference that gives nothing to print is reported to `report`, by the line of
-// the file that names it, before the index is written; the rest is printed.
+// cross-reference that gives nothing to print is reported to `report` as a sentence
+// ("terms:4: ..."), by the line of the file that names it, before the index is written;
+// the rest is printed.
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
-                 const PrintSettings& settings, const OmitList& omit, const TextSink& out, const TextSink& report,
-                 std::string_view program);
+                 const PrintSettings& settings, const OmittedWords& omit, const TextSink& out, const TextSink& report);
 
 // Sends entries to the writer, with a group before each new heading when there are
 // headings.

@@ -39,7 +39,7 @@ struct Report {
 
 class Resolver {
  public:
-  Resolver(const std::vector<Term>& terms, WordLookup& lookup, const OmitList& omit, bool fold)
+  Resolver(const std::vector<Term>& terms, WordLookup& lookup, const OmittedWords& omit, bool fold)
       : lookup_(lookup), omit_(omit), folding_(lookup, omit), fold_(fold) {
     for (const Term& t : terms) mains_.push_back(resolve_words(t, ""));
     index_targets();
@@ -155,7 +155,7 @@ class Resolver {
   }
 
   WordLookup& lookup_;
-  const OmitList& omit_;
+  const OmittedWords& omit_;
   Folding folding_;
   bool fold_;
   std::vector<Resolved> mains_;
@@ -221,12 +221,11 @@ class EntryMaker {
 }  // namespace
 
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
-                 const PrintSettings& settings, const OmitList& omit, const TextSink& out, const TextSink& report,
-                 std::string_view program) {
-  WordLookup lookup(inputs, program);
+                 const PrintSettings& settings, const OmittedWords& omit, const TextSink& out, const TextSink& report) {
+  WordLookup lookup(inputs);
   Resolver resolver(terms, lookup, omit, settings.fold);
   for (const Report& r : resolver.reports()) {
-    report(std::string(program) + ": " + std::string(terms_name) + ":" + std::to_string(r.line) + ": " + r.text + "\n");
+    report(std::string(terms_name) + ":" + std::to_string(r.line) + ": " + r.text);
   }
   const std::vector<const Resolved*> mains = printed(resolver.mains());
   std::vector<std::string> headings;
