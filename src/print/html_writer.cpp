@@ -70,11 +70,11 @@ class HtmlWriter : public IndexWriter {
   void entry(const Entry& e) override {
     std::string item = list_open_ ? "" : "<ul class=\"index\">\n";
     list_open_ = true;
-    item += "<li>" + entry_head(e, html_markup) + entry_refs(e, html_markup);
+    item += "<li>" + entry_line(e, html_markup);
     if (!e.subs.empty()) {
       item += "\n<ul>\n";
       for (const Entry& sub : e.subs) {
-        item += "<li>" + entry_head(sub, html_markup) + entry_refs(sub, html_markup) + "</li>\n";
+        item += "<li>" + entry_line(sub, html_markup) + "</li>\n";
       }
       item += "</ul>\n";
     }

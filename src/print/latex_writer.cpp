@@ -110,9 +110,9 @@ class LatexWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string item = "\\item " + entry_head(e, latex_markup) + entry_refs(e, latex_markup) + "\n";
+    std::string item = "\\item " + entry_line(e, latex_markup) + "\n";
     for (const Entry& sub : e.subs) {
-      item += "  \\subitem " + entry_head(sub, latex_markup) + entry_refs(sub, latex_markup) + "\n";
+      item += "  \\subitem " + entry_line(sub, latex_markup) + "\n";
     }
     out_(item);
   }

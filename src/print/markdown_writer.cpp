@@ -35,9 +35,9 @@ class MarkdownWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string item = "- " + entry_head(e, markdown_markup) + entry_refs(e, markdown_markup) + "\n";
+    std::string item = "- " + entry_line(e, markdown_markup) + "\n";
     for (const Entry& sub : e.subs) {
-      item += "  - " + entry_head(sub, markdown_markup) + entry_refs(sub, markdown_markup) + "\n";
+      item += "  - " + entry_line(sub, markdown_markup) + "\n";
     }
     out_(item);
   }

@@ -25,8 +25,8 @@ class TextWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string line = entry_head(e, text_markup) + entry_refs(e, text_markup) + "\n";
-    for (const Entry& sub : e.subs) line += "  " + entry_head(sub, text_markup) + entry_refs(sub, text_markup) + "\n";
+    std::string line = entry_line(e, text_markup) + "\n";
+    for (const Entry& sub : e.subs) line += "  " + entry_line(sub, text_markup) + "\n";
     out_(line);
   }
 

@@ -57,11 +57,11 @@ class TroffWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string item = ".ti 0\n" + entry_head(e, troff_markup) + entry_refs(e, troff_markup) + "\n.br\n";
+    std::string item = ".ti 0\n" + entry_line(e, troff_markup) + "\n.br\n";
     if (!e.subs.empty()) {
       item += ".in 4m\n";
       for (const Entry& sub : e.subs) {
-        item += ".ti 2m\n" + entry_head(sub, troff_markup) + entry_refs(sub, troff_markup) + "\n.br\n";
+        item += ".ti 2m\n" + entry_line(sub, troff_markup) + "\n.br\n";
       }
       item += ".in 2m\n";
     }
