@@ -64,7 +64,7 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
   writer->begin(shows_letters ? letters_present(inputs, omit) : std::vector<std::string>{});
   GroupedEntries groups(*writer, settings.headings);
   Entry e;
-  PageStrings pages;
+  EntryPages pages;
   std::vector<std::string> held;  // the lines of a word's forms
   std::vector<std::string_view> lines;
   std::vector<std::string_view> found;

@@ -215,7 +215,7 @@ class EntryMaker {
   const RangeRules& ranges_;
   std::vector<std::string> held_;
   std::vector<std::string_view> found_;
-  PageStrings pages_;
+  EntryPages pages_;
 };
 
 }  // namespace
