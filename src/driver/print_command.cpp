@@ -7,6 +7,8 @@
 #include "platform/console.h"
 #include "platform/inputfile.h"
 #include "platform/textreader.h"
+#include "print/utf8.h"
+#include "print/writers.h"
 
 namespace tq {
 
@@ -27,12 +29,15 @@ struct ListFile {
   std::string text;
 };
 
-ListFile read_list_file(const std::optional<std::string>& given) {
+// keep_cr: the carriage returns kept, for a reader that takes only those before a line
+// feed as part of a line end.
+ListFile read_list_file(const std::optional<std::string>& given, bool keep_cr = false) {
   ListFile f{given.value_or(""), std::nullopt, {}};
   if (!given) return f;
   const std::string& name = *given;
   TextReader reader;
   if (!reader.open(name)) fail("cannot open " + name);
+  if (keep_cr) reader.keep_carriage_returns();
   f.id = reader.file_id();
   for (std::string_view chunk; !(chunk = reader.chunk()).empty();) f.text += chunk;
   if (reader.failed()) fail("cannot read " + name);
@@ -64,6 +69,21 @@ void refuse_output_onto(const std::vector<MergeInput>& inputs, const ListFile& t
   }
 }
 
+// A LaTeX document that cannot set an entry's character stops at it: refused before
+// anything is written.
+void refuse_unprintable(const std::vector<Term>& terms, const std::string& name) {
+  const auto check = [&](const Term& t) {
+    if (const auto cp = latex_unprintable(t.text)) {
+      fail(name + ":" + std::to_string(t.line) + ": " + t.text + ": " + code_point_name(*cp) +
+           " cannot be set in LaTeX with T1 and Latin Modern: write it another way, or print another format");
+    }
+  };
+  for (const Term& main : terms) {
+    check(main);
+    for (const Term& sub : main.subs) check(sub);
+  }
+}
+
 }  // namespace
 
 int print_command(const std::vector<std::string>& args) {
@@ -83,11 +103,12 @@ int print_command(const std::vector<std::string>& args) {
   std::vector<MergeInput> inputs = open_inputs(got.files);
   std::vector<ListFile> omits;
   for (const std::string& name : got.omit) omits.push_back(read_list_file(name));
-  const ListFile terms = read_list_file(got.terms);
+  const ListFile terms = read_list_file(got.terms, true);
   refuse_output_onto(inputs, terms, omits);
-  OmitList omitted;
+  OmittedWords omitted;
   for (const ListFile& omit : omits) omitted.add(omit.text, omit.name, program);
   const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name, program) : std::vector<Term>{};
+  if (got.settings.format == Format::latex) refuse_unprintable(chosen, terms.name);
   for (MergeInput& in : inputs) find_runs(in, program);
   OutputJob job(program);
   const TextSink out = [&job](std::string_view text) { job.write(text); };

@@ -161,6 +161,7 @@ TEST(TqprintE2E, TermsAndOmitLinesThatCannotBeRead) {
                              "tqprint: t.txt:4: Lamp: 'see aslo harbour' names no entry: write 'see also' for a "
                              "reference to look under as well"},
       {{"--terms", "bad.txt"}, "bad.txt:2: not UTF-8 text: save the file as UTF-8"},
+      {{"--terms", "cr.txt"}, "cr.txt:2: a control character in the line"},
       {{"--omit", "o.txt"}, "o.txt:2: 'don't' is not a word of letters A to Z"},
       {{"--omit", "o.txt", "--terms", "t.txt"}, "o.txt:2: 'don't' is not a word of letters A to Z"},
   };
@@ -169,6 +170,7 @@ TEST(TqprintE2E, TermsAndOmitLinesThatCannotBeRead) {
     box.write("a.tql", good);
     box.write("t.txt", "harbour\n  shore\nLantern room\nLamp: LANTERN; see aslo harbour\n");
     box.write("bad.txt", "harbour\nCaf\xe9: CAFE\n");
+    box.write("cr.txt", "harbour\r\nshore\r: SHORE\r\n");
     box.write("o.txt", "THE AND\ndon't\n");
     const auto before = box.files();
     std::vector<std::string> args = options;

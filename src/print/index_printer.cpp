@@ -34,7 +34,7 @@ std::string cased(std::string_view word, LetterCase letter_case) {
 // The letters that have a word the omit list leaves: a pass of the merge of its own, for
 // the writers that show the letters before the entries. Folding takes no letter away: a
 // form has the first letter of the singular it is printed under.
-std::vector<std::string> letters_present(std::span<MergeInput> inputs, const OmitList& omit, std::string_view program) {
+std::vector<std::string> letters_present(std::span<MergeInput> inputs, const OmittedWords& omit, std::string_view program) {
   std::array<bool, letters> seen{};
   merge_runs(inputs, program, [&](std::string_view line) {
     if (!omit.has(word_of(line))) seen[static_cast<std::size_t>(line[0] - 'A')] = true;
@@ -56,7 +56,7 @@ void GroupedEntries::add(std::string_view heading, const Entry& e) {
   writer_.entry(e);
 }
 
-void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmitList& omit,
+void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmittedWords& omit,
                  const TextSink& out, std::string_view program) {
   WordLookup lookup(inputs, program);
   Folding folding(lookup, omit);

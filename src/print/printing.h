@@ -32,7 +32,7 @@ struct PrintSettings {
 // order as it is merged, each the moment it comes: the memory does not grow with the
 // index. With fold, a word's forms are printed under it (fold.h). When no word is left to
 // print, a failure, and nothing is written.
-void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmitList& omit,
+void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmittedWords& omit,
                  const TextSink& out, std::string_view program);
 
 // The entries of a terms file, in a book's order (sortkey.h). Each word, entry and
@@ -41,7 +41,7 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
 // with more than settings.max_locators pages and ranges and no sub-entries is reported as
 // it is written. When no entry is left to print, a failure, and nothing is written.
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
-                 const PrintSettings& settings, const OmitList& omit, const TextSink& out, const TextSink& report,
+                 const PrintSettings& settings, const OmittedWords& omit, const TextSink& out, const TextSink& report,
                  std::string_view program);
 
 // Sends entries to the writer, with a group before each new heading when there are

@@ -19,6 +19,10 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_word(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), is_ascii_letter); }
 
+// U+FDD0 to U+FDEF and the last two of every plane: XML 1.0 forbids U+FFFE and U+FFFF,
+// and HTML refuses all of them.
+bool is_noncharacter(char32_t cp) { return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE; }
+
 // A character of a line, and whether a backslash made it plain.
 struct Char {
   char c;
@@ -63,13 +67,15 @@ class TermsLine {
   }
 
  private:
-  // Refuses what no writer can print: bytes that are not UTF-8, control characters.
+  // Refuses what no writer can print: bytes that are not UTF-8, control characters (a
+  // carriage return that ends no line among them), noncharacters.
   void check_text(std::string_view line) const {
     if (utf8_fault(line) != line.size()) fail("not UTF-8 text: save the file as UTF-8");
     std::size_t at = 0;
     char32_t cp = 0;
     while (next_code_point(line, at, cp)) {
       if ((cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F)) fail("a control character in the line");
+      if (is_noncharacter(cp)) fail(code_point_name(cp) + " is not a character: XML and HTML refuse it");
     }
   }
 

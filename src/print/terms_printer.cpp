@@ -42,7 +42,7 @@ struct Report {
 
 class Resolver {
  public:
-  Resolver(const std::vector<Term>& terms, WordLookup& lookup, const OmitList& omit, const PrintSettings& settings)
+  Resolver(const std::vector<Term>& terms, WordLookup& lookup, const OmittedWords& omit, const PrintSettings& settings)
       : lookup_(lookup), omit_(omit), folding_(lookup, omit), settings_(settings) {
     for (const Term& t : terms) mains_.push_back(resolve_words(t, nullptr));
     for (Resolved& m : mains_) resolve_refs(m);
@@ -161,7 +161,7 @@ class Resolver {
   }
 
   WordLookup& lookup_;
-  const OmitList& omit_;
+  const OmittedWords& omit_;
   Folding folding_;
   const PrintSettings& settings_;
   std::vector<Resolved> mains_;
@@ -230,7 +230,7 @@ class EntryMaker {
 }  // namespace
 
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
-                 const PrintSettings& settings, const OmitList& omit, const TextSink& out, const TextSink& report,
+                 const PrintSettings& settings, const OmittedWords& omit, const TextSink& out, const TextSink& report,
                  std::string_view program) {
   WordLookup lookup(inputs, program);
   Resolver resolver(terms, lookup, omit, settings);
