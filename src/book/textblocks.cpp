@@ -162,7 +162,7 @@ void read_blocks(SourceFile& source, const std::string& name, const RunSettings&
     std::size_t used = carry.size();
     carry.clear();
     more = fill(source, buffer, used, place);
-    if (source.failed()) throw Failure("tqbook: cannot read " + name + ": " + source.reason() + "\n", 1);
+    if (source.failed()) throw Failure("cannot read " + name + ": " + source.reason(), 1);
     std::size_t size = used;
     if (more) {
       size = word_cut(std::string_view(buffer, used));

@@ -33,16 +33,16 @@ struct PrintSettings {
 // index. With fold, a word's forms are printed under it (fold.h). When no word is left to
 // print, a failure, and nothing is written.
 void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmittedWords& omit,
-                 const TextSink& out, std::string_view program);
+                 const TextSink& out);
 
 // The entries of a terms file, in a book's order (sortkey.h). Each word, entry and
-// cross-reference that gives nothing to print is reported to `report`, by the line of
-// the file that names it, before the index is written; the rest is printed, and an entry
-// with more than settings.max_locators pages and ranges and no sub-entries is reported as
-// it is written. When no entry is left to print, a failure, and nothing is written.
+// cross-reference that gives nothing to print is reported to `report` as a sentence
+// ("terms:4: ..."), by the line of the file that names it, before the index is written;
+// the rest is printed, and an entry with more than settings.max_locators pages and ranges
+// and no sub-entries is reported as it is written. When no entry is left to print, a
+// failure, and nothing is written.
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
-                 const PrintSettings& settings, const OmittedWords& omit, const TextSink& out, const TextSink& report,
-                 std::string_view program);
+                 const PrintSettings& settings, const OmittedWords& omit, const TextSink& out, const TextSink& report);
 
 // Sends entries to the writer, with a group before each new heading when there are
 // headings.

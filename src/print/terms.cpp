@@ -244,7 +244,7 @@ class TermsFile {
 
 }  // namespace
 
-std::vector<Term> read_terms(std::string_view text, std::string_view name, std::string_view program) {
+std::vector<Term> read_terms(std::string_view text, std::string_view name, const TextSink& report) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // the byte-order mark some editors write
   TermsFile file;
   std::size_t line_no = 0;
@@ -261,11 +261,9 @@ std::vector<Term> read_terms(std::string_view text, std::string_view name, std::
   if (errors.empty()) return std::move(file.mains());
   std::stable_sort(errors.begin(), errors.end(),
                    [](const TermsError& a, const TermsError& b) { return a.line < b.line; });
-  std::string message;
-  for (const TermsError& e : errors) {
-    message += std::string(program) + ": " + std::string(name) + ":" + std::to_string(e.line) + ": " + e.what + "\n";
-  }
-  throw Failure(message, status_failed);
+  for (const TermsError& e : errors) report(std::string(name) + ":" + std::to_string(e.line) + ": " + e.what);
+  const std::string count = errors.size() == 1 ? "a line" : std::to_string(errors.size()) + " lines";
+  throw Failure(std::string(name) + ": " + count + " to mend: nothing is printed", status_failed);
 }
 
 const Term& term_at(const std::vector<Term>& mains, const std::vector<std::size_t>& place) {

@@ -35,6 +35,8 @@
 #include <string_view>
 #include <vector>
 
+#include "print/model.h"
+
 namespace tq {
 
 // The deepest level of an index: main entries, sub-entries and theirs.
@@ -64,9 +66,10 @@ struct Term {
 };
 
 // The main entries in the order of the file. Every line that cannot be read, and every
-// reference that fails the checks above, is a line of the one failure that ends the
-// program, naming the file and the line, in the order of the lines.
-std::vector<Term> read_terms(std::string_view text, std::string_view name, std::string_view program);
+// reference that fails the checks above, is reported to `report` as a sentence naming the
+// file and the line ("terms.txt:4: ..."), in the order of the lines; then, when there is
+// any, a failure ends the program.
+std::vector<Term> read_terms(std::string_view text, std::string_view name, const TextSink& report);
 
 // The entry a place (TermRef::to) names.
 const Term& term_at(const std::vector<Term>& mains, const std::vector<std::size_t>& place);

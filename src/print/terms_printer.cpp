@@ -181,9 +181,8 @@ std::vector<const Resolved*> printed(const std::vector<Resolved>& rs) {
 
 class EntryMaker {
  public:
-  EntryMaker(const PrintSettings& settings, std::string_view terms_name, const TextSink& report,
-             std::string_view program)
-      : settings_(settings), terms_name_(terms_name), report_(report), program_(program) {}
+  EntryMaker(const PrintSettings& settings, std::string_view terms_name, const TextSink& report)
+      : settings_(settings), terms_name_(terms_name), report_(report) {}
 
   Entry make(const Resolved& r) {
     Entry e;
@@ -206,9 +205,9 @@ class EntryMaker {
   void warn_if_long(const Resolved& r, const Entry& e) const {
     const std::size_t most = settings_.max_locators;
     if (most == 0 || e.pages.size() <= most || !e.subs.empty()) return;
-    report_(std::string(program_) + ": " + std::string(terms_name_) + ":" + std::to_string(r.term->line) + ": " +
-            r.name + ": " + std::to_string(e.pages.size()) + " pages and ranges, more than " + std::to_string(most) +
-            ": give it sub-entries (--max-locators 0 allows any number)\n");
+    report_(std::string(terms_name_) + ":" + std::to_string(r.term->line) + ": " + r.name + ": " +
+            std::to_string(e.pages.size()) + " pages and ranges, more than " + std::to_string(most) +
+            ": give it sub-entries (--max-locators 0 allows any number)");
   }
 
   static std::vector<std::string> targets(std::vector<const Resolved*>& rs) {
@@ -224,24 +223,20 @@ class EntryMaker {
   const PrintSettings& settings_;
   std::string_view terms_name_;
   const TextSink& report_;
-  std::string_view program_;
 };
 
 }  // namespace
 
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
-                 const PrintSettings& settings, const OmittedWords& omit, const TextSink& out, const TextSink& report,
-                 std::string_view program) {
-  WordLookup lookup(inputs, program);
+                 const PrintSettings& settings, const OmittedWords& omit, const TextSink& out, const TextSink& report) {
+  WordLookup lookup(inputs);
   Resolver resolver(terms, lookup, omit, settings);
   for (const Report& r : resolver.reports()) {
-    report(std::string(program) + ": " + std::string(terms_name) + ":" + std::to_string(r.line) + ": " + r.text + "\n");
+    report(std::string(terms_name) + ":" + std::to_string(r.line) + ": " + r.text);
   }
   const std::vector<const Resolved*> mains = printed(resolver.mains());
   if (mains.empty()) {
-    throw Failure(std::string(program) + ": no entry of " + std::string(terms_name) +
-                      " has anything to print: nothing is written\n",
-                  1);
+    throw Failure("no entry of " + std::string(terms_name) + " has anything to print: nothing is written", 1);
   }
   std::vector<std::string> headings;
   if (settings.headings) {
@@ -253,7 +248,7 @@ void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, s
   const std::unique_ptr<IndexWriter> writer = make_writer(settings.format, settings.standalone, out);
   writer->begin(headings);
   GroupedEntries groups(*writer, settings.headings);
-  EntryMaker maker(settings, terms_name, report, program);
+  EntryMaker maker(settings, terms_name, report);
   for (const Resolved* m : mains) groups.add(group_heading(m->key), maker.make(*m));
   writer->end();
 }

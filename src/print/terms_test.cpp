@@ -28,16 +28,22 @@ std::string shown(const Term& t) {
 
 std::string read(std::string_view text) {
   std::string out;
-  for (const Term& t : read_terms(text, "t.txt", "tqprint")) out += shown(t) + "\n";
+  const auto report = [](std::string_view sentence) { ADD_FAILURE() << sentence; };
+  for (const Term& t : read_terms(text, "t.txt", report)) out += shown(t) + "\n";
   return out;
 }
 
+// The lines reported, each as a line of its own, when the file fails.
 std::string failure(std::string_view text) {
+  std::string reported;
+  std::size_t count = 0;
   try {
-    read_terms(text, "t.txt", "tqprint");
+    read_terms(text, "t.txt", [&](std::string_view sentence) { reported += std::string(sentence) + "\n", ++count; });
   } catch (const Failure& f) {
     EXPECT_EQ(f.status, 1);
-    return f.message;
+    EXPECT_EQ(f.message, "t.txt: " + (count == 1 ? std::string("a line") : std::to_string(count) + " lines") +
+                             " to mend: nothing is printed");
+    return reported;
   }
   return "no failure";
 }
@@ -128,7 +134,7 @@ TEST(TermsFile, LinesThatCannotBeRead) {
       {"M:\n  x; see M, y\n  y; see M, x\n",
        "2: M, x: its references lead back to it through M, y (line 3), and none of them has pages of its own"},
   };
-  for (const auto& [text, want] : cases) EXPECT_EQ(failure(text), "tqprint: t.txt:" + want + "\n") << text;
+  for (const auto& [text, want] : cases) EXPECT_EQ(failure(text), "t.txt:" + want + "\n") << text;
 }
 
 // Every line that cannot be read is reported, in the order of the lines, the lines under
@@ -136,11 +142,11 @@ TEST(TermsFile, LinesThatCannotBeRead) {
 TEST(TermsFile, EveryFaultReported) {
   EXPECT_EQ(failure("Lamp: LAMP; see Lamp\nWell known: WELL-KNOWN\n  sub: SUB\n    subsub\n\tbad\n"
                     "Fine: FINE\nNew York\n"),
-            "tqprint: t.txt:1: Lamp: 'see Lamp' refers to the entry itself\n"
-            "tqprint: t.txt:2: 'WELL-KNOWN' is not an index word: an index word is letters A to Z alone\n"
-            "tqprint: t.txt:5: the indentation matches no level above: indent a sub-entry with the same blanks and "
+            "t.txt:1: Lamp: 'see Lamp' refers to the entry itself\n"
+            "t.txt:2: 'WELL-KNOWN' is not an index word: an index word is letters A to Z alone\n"
+            "t.txt:5: the indentation matches no level above: indent a sub-entry with the same blanks and "
             "tabs as the sub-entries above it\n"
-            "tqprint: t.txt:7: 'New York' is not a word of letters A to Z: write the entry, a colon and its index "
+            "t.txt:7: 'New York' is not a word of letters A to Z: write the entry, a colon and its index "
             "words (New York: WORD...)\n");
 }
 
