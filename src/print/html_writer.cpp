@@ -89,7 +89,7 @@ class HtmlWriter : public IndexWriter {
 
  private:
   static void add(std::string& item, const Entry& e) {
-    item += "<li>" + entry_head(e, html_markup) + entry_refs(e, html_markup);
+    item += "<li>" + entry_line(e, html_markup);
     if (!e.subs.empty()) {
       item += "\n<ul>\n";
       for (const Entry& sub : e.subs) add(item, sub);

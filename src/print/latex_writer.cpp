@@ -125,7 +125,7 @@ class LatexWriter : public IndexWriter {
  private:
   static void add(std::string& items, const Entry& e, std::size_t level) {
     items += item_commands[std::min(level, std::size(item_commands) - 1)];
-    items += entry_head(e, latex_markup) + entry_refs(e, latex_markup) + "\n";
+    items += entry_line(e, latex_markup) + "\n";
     for (const Entry& sub : e.subs) add(items, sub, level + 1);
   }
 

@@ -45,7 +45,7 @@ class MarkdownWriter : public IndexWriter {
  private:
   // A list within an item begins under the item's text, two columns in.
   static void add(std::string& items, const Entry& e, const std::string& indent) {
-    items += indent + "- " + entry_head(e, markdown_markup) + entry_refs(e, markdown_markup) + "\n";
+    items += indent + "- " + entry_line(e, markdown_markup) + "\n";
     for (const Entry& sub : e.subs) add(items, sub, indent + "  ");
   }
 

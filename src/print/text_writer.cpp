@@ -34,7 +34,7 @@ class TextWriter : public IndexWriter {
 
  private:
   static void add(std::string& lines, const Entry& e, const std::string& indent) {
-    lines += indent + entry_head(e, text_markup) + entry_refs(e, text_markup) + "\n";
+    lines += indent + entry_line(e, text_markup) + "\n";
     for (const Entry& sub : e.subs) add(lines, sub, indent + "  ");
   }
 

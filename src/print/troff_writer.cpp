@@ -75,7 +75,7 @@ class TroffWriter : public IndexWriter {
  private:
   static void add(std::string& item, const Entry& e, std::size_t level) {
     constexpr std::string_view first_lines[] = {".ti 0\n", ".ti 2m\n", ".ti 4m\n"};
-    item += std::string(first_lines[std::min(level, std::size(first_lines) - 1)]) + entry_head(e, troff_markup) + entry_refs(e, troff_markup) + "\n.br\n";
+    item += std::string(first_lines[std::min(level, std::size(first_lines) - 1)]) + entry_line(e, troff_markup) + "\n.br\n";
     for (const Entry& sub : e.subs) add(item, sub, level + 1);
   }
 

@@ -304,7 +304,7 @@ TEST_P(TextRecipes, GiveTheIndexOfTheText) {
   const testing::RunResult r =
       testing::run_tool(box, "bash",
                         {source + "/src/testing/recipes_test.sh", GetParam(), testing::binary_path(),
-                         box.path("recipes"), source + "/man/talquill.1"},
+                         box.path("recipes"), source + "/man"},
                         "work");
   if (r.status == 77) GTEST_SKIP() << r.out;
   EXPECT_EQ(r.status, 0) << r.out << r.err;
