@@ -67,7 +67,7 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
   bool begun = false;  // at the first entry, so that an index with none writes nothing
   GroupedEntries groups(*writer, settings.headings);
   Entry e;
-  PageStrings pages;
+  EntryPages pages;
   std::vector<std::string> held;  // the lines of a word's forms
   std::vector<std::string_view> lines;
   std::vector<std::string_view> found;

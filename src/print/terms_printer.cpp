@@ -2,6 +2,8 @@
 // index files, the entries that have something to print sorted as a book sorts them.
 #include <algorithm>
 #include <iterator>
+#include <set>
+#include <utility>
 
 #include "common/failure.h"
 #include "print/fold.h"
@@ -27,7 +29,7 @@ struct Resolved {
   std::string name;  // "Main, sub" for a sub-entry: in reports and as a reference's target
   std::u32string key;
   std::vector<std::string> page_words;  // the index words whose pages it prints
-  PageStrings pages;  // its own, within its main entry's when that has pages of its own
+  EntryPages pages;  // its own, within its main entry's when that has pages of its own
   std::vector<Link> refs;
   std::vector<Resolved> subs;
   bool alive = false;  // has something to print
@@ -96,9 +98,11 @@ class Resolver {
     const std::vector<std::string_view> lines(held.begin(), held.end());
     union_pages(lines, r.pages);
     if (!parent || parent->pages.empty() || r.pages.empty()) return;
-    PageStrings shared;
-    std::set_intersection(r.pages.begin(), r.pages.end(), parent->pages.begin(), parent->pages.end(),
-                          std::back_inserter(shared));
+    std::set<std::pair<int, bool>> of_parent;
+    for (const EntryPage& p : parent->pages) of_parent.emplace(p.shown, p.overflow);
+    EntryPages shared;
+    std::copy_if(r.pages.begin(), r.pages.end(), std::back_inserter(shared),
+                 [&](const EntryPage& p) { return of_parent.contains({p.shown, p.overflow}); });
     if (shared.empty()) report(r.term->line, r, "none of its pages is also a page of " + parent->name);
     r.pages = std::move(shared);
   }
