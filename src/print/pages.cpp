@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "indexfile/indexline.h"
+#include "indexfile/wordmerge.h"
 #include "platform/decimal.h"
 
 namespace tq {
@@ -33,21 +34,19 @@ std::string changed_part(const std::string& first, const std::string& last) {
 
 }  // namespace
 
+// The lines merged as the merge of index files merges one word's lines, and the pages
+// of the line that gives read back.
 void union_pages(std::span<const std::string_view> lines, PageStrings& out) {
   out.clear();
-  std::vector<PageCursor> cursors(lines.begin(), lines.end());
-  for (;;) {
-    const PageCursor* low = nullptr;
-    for (const PageCursor& c : cursors) {
-      if (!c.done() && (!low || c.page() < low->page())) low = &c;
-    }
-    if (!low) return;
+  if (lines.empty()) return;
+  std::string merged;
+  WordMerger merger;
+  if (merger.merge(lines, merged) != lines.size()) return;  // lines that were not checked
+  merged.resize(merged.size() - index_line_end.size());
+  for (PageCursor c(merged); !c.done(); c.next()) {
     PageStr page{};
-    std::memcpy(page.data(), low->page().data(), pnum_len);
+    std::memcpy(page.data(), c.page().data(), pnum_len);
     out.push_back(page);
-    for (PageCursor& c : cursors) {
-      if (!c.done() && c.page() == page_view(page)) c.next();
-    }
   }
 }
 
