@@ -149,7 +149,9 @@ TEST(TqmergeE2E, RunsAppendedToOneFile) {
 TEST(TqmergeE2E, InputsThatCannotBeOpened) {
   const std::pair<std::string, std::string> cases[] = {
       {"missing.tql", "No such file or directory"}, {"dir.tql", "Is a directory"},
-      {"a.tql/x", "Not a directory"},               {"pipe.tql", "it is not an ordinary file"},
+      // Windows has no reason of its own for a file taken for a directory.
+      {"a.tql/x", testing::testing_windows_binary() ? "No such file or directory" : "Not a directory"},
+      {"pipe.tql", "it is not an ordinary file"},
       {"/dev/null", "it is not an ordinary file"},
   };
   for (const auto& [name, reason] : cases) {
