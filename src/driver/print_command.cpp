@@ -47,15 +47,12 @@ ListFile read_list_file(const std::optional<std::string>& given, bool keep_cr = 
 // A LaTeX document that cannot set an entry's character stops at it: refused before
 // anything is written.
 void refuse_unprintable(const std::vector<Term>& terms, const std::string& name) {
-  const auto check = [&](const Term& t) {
+  for (const Term& t : terms) {
     if (const auto cp = latex_unprintable(t.text)) {
       fail(name + ":" + std::to_string(t.line) + ": " + t.text + ": " + code_point_name(*cp) +
            " cannot be set in LaTeX with T1 and Latin Modern: write it another way, or print another format");
     }
-  };
-  for (const Term& main : terms) {
-    check(main);
-    for (const Term& sub : main.subs) check(sub);
+    refuse_unprintable(t.subs, name);
   }
 }
 
@@ -84,7 +81,8 @@ int print_command(const std::vector<std::string>& args) {
   for (const ListFile& omit : omits) refuse_output_onto(omit.id, "the omit file", omit.name);
   OmittedWords omitted;
   for (const ListFile& omit : omits) omitted.add(omit.text, omit.name);
-  const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name) : std::vector<Term>{};
+  const TextSink say = [](std::string_view sentence) { say_message(program, sentence); };
+  const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name, say) : std::vector<Term>{};
   if (got.settings.format == Format::latex) refuse_unprintable(chosen, terms.name);
   for (MergeInput& in : inputs) find_runs(in);
   OutputJob job(program);
@@ -93,8 +91,7 @@ int print_command(const std::vector<std::string>& args) {
     if (!got.terms) {
       print_index(inputs, got.settings, omitted, out);
     } else {
-      print_terms(inputs, chosen, terms.name, got.settings, omitted, out,
-                  [](std::string_view sentence) { say_message(program, sentence); });
+      print_terms(inputs, chosen, terms.name, got.settings, omitted, out, say);
     }
   } catch (const Failure& f) {
     throw job.taken_back(f);

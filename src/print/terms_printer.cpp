@@ -1,9 +1,11 @@
 // The entries of a terms file as the printed index: each entry's words looked up in the
 // index files, the entries that have something to print sorted as a book sorts them.
 #include <algorithm>
-#include <map>
-#include <optional>
+#include <iterator>
+#include <set>
+#include <utility>
 
+#include "common/failure.h"
 #include "print/fold.h"
 #include "print/lookup.h"
 #include "print/printing.h"
@@ -13,18 +15,21 @@ namespace tq {
 
 namespace {
 
+struct Resolved;
+
 struct Link {
   bool also = false;
-  std::size_t target = 0;  // the main entry
+  const Resolved* target = nullptr;
   std::size_t line = 0;
 };
 
 // What is known of an entry once its words are looked up.
 struct Resolved {
   const Term* term = nullptr;
-  std::string parent;  // "Main, " before a sub-entry's text in reports
+  std::string name;  // "Main, sub" for a sub-entry: in reports and as a reference's target
   std::u32string key;
   std::vector<std::string> page_words;  // the index words whose pages it prints
+  EntryPages pages;  // its own, within its main entry's when that has pages of its own
   std::vector<Link> refs;
   std::vector<Resolved> subs;
   bool alive = false;  // has something to print
@@ -39,14 +44,10 @@ struct Report {
 
 class Resolver {
  public:
-  Resolver(const std::vector<Term>& terms, WordLookup& lookup, const OmittedWords& omit, bool fold)
-      : lookup_(lookup), omit_(omit), folding_(lookup, omit), fold_(fold) {
-    for (const Term& t : terms) mains_.push_back(resolve_words(t, ""));
-    index_targets();
-    for (Resolved& m : mains_) {
-      resolve_refs(m);
-      for (Resolved& s : m.subs) resolve_refs(s);
-    }
+  Resolver(const std::vector<Term>& terms, WordLookup& lookup, const OmittedWords& omit, const PrintSettings& settings)
+      : lookup_(lookup), omit_(omit), folding_(lookup, omit), settings_(settings) {
+    for (const Term& t : terms) mains_.push_back(resolve_words(t, nullptr));
+    for (Resolved& m : mains_) resolve_refs(m);
     settle();
   }
 
@@ -59,20 +60,20 @@ class Resolver {
 
  private:
   void report(std::size_t line, const Resolved& r, const std::string& what) {
-    reports_.push_back({line, r.parent + r.term->text + ": " + what});
+    reports_.push_back({line, r.name + ": " + what});
   }
 
-  Resolved resolve_words(const Term& t, const std::string& parent) {
+  Resolved resolve_words(const Term& t, const Resolved* parent) {
     Resolved r;
     r.term = &t;
-    r.parent = parent;
-    r.key = sort_key(t.text);
+    r.name = parent ? parent->name + ", " + t.text : t.text;
+    r.key = sort_key(t.text, settings_.order, parent != nullptr);
     for (const TermWord& w : t.words) {
       if (omit_.has(w.word)) {
         report(w.line, r, w.word + " is in the omit file");
       } else if (!lookup_.has(w.word)) {
         report(w.line, r, w.word + " is not in the index");
-      } else if (fold_ && w.alone) {
+      } else if (settings_.fold && w.alone) {
         const std::string head = folding_.target(w.word);
         for (std::string& f : folding_.group(head.empty() ? w.word : head)) r.page_words.push_back(std::move(f));
       } else {
@@ -81,26 +82,39 @@ class Resolver {
     }
     std::sort(r.page_words.begin(), r.page_words.end());
     r.page_words.erase(std::unique(r.page_words.begin(), r.page_words.end()), r.page_words.end());
-    for (const Term& sub : t.subs) r.subs.push_back(resolve_words(sub, t.text + ", "));
+    find_pages(r, parent);
+    for (const Term& sub : t.subs) r.subs.push_back(resolve_words(sub, &r));
     return r;
   }
 
-  // A reference names a main entry by its text, or else by its sort key: the first in
-  // the index's order of those that have it.
-  void index_targets() {
-    std::vector<std::size_t> order(mains_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return before(mains_[a], mains_[b]); });
-    for (const std::size_t i : order) {
-      by_text_.try_emplace(mains_[i].term->text, i);
-      by_key_.try_emplace(mains_[i].key, i);
+  // A sub-entry is about its main entry: of its pages, those that are also the main
+  // entry's, unless the main entry has none of its own.
+  void find_pages(Resolved& r, const Resolved* parent) {
+    std::vector<std::string> held;
+    for (const std::string& w : r.page_words) {
+      lookup_.find(w, found_);
+      held.insert(held.end(), found_.begin(), found_.end());
     }
+    const std::vector<std::string_view> lines(held.begin(), held.end());
+    union_pages(lines, r.pages);
+    if (!parent || parent->pages.empty() || r.pages.empty()) return;
+    std::set<std::pair<int, bool>> of_parent;
+    for (const EntryPage& p : parent->pages) of_parent.emplace(p.shown, p.overflow);
+    EntryPages shared;
+    std::copy_if(r.pages.begin(), r.pages.end(), std::back_inserter(shared),
+                 [&](const EntryPage& p) { return of_parent.contains({p.shown, p.overflow}); });
+    if (shared.empty()) report(r.term->line, r, "none of its pages is also a page of " + parent->name);
+    r.pages = std::move(shared);
   }
 
-  std::optional<std::size_t> target_of(const std::string& text) const {
-    if (const auto at = by_text_.find(text); at != by_text_.end()) return at->second;
-    if (const auto at = by_key_.find(sort_key(text)); at != by_key_.end()) return at->second;
-    return std::nullopt;
+  const Resolved& at(const std::vector<std::size_t>& place) const {
+    const std::vector<Resolved>* list = &mains_;
+    const Resolved* r = nullptr;
+    for (const std::size_t i : place) {
+      r = &(*list)[i];
+      list = &r->subs;
+    }
+    return *r;
   }
 
   static std::string see(bool also, std::string_view target) {
@@ -109,22 +123,26 @@ class Resolver {
 
   void resolve_refs(Resolved& r) {
     for (const TermRef& ref : r.term->refs) {
-      if (const auto target = target_of(ref.target)) {
-        r.refs.push_back({ref.also, *target, ref.line});
+      if (!ref.to.empty()) {
+        r.refs.push_back({ref.also, &at(ref.to), ref.line});
       } else {
         report(ref.line, r, see(ref.also, ref.target) + ": there is no such entry; left out");
       }
     }
+    for (Resolved& s : r.subs) resolve_refs(s);
   }
 
-  bool leads_somewhere(const Resolved& r) const {
-    return std::any_of(r.refs.begin(), r.refs.end(), [&](const Link& l) { return mains_[l.target].alive; });
+  static bool leads_somewhere(const Resolved& r) {
+    return std::any_of(r.refs.begin(), r.refs.end(), [](const Link& l) { return l.target->alive; });
   }
 
-  static bool wake(Resolved& r, bool alive) {
-    if (r.alive || !alive) return false;
-    r.alive = true;
-    return true;
+  // Wakes r and its sub-entries that have something to print; true when one woke.
+  static bool wake(Resolved& r) {
+    bool changed = false;
+    for (Resolved& s : r.subs) changed |= wake(s);
+    const bool any_sub = std::any_of(r.subs.begin(), r.subs.end(), [](const Resolved& s) { return s.alive; });
+    if (!r.alive && (!r.pages.empty() || any_sub || leads_somewhere(r))) r.alive = changed = true;
+    return changed;
   }
 
   // An entry is printed when it has pages, a sub-entry that is printed, or a reference
@@ -133,35 +151,26 @@ class Resolver {
   void settle() {
     for (bool changed = true; changed;) {
       changed = false;
-      for (Resolved& m : mains_) {
-        for (Resolved& s : m.subs) changed |= wake(s, !s.page_words.empty() || leads_somewhere(s));
-        const bool any_sub = std::any_of(m.subs.begin(), m.subs.end(), [](const Resolved& s) { return s.alive; });
-        changed |= wake(m, !m.page_words.empty() || any_sub || leads_somewhere(m));
-      }
+      for (Resolved& m : mains_) changed |= wake(m);
     }
-    for (Resolved& m : mains_) {
-      left_out(m);
-      for (Resolved& s : m.subs) left_out(s);
-    }
+    for (const Resolved& m : mains_) left_out(m);
   }
 
   void left_out(const Resolved& r) {
     for (const Link& l : r.refs) {
-      if (!mains_[l.target].alive) {
-        report(l.line, r, see(l.also, mains_[l.target].term->text) + ": that entry is left out");
-      }
+      if (!l.target->alive) report(l.line, r, see(l.also, l.target->name) + ": that entry is left out");
     }
     if (!r.alive) report(r.term->line, r, "nothing to print; left out");
+    for (const Resolved& s : r.subs) left_out(s);
   }
 
   WordLookup& lookup_;
   const OmittedWords& omit_;
   Folding folding_;
-  bool fold_;
+  const PrintSettings& settings_;
   std::vector<Resolved> mains_;
   std::vector<Report> reports_;
-  std::map<std::string, std::size_t> by_text_;
-  std::map<std::u32string, std::size_t> by_key_;
+  std::vector<std::string_view> found_;
 };
 
 // The printed entries of r that are alive, in the index's order.
@@ -176,46 +185,48 @@ std::vector<const Resolved*> printed(const std::vector<Resolved>& rs) {
 
 class EntryMaker {
  public:
-  EntryMaker(WordLookup& lookup, const std::vector<Resolved>& mains, const RangeRules& ranges)
-      : lookup_(lookup), mains_(mains), ranges_(ranges) {}
+  EntryMaker(const PrintSettings& settings, std::string_view terms_name, const TextSink& report)
+      : settings_(settings), terms_name_(terms_name), report_(report) {}
 
   Entry make(const Resolved& r) {
     Entry e;
     e.text = r.term->text;
-    held_.clear();
-    for (const std::string& w : r.page_words) {
-      lookup_.find(w, found_);
-      held_.insert(held_.end(), found_.begin(), found_.end());
-    }
-    const std::vector<std::string_view> lines(held_.begin(), held_.end());
-    union_pages(lines, pages_);
-    page_items(pages_, ranges_, e.pages);
+    page_items(r.pages, settings_.ranges, e.pages);
     std::vector<const Resolved*> see;
     std::vector<const Resolved*> see_also;
     for (const Link& l : r.refs) {
-      if (mains_[l.target].alive) (l.also ? see_also : see).push_back(&mains_[l.target]);
+      if (l.target->alive) (l.also ? see_also : see).push_back(l.target);
     }
     e.see = targets(see);
     e.see_also = targets(see_also);
     for (const Resolved* sub : printed(r.subs)) e.subs.push_back(make(*sub));
+    warn_if_long(r, e);
     return e;
   }
 
  private:
+  // A long string of bare pages is what an indexer breaks up into sub-entries.
+  void warn_if_long(const Resolved& r, const Entry& e) const {
+    const std::size_t most = settings_.max_locators;
+    if (most == 0 || e.pages.size() <= most || !e.subs.empty()) return;
+    report_(std::string(terms_name_) + ":" + std::to_string(r.term->line) + ": " + r.name + ": " +
+            std::to_string(e.pages.size()) + " pages and ranges, more than " + std::to_string(most) +
+            ": give it sub-entries (--max-locators 0 allows any number)");
+  }
+
   static std::vector<std::string> targets(std::vector<const Resolved*>& rs) {
-    std::sort(rs.begin(), rs.end(), [](const Resolved* a, const Resolved* b) { return before(*a, *b); });
+    std::sort(rs.begin(), rs.end(), [](const Resolved* a, const Resolved* b) {
+      return sorts_before(sort_key(a->name), a->name, sort_key(b->name), b->name);
+    });
     rs.erase(std::unique(rs.begin(), rs.end()), rs.end());
     std::vector<std::string> out;
-    for (const Resolved* r : rs) out.push_back(r->term->text);
+    for (const Resolved* r : rs) out.push_back(r->name);
     return out;
   }
 
-  WordLookup& lookup_;
-  const std::vector<Resolved>& mains_;
-  const RangeRules& ranges_;
-  std::vector<std::string> held_;
-  std::vector<std::string_view> found_;
-  EntryPages pages_;
+  const PrintSettings& settings_;
+  std::string_view terms_name_;
+  const TextSink& report_;
 };
 
 }  // namespace
@@ -223,11 +234,14 @@ class EntryMaker {
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
                  const PrintSettings& settings, const OmittedWords& omit, const TextSink& out, const TextSink& report) {
   WordLookup lookup(inputs);
-  Resolver resolver(terms, lookup, omit, settings.fold);
+  Resolver resolver(terms, lookup, omit, settings);
   for (const Report& r : resolver.reports()) {
     report(std::string(terms_name) + ":" + std::to_string(r.line) + ": " + r.text);
   }
   const std::vector<const Resolved*> mains = printed(resolver.mains());
+  if (mains.empty()) {
+    throw Failure("no entry of " + std::string(terms_name) + " has anything to print: nothing is written", 1);
+  }
   std::vector<std::string> headings;
   if (settings.headings) {
     for (const Resolved* m : mains) {
@@ -238,7 +252,7 @@ void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, s
   const std::unique_ptr<IndexWriter> writer = make_writer(settings.format, settings.standalone, out);
   writer->begin(headings);
   GroupedEntries groups(*writer, settings.headings);
-  EntryMaker maker(lookup, resolver.mains(), settings.ranges);
+  EntryMaker maker(settings, terms_name, report);
   for (const Resolved* m : mains) groups.add(group_heading(m->key), maker.make(*m));
   writer->end();
 }
