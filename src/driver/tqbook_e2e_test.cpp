@@ -4,6 +4,7 @@
 // whole, with nothing left beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,6 +71,9 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
     const char* what;
     BookShape shape;
     std::vector<std::vector<std::string>> option_sets = {{}};
+    // A last page of letters met nowhere before: held in memory after the pools have
+    // filled, and written between letters that come from part files.
+    bool late_letters = false;
   };
   const Case cases[] = {
       {"form feeds", shape(1500, 50), {{}, {"-j", "1"}, {"-j", "3"}}},
@@ -81,11 +85,18 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
       {"one line a page", shape(10000, 5, 2, 1)},
       {"a Ctrl-Z", shape(1200, 50, 1, {}, {}, 1100)},
       {"pools that fill", shape(900, 90, 1, {}, {}, {}, many), {{"-j", "1"}, {"-j", "5"}}},
+      {"pools that fill, then new letters", shape(900, 90, 1, {}, {}, {}, many), {{"-j", "1"}, {"-j", "2"}}, true},
   };
   for (const Case& c : cases) {
     Sandbox box;
     testing::write_omit(box);
-    const Book book = testing::make_book(rng, c.shape);
+    Book book = testing::make_book(rng, c.shape);
+    if (c.late_letters) {
+      const auto pages = static_cast<std::uint16_t>(std::count(book.text.begin(), book.text.end(), '\f') + 1);
+      const std::string last = "anchor zephyr; quay, brine.";
+      book.text += "\f" + last;
+      book.parts.push_back({last, static_cast<std::uint16_t>(c.shape.first_page + pages)});
+    }
     ASSERT_GT(book.parts.size(), 1u) << c.what;
     if (c.shape.pages >= 1000) {
       ASSERT_GT(book.text.size(), 2 * block_bytes) << c.what;  // over the edges of blocks
