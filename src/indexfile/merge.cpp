@@ -99,7 +99,7 @@ std::size_t whole_ranges_end(std::span<const MergeRange> ranges, std::size_t fir
 
 void find_runs(MergeInput& in) {
   in.runs.clear();
-  const auto buffer = std::make_unique_for_overwrite<char[]>(check_buffer);
+  const std::unique_ptr<char[]> buffer(new char[check_buffer]);  // not cleared: only what is read is looked at
   LineWindow window(in.file, 0, UINT64_MAX, std::span<char>(buffer.get(), check_buffer));
   char previous[word_len] = {};
   RunDigest digest;
@@ -170,7 +170,7 @@ void merge_ranges(std::span<const MergeRange> ranges, const LineSink& sink) {
   names.reserve(ranges.size());
   for (const MergeRange& r : ranges) names.push_back(r.name);
   RunMerge merge(names, ranges.size());
-  const auto arena = std::make_unique_for_overwrite<char[]>(buffers);
+  const std::unique_ptr<char[]> arena(new char[buffers]);  // not cleared, as above
   char* free = arena.get();
   for (std::size_t i = 0; i < ranges.size();) {
     // Ranges that fit their buffers whole and follow each other in one file lie one after
