@@ -4,6 +4,7 @@
 // whole, with nothing left beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
     const char* what;
     BookShape shape;
     std::vector<std::vector<std::string>> option_sets = {{}};
+    // A last page of letters met nowhere before: held in memory after the pools have
+    // filled, and written between letters that come from part files.
+    bool late_letters = false;
   };
   const Case cases[] = {
       {"form feeds", {.pages = 1500, .max_words = 50}, {{}, {"-j", "1"}, {"-j", "3"}}},
@@ -65,11 +69,19 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
       {"one line a page", {.pages = 10000, .max_words = 5, .first_page = 2, .lines_per_page = 1}},
       {"a Ctrl-Z", {.pages = 1200, .max_words = 50, .ctrl_z = 1100}},
       {"pools that fill", {.pages = 900, .max_words = 90, .vocabulary = many}, {{"-j", "1"}, {"-j", "5"}}},
+      {"pools that fill, then new letters", {.pages = 900, .max_words = 90, .vocabulary = many},
+       {{"-j", "1"}, {"-j", "2"}}, true},
   };
   for (const Case& c : cases) {
     Sandbox box;
     testing::write_omit(box);
-    const Book book = testing::make_book(rng, c.shape);
+    Book book = testing::make_book(rng, c.shape);
+    if (c.late_letters) {
+      const auto pages = static_cast<std::uint16_t>(std::count(book.text.begin(), book.text.end(), '\f') + 1);
+      const std::string last = "anchor zephyr; quay, brine.";
+      book.text += "\f" + last;
+      book.parts.push_back({last, static_cast<std::uint16_t>(c.shape.first_page + pages)});
+    }
     ASSERT_GT(book.parts.size(), 1u) << c.what;
     if (c.shape.pages >= 1000) {
       ASSERT_GT(book.text.size(), 2 * block_bytes) << c.what;  // over the edges of blocks
