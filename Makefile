@@ -73,7 +73,7 @@ windows-test: windows all
 # A release build of its own, with the benchmarks, and a release build of the program
 # as it was at BENCH_REFERENCE (in a git checkout); the micro-benchmarks first, then the
 # whole program against the reference's output and against cat and wc, then the merge
-# against sort.
+# against sort, tqbook, and tqprint's terms files against sort.
 bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTALQUILL_TESTS=OFF -DTALQUILL_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
@@ -89,6 +89,7 @@ bench:
 	  $$([ -x $(BENCH_BUILD)/reference/build/talquill ] && echo $(BENCH_BUILD)/reference/build/talquill)
 	$(BENCH_BUILD)/talquill_merge_bench $(BENCH_BUILD)/talquill $(BENCH_BUILD)/tqmerge $(BENCH_RUNS)
 	$(BENCH_BUILD)/talquill_book_bench $(BENCH_BUILD)/tqbook $(BENCH_RUNS)
+	$(BENCH_BUILD)/talquill_print_bench $(BENCH_BUILD)/tqprint $(BENCH_RUNS)
 
 # The benchmarks built, not run: with CXX=clang++ too, as CI does.
 bench-build:

@@ -170,19 +170,13 @@ void merge_into(Term& into, Term&& more) {
   for (Term& sub : more.subs) into.subs.push_back(std::move(sub));
 }
 
-Term* find_text(std::vector<Term>& terms, std::string_view text) {
-  for (Term& t : terms) {
-    if (t.text == text) return &t;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 std::vector<Term> read_terms(std::string_view text, std::string_view name, std::string_view program) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // the byte-order mark some editors write
   std::vector<Term> mains;
   std::unordered_map<std::string, std::size_t> main_at;  // by text
+  std::vector<std::unordered_map<std::string, std::size_t>> sub_at;  // of each main entry, by text
   std::size_t current = 0;  // one past the main entry that indented lines belong to; 0: none
   std::size_t line_no = 0;
   for (std::size_t at = 0; at < text.size();) {
@@ -201,15 +195,20 @@ std::vector<Term> read_terms(std::string_view text, std::string_view name, std::
       current = it->second + 1;
       if (is_new) {
         mains.push_back(std::move(t));
+        sub_at.emplace_back();
       } else {
         merge_into(mains[it->second], std::move(t));
       }
     } else if (current == 0) {
       reader.fail("an indented line is a sub-entry, and no main entry comes before it");
-    } else if (Term* same = find_text(mains[current - 1].subs, t.text)) {
-      merge_into(*same, std::move(t));
     } else {
-      mains[current - 1].subs.push_back(std::move(t));
+      std::vector<Term>& subs = mains[current - 1].subs;
+      const auto [it, is_new] = sub_at[current - 1].try_emplace(t.text, subs.size());
+      if (is_new) {
+        subs.push_back(std::move(t));
+      } else {
+        merge_into(subs[it->second], std::move(t));
+      }
     }
   }
   return mains;

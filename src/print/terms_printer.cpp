@@ -1,8 +1,8 @@
 // The entries of a terms file as the printed index: each entry's words looked up in the
 // index files, the entries that have something to print sorted as a book sorts them.
 #include <algorithm>
-#include <map>
 #include <optional>
+#include <unordered_map>
 
 #include "print/fold.h"
 #include "print/lookup.h"
@@ -30,7 +30,21 @@ struct Resolved {
   bool alive = false;  // has something to print
 };
 
-bool before(const Resolved& a, const Resolved& b) { return sorts_before(a.key, a.term->text, b.key, b.term->text); }
+// Entries in the index's order. What the order compares sits side by side, not behind
+// each entry's pointer: a sort of many entries reads far less memory.
+void sort_in_index_order(std::vector<const Resolved*>& rs) {
+  struct Item {
+    std::u32string_view key;
+    std::string_view text;
+    const Resolved* r;
+  };
+  std::vector<Item> items;
+  items.reserve(rs.size());
+  for (const Resolved* r : rs) items.push_back({r->key, r->term->text, r});
+  std::sort(items.begin(), items.end(),
+            [](const Item& a, const Item& b) { return sorts_before(a.key, a.text, b.key, b.text); });
+  for (std::size_t i = 0; i < rs.size(); ++i) rs[i] = items[i].r;
+}
 
 struct Report {
   std::size_t line;
@@ -51,6 +65,14 @@ class Resolver {
   }
 
   std::vector<Resolved>& mains() { return mains_; }
+  // The main entries that are printed, in the index's order.
+  std::vector<const Resolved*> printed_mains() const {
+    std::vector<const Resolved*> out;
+    for (const Resolved* m : order_) {
+      if (m->alive) out.push_back(m);
+    }
+    return out;
+  }
   // In the order of the file's lines.
   std::vector<Report>& reports() {
     std::stable_sort(reports_.begin(), reports_.end(), [](const Report& a, const Report& b) { return a.line < b.line; });
@@ -88,12 +110,12 @@ class Resolver {
   // A reference names a main entry by its text, or else by its sort key: the first in
   // the index's order of those that have it.
   void index_targets() {
-    std::vector<std::size_t> order(mains_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return before(mains_[a], mains_[b]); });
-    for (const std::size_t i : order) {
-      by_text_.try_emplace(mains_[i].term->text, i);
-      by_key_.try_emplace(mains_[i].key, i);
+    for (const Resolved& m : mains_) order_.push_back(&m);
+    sort_in_index_order(order_);
+    for (const Resolved* m : order_) {
+      const std::size_t i = static_cast<std::size_t>(m - mains_.data());
+      by_text_.try_emplace(m->term->text, i);
+      by_key_.try_emplace(m->key, i);
     }
   }
 
@@ -117,26 +139,40 @@ class Resolver {
     }
   }
 
-  bool leads_somewhere(const Resolved& r) const {
-    return std::any_of(r.refs.begin(), r.refs.end(), [&](const Link& l) { return mains_[l.target].alive; });
-  }
-
-  static bool wake(Resolved& r, bool alive) {
-    if (r.alive || !alive) return false;
-    r.alive = true;
-    return true;
-  }
+  // An entry, and the main entry above it when it is a sub-entry.
+  struct Place {
+    Resolved* r;
+    Resolved* main;  // null for a main entry
+  };
 
   // An entry is printed when it has pages, a sub-entry that is printed, or a reference
   // to an entry that is printed; found from the entries with pages outwards, so that
-  // references in a circle with no pages print nothing.
+  // references in a circle with no pages print nothing. Each entry is woken once, and
+  // wakes the entries that name it and its main entry: a chain of references costs its
+  // length, not its square.
   void settle() {
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (Resolved& m : mains_) {
-        for (Resolved& s : m.subs) changed |= wake(s, !s.page_words.empty() || leads_somewhere(s));
-        const bool any_sub = std::any_of(m.subs.begin(), m.subs.end(), [](const Resolved& s) { return s.alive; });
-        changed |= wake(m, !m.page_words.empty() || any_sub || leads_somewhere(m));
+    std::vector<std::vector<Place>> named_by(mains_.size());
+    std::vector<Place> woken;
+    const auto wake = [&](Place p) {
+      if (p.r->alive) return;
+      p.r->alive = true;
+      woken.push_back(p);
+    };
+    for (Resolved& m : mains_) {
+      for (Resolved& s : m.subs) {
+        for (const Link& l : s.refs) named_by[l.target].push_back({&s, &m});
+        if (!s.page_words.empty()) wake({&s, &m});
+      }
+      for (const Link& l : m.refs) named_by[l.target].push_back({&m, nullptr});
+      if (!m.page_words.empty()) wake({&m, nullptr});
+    }
+    while (!woken.empty()) {
+      const Place p = woken.back();
+      woken.pop_back();
+      if (p.main) {
+        wake({p.main, nullptr});
+      } else {
+        for (const Place& q : named_by[static_cast<std::size_t>(p.r - mains_.data())]) wake(q);
       }
     }
     for (Resolved& m : mains_) {
@@ -160,8 +196,10 @@ class Resolver {
   bool fold_;
   std::vector<Resolved> mains_;
   std::vector<Report> reports_;
-  std::map<std::string, std::size_t> by_text_;
-  std::map<std::u32string, std::size_t> by_key_;
+  std::vector<const Resolved*> order_;  // the main entries, as the index has them
+  // Views of the entries' own texts and keys, which stay where they are.
+  std::unordered_map<std::string_view, std::size_t> by_text_;
+  std::unordered_map<std::u32string_view, std::size_t> by_key_;
 };
 
 // The printed entries of r that are alive, in the index's order.
@@ -170,7 +208,7 @@ std::vector<const Resolved*> printed(const std::vector<Resolved>& rs) {
   for (const Resolved& r : rs) {
     if (r.alive) out.push_back(&r);
   }
-  std::sort(out.begin(), out.end(), [](const Resolved* a, const Resolved* b) { return before(*a, *b); });
+  sort_in_index_order(out);
   return out;
 }
 
@@ -203,7 +241,7 @@ class EntryMaker {
 
  private:
   static std::vector<std::string> targets(std::vector<const Resolved*>& rs) {
-    std::sort(rs.begin(), rs.end(), [](const Resolved* a, const Resolved* b) { return before(*a, *b); });
+    sort_in_index_order(rs);
     rs.erase(std::unique(rs.begin(), rs.end()), rs.end());
     std::vector<std::string> out;
     for (const Resolved* r : rs) out.push_back(r->term->text);
@@ -228,7 +266,7 @@ void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, s
   for (const Report& r : resolver.reports()) {
     report(std::string(program) + ": " + std::string(terms_name) + ":" + std::to_string(r.line) + ": " + r.text + "\n");
   }
-  const std::vector<const Resolved*> mains = printed(resolver.mains());
+  const std::vector<const Resolved*> mains = resolver.printed_mains();
   std::vector<std::string> headings;
   if (settings.headings) {
     for (const Resolved* m : mains) {

@@ -1,0 +1,111 @@
+// Terms benchmark: tqprint --terms on the two shapes of a terms file whose cost could grow
+// with the square of its entries, a chain of see references (each entry sends the reader
+// to the next, the last has pages) and one main entry with every other entry under it,
+// each at 10,000 and at 80,000 entries, against `LC_ALL=C sort` of the same file in the
+// same session. Eight times the entries may take at most ten times as long.
+// Usage: talquill_print_bench PATH-TO-TQPRINT [RUNS]
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runs.h"
+
+namespace fs = std::filesystem;
+using namespace tq::bench;
+
+namespace {
+
+constexpr int small = 10000;
+constexpr int large = 8 * small;
+
+std::string numbered(const char* form, int i) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, form, i, i + 1);
+  return buf;
+}
+
+std::string chain(int n) {
+  std::string out;
+  for (int i = 0; i < n - 1; ++i) out += numbered("Entry %06d; see Entry %06d\n", i);
+  return out + numbered("Entry %06d: KEEPER\n", n - 1);
+}
+
+std::string subs(int n) {
+  std::string out = "Lighthouse: KEEPER\n";
+  for (int i = 0; i < n - 1; ++i) out += numbered("  room %06d: KEEPER\n", i);
+  return out;
+}
+
+// The median wall time of each command, the commands taking turns.
+std::vector<double> timings(const std::vector<std::vector<std::string>>& commands, int runs) {
+  std::vector<std::vector<double>> times(commands.size());
+  for (int r = 0; r < runs; ++r) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      const Sample s = run_once(commands[i]);
+      if (s.status != 0) throw std::runtime_error(commands[i].front() + " failed");
+      times[i].push_back(s.ms);
+    }
+  }
+  std::vector<double> out;
+  for (const auto& t : times) out.push_back(median(t));
+  return out;
+}
+
+int run_benchmark(const std::string& tqprint, int runs) {
+  // One word on page 1, as talquill writes it.
+  write_file("book.tql", "KEEPER                  1\r\n");
+  std::printf("terms: %s\nmedian of %d runs each, taking turns with LC_ALL=C sort of the same file\n\n",
+              tqprint.c_str(), runs);
+  struct Shape {
+    const char* what;
+    std::string (*maker)(int);
+    double growth = 0;  // the time of the large file over the small one's
+  };
+  Shape shapes[] = {{"a chain of see references", chain}, {"sub-entries of one entry", subs}};
+  for (Shape& shape : shapes) {
+    std::vector<double> t;
+    for (const int n : {small, large}) {
+      const std::string file = "terms" + std::to_string(n) + ".txt";
+      write_file(file, shape.maker(n));
+      const std::vector<double> pair = timings({{tqprint, "--terms", file, "book.tql"}, {"sort", file}}, runs);
+      std::printf("  %-26s %6d entries: tqprint %8.2f ms   sort %8.2f ms   tqprint/sort %6.2f\n", shape.what, n,
+                  pair[0], pair[1], pair[0] / pair[1]);
+      t.push_back(pair[0]);
+    }
+    shape.growth = t[1] / t[0];
+  }
+  std::printf("\ntargets\n");
+  for (const Shape& shape : shapes) {
+    print_target((std::string(shape.what) + ", 8 times the entries").c_str(), shape.growth, 10, "x");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s PATH-TO-TQPRINT [RUNS]\n", argv[0]);
+    return 2;
+  }
+  const std::string tqprint = fs::absolute(argv[1]).string();
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 9;
+  setenv("LC_ALL", "C", 1);
+  std::string pattern = (fs::temp_directory_path() / "talquill-print-bench-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a work directory");
+  const fs::path before = fs::current_path();
+  fs::current_path(pattern);
+  int status = 0;
+  try {
+    status = run_benchmark(tqprint, runs);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "terms benchmark failed: %s\n", e.what());
+    status = 1;
+  }
+  fs::current_path(before);
+  std::error_code ec;
+  fs::remove_all(pattern, ec);
+  return status;
+}
