@@ -4,9 +4,11 @@
 // each at 10,000 and at 80,000 entries, against `LC_ALL=C sort` of the same file in the
 // same session. Eight times the entries may take at most ten times as long.
 // Usage: talquill_print_bench PATH-TO-TQPRINT [RUNS]
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
