@@ -14,6 +14,7 @@
 #include "book/sizes.h"
 #include "common/failure.h"
 #include "index/buckets.h"
+#include "platform/process.h"
 #include "words/scanner.h"
 
 namespace tq {
@@ -27,12 +28,8 @@ class FirstFailure {
   void guard(Step&& step) noexcept {
     try {
       step();
-    } catch (const Failure& f) {
-      keep(f);
-    } catch (const std::bad_alloc&) {
-      keep(Failure("tqbook: out of memory\n", 1));
-    } catch (const std::exception& e) {
-      keep(Failure(std::string("tqbook: unexpected error: ") + e.what() + "\n", 1));
+    } catch (...) {
+      keep(current_failure());
     }
   }
   bool failed() const { return failed_.load(); }
@@ -62,7 +59,7 @@ class Crew {
     try {
       threads_.emplace_back(std::forward<Work>(work));
     } catch (const std::system_error& e) {
-      throw Failure(std::string("tqbook: cannot start a thread: ") + e.what() + "\n", 1);
+      throw Failure(std::string("cannot start a thread: ") + e.what(), 1);
     }
   }
   void join() {
@@ -75,22 +72,53 @@ class Crew {
   std::vector<std::thread> threads_;
 };
 
+// A worker's scan of blocks, each from its own page and line, into its own buckets,
+// whose spills go to its pool.
+class BlockScanner {
+ public:
+  BlockScanner(const BookJob& job, PairPool& pool)
+      : buckets_(std::make_unique<Buckets>()), s_(job.settings), omit_(*job.omit), pool_(pool) {
+    cleararrays(*buckets_);
+    buckets_->sink = &pool;
+    s_.page_messages = false;
+  }
+  void scan(const Block& block) {
+    s_.pageno = block.pageno;
+    ScanState st = start_scan(s_, block.lineno);
+    scan_piece(std::string_view(block.bytes, block.size), st, s_, omit_, *buckets_);
+  }
+  // The rest of the buckets into the pool.
+  void finish() {
+    flush_buckets(*buckets_, s_);
+    pool_.settle();
+  }
+
+ private:
+  std::unique_ptr<Buckets> buckets_;
+  RunSettings s_;
+  const OmitList& omit_;
+  PairPool& pool_;
+};
+
 // Blocks until there are none, then the rest of the buckets into the pool.
 void scan_blocks(const BookJob& job, BlockQueue& queue, PairPool& pool, const FirstFailure& failure) {
-  const auto buckets = std::make_unique<Buckets>();
-  cleararrays(*buckets);
-  buckets->sink = &pool;
-  RunSettings s = job.settings;
-  s.page_messages = false;
+  BlockScanner scanner(job, pool);
   while (const std::optional<Block> block = queue.pop()) {
-    s.pageno = block->pageno;
-    ScanState st = start_scan(s, block->lineno);
-    scan_piece(std::string_view(block->bytes, block->size), st, s, *job.omit, *buckets);
+    scanner.scan(*block);
     queue.give_back(block->bytes);
   }
   if (failure.failed()) return;
-  flush_buckets(*buckets, s);
-  pool.settle();
+  scanner.finish();
+}
+
+// Where the system makes no threads, the reader scans each block itself once it has cut it.
+void scan_in_turn(const BookJob& job, BlockQueue& queue, PairPool& pool, FirstFailure& failure) {
+  failure.guard([&] {
+    BlockScanner scanner(job, pool);
+    queue.serve_in_turn([&](const Block& block) { scanner.scan(block); });
+    read_blocks(*job.source, job.source_name, job.settings, queue, job.progress);
+    scanner.finish();
+  });
 }
 
 // Each letter's stretches in the part files.
@@ -156,6 +184,7 @@ std::vector<Stretch> merge_letters(const BookJob& job, const std::vector<std::un
     Crew crew;
     const unsigned mergers = std::min<unsigned>({job.jobs, max_merging_jobs, static_cast<unsigned>(letters)});
     failure.guard([&] {
+      if (!threads_available()) return merger();
       for (unsigned i = 0; i < mergers; ++i) crew.start(merger);
     });
   }
@@ -174,7 +203,9 @@ std::vector<Stretch> index_book(const BookJob& job) {
   BlockQueue queue(std::size_t{job.jobs} * blocks_per_worker);
   std::vector<std::unique_ptr<PairPool>> pools;
   for (unsigned i = 0; i < job.jobs; ++i) pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target));
-  {
+  if (!threads_available()) {
+    scan_in_turn(job, queue, *pools[0], failure);
+  } else {
     Crew crew;
     failure.guard([&] {
       for (unsigned i = 0; i < job.jobs; ++i) {

@@ -57,6 +57,11 @@ char* BlockQueue::free_buffer() {
 }
 
 void BlockQueue::push(const Block& block) {
+  if (in_turn_) {
+    in_turn_(block);
+    give_back(block.bytes);
+    return;
+  }
   {
     const std::lock_guard<std::mutex> hold(lock_);
     ready_.push_back(block);
@@ -162,7 +167,7 @@ void read_blocks(SourceFile& source, const std::string& name, const RunSettings&
     std::size_t used = carry.size();
     carry.clear();
     more = fill(source, buffer, used, place);
-    if (source.failed()) throw Failure("tqbook: cannot read " + name + ": " + source.reason() + "\n", 1);
+    if (source.failed()) throw Failure("cannot read " + name + ": " + source.reason(), 1);
     std::size_t size = used;
     if (more) {
       size = word_cut(std::string_view(buffer, used));

@@ -6,24 +6,41 @@
 //                                           pages of all the words after the colon
 //   Café: CAFE
 //   Lighthouse: LIGHTHOUSE                  a main entry ...
-//     keeper: KEEPER KEEPERS                ... and, indented, its sub-entries
+//     keeper: KEEPER KEEPERS                ... indented, its sub-entries ...
+//       log: LOG                            ... and indented deeper, theirs
 //   Navigation:                             an entry with no pages of its own
 //     lamps: LAMP LANTERN
 //   Vessels; see Ships and boats            cross-references after semicolons
-//   Harbour: HARBOUR; see also Ships and boats; see also Quay
+//   Harbour: HARBOUR; see also Ships and boats; see also Lighthouse, keeper
 //   # a comment
 //
 // The words after a colon are letters A to Z in any case, as the index has them (only
 // their first 20 count). A backslash takes the character after it as it is, for a colon,
 // a semicolon, a # or a backslash in an entry's text. Blank lines are skipped. Lines that
-// give the same main entry's text are one entry, and so are a main entry's sub-entries
-// of the same text. Everything is held in memory.
+// give the same entry's text under the same entry above are one entry. Everything is
+// held in memory.
+//
+// A line's level is its indentation (its leading blanks and tabs, compared as they are
+// written): none for a main entry; under a main entry, the first indented line sets the
+// sub-entries' indentation, and under a sub-entry a longer one that begins with it sets
+// its sub-entries'. Three levels at most.
+//
+// A reference names an entry by its text, or else as the index orders it (case, accents
+// and punctuation ignored); "Main, sub" names a sub-entry (and "Main, sub, subsub" one
+// level deeper). The checks that the file alone decides are made here: a reference must
+// name an entry, not its own, and entries with no pages of their own (no words, no
+// sub-entries) must not refer round in a circle.
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "print/model.h"
+
 namespace tq {
+
+// The deepest level of an index: main entries, sub-entries and theirs.
+inline constexpr std::size_t max_levels = 3;
 
 struct TermWord {
   std::string word;    // as the index has it
@@ -35,6 +52,9 @@ struct TermRef {
   bool also = false;   // see also; else see
   std::string target;  // the entry's text as written
   std::size_t line = 0;
+  // The entry it names: the place of its main entry among the main entries, then of its
+  // sub-entry among that entry's, and so on.
+  std::vector<std::size_t> to;
 };
 
 struct Term {
@@ -42,11 +62,16 @@ struct Term {
   std::size_t line = 0;  // the first line that gives it
   std::vector<TermWord> words;
   std::vector<TermRef> refs;
-  std::vector<Term> subs;  // none for a sub-entry
+  std::vector<Term> subs;  // none at the deepest level
 };
 
-// The main entries in the order of the file. A line that cannot be read ends the program
-// with a message naming the file and the line.
-std::vector<Term> read_terms(std::string_view text, std::string_view name, std::string_view program);
+// The main entries in the order of the file. Every line that cannot be read, and every
+// reference that fails the checks above, is reported to `report` as a sentence naming the
+// file and the line ("terms.txt:4: ..."), in the order of the lines; then, when there is
+// any, a failure ends the program.
+std::vector<Term> read_terms(std::string_view text, std::string_view name, const TextSink& report);
+
+// The entry a place (TermRef::to) names.
+const Term& term_at(const std::vector<Term>& mains, const std::vector<std::size_t>& place);
 
 }  // namespace tq

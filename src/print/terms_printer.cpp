@@ -1,9 +1,12 @@
 // The entries of a terms file as the printed index: each entry's words looked up in the
 // index files, the entries that have something to print sorted as a book sorts them.
 #include <algorithm>
-#include <optional>
+#include <iterator>
+#include <set>
 #include <unordered_map>
+#include <utility>
 
+#include "common/failure.h"
 #include "print/fold.h"
 #include "print/lookup.h"
 #include "print/printing.h"
@@ -13,20 +16,24 @@ namespace tq {
 
 namespace {
 
+struct Resolved;
+
 struct Link {
   bool also = false;
-  std::size_t target = 0;  // the main entry
+  const Resolved* target = nullptr;
   std::size_t line = 0;
 };
 
 // What is known of an entry once its words are looked up.
 struct Resolved {
   const Term* term = nullptr;
-  std::string parent;  // "Main, " before a sub-entry's text in reports
+  std::string name;  // "Main, sub" for a sub-entry: in reports and as a reference's target
   std::u32string key;
   std::vector<std::string> page_words;  // the index words whose pages it prints
+  EntryPages pages;  // its own, within its main entry's when that has pages of its own
   std::vector<Link> refs;
   std::vector<Resolved> subs;
+  Resolved* above = nullptr;  // the entry it is under, once every entry stands in its place
   bool alive = false;  // has something to print
 };
 
@@ -46,6 +53,9 @@ void sort_in_index_order(std::vector<const Resolved*>& rs) {
   for (std::size_t i = 0; i < rs.size(); ++i) rs[i] = items[i].r;
 }
 
+// An entry's pages as a sub-entry's are checked against them.
+using PageSet = std::set<std::pair<int, bool>>;
+
 struct Report {
   std::size_t line;
   std::string text;
@@ -53,26 +63,14 @@ struct Report {
 
 class Resolver {
  public:
-  Resolver(const std::vector<Term>& terms, WordLookup& lookup, const OmittedWords& omit, bool fold)
-      : lookup_(lookup), omit_(omit), folding_(lookup, omit), fold_(fold) {
-    for (const Term& t : terms) mains_.push_back(resolve_words(t, ""));
-    index_targets();
-    for (Resolved& m : mains_) {
-      resolve_refs(m);
-      for (Resolved& s : m.subs) resolve_refs(s);
-    }
+  Resolver(const std::vector<Term>& terms, WordLookup& lookup, const OmittedWords& omit, const PrintSettings& settings)
+      : lookup_(lookup), omit_(omit), folding_(lookup, omit), settings_(settings) {
+    for (const Term& t : terms) mains_.push_back(resolve_words(t, nullptr, {}));
+    for (Resolved& m : mains_) resolve_refs(m);
     settle();
   }
 
   std::vector<Resolved>& mains() { return mains_; }
-  // The main entries that are printed, in the index's order.
-  std::vector<const Resolved*> printed_mains() const {
-    std::vector<const Resolved*> out;
-    for (const Resolved* m : order_) {
-      if (m->alive) out.push_back(m);
-    }
-    return out;
-  }
   // In the order of the file's lines.
   std::vector<Report>& reports() {
     std::stable_sort(reports_.begin(), reports_.end(), [](const Report& a, const Report& b) { return a.line < b.line; });
@@ -81,20 +79,20 @@ class Resolver {
 
  private:
   void report(std::size_t line, const Resolved& r, const std::string& what) {
-    reports_.push_back({line, r.parent + r.term->text + ": " + what});
+    reports_.push_back({line, r.name + ": " + what});
   }
 
-  Resolved resolve_words(const Term& t, const std::string& parent) {
+  Resolved resolve_words(const Term& t, const Resolved* parent, const PageSet& of_parent) {
     Resolved r;
     r.term = &t;
-    r.parent = parent;
-    r.key = sort_key(t.text);
+    r.name = parent ? parent->name + ", " + t.text : t.text;
+    r.key = sort_key(t.text, settings_.order, parent != nullptr);
     for (const TermWord& w : t.words) {
       if (omit_.has(w.word)) {
         report(w.line, r, w.word + " is in the omit file");
       } else if (!lookup_.has(w.word)) {
         report(w.line, r, w.word + " is not in the index");
-      } else if (fold_ && w.alone) {
+      } else if (settings_.fold && w.alone) {
         const std::string head = folding_.target(w.word);
         for (std::string& f : folding_.group(head.empty() ? w.word : head)) r.page_words.push_back(std::move(f));
       } else {
@@ -103,26 +101,41 @@ class Resolver {
     }
     std::sort(r.page_words.begin(), r.page_words.end());
     r.page_words.erase(std::unique(r.page_words.begin(), r.page_words.end()), r.page_words.end());
-    for (const Term& sub : t.subs) r.subs.push_back(resolve_words(sub, t.text + ", "));
+    find_pages(r, parent, of_parent);
+    PageSet own;  // once for all the sub-entries
+    if (!t.subs.empty()) {
+      for (const EntryPage& p : r.pages) own.emplace(p.shown, p.overflow);
+    }
+    for (const Term& sub : t.subs) r.subs.push_back(resolve_words(sub, &r, own));
     return r;
   }
 
-  // A reference names a main entry by its text, or else by its sort key: the first in
-  // the index's order of those that have it.
-  void index_targets() {
-    for (const Resolved& m : mains_) order_.push_back(&m);
-    sort_in_index_order(order_);
-    for (const Resolved* m : order_) {
-      const std::size_t i = static_cast<std::size_t>(m - mains_.data());
-      by_text_.try_emplace(m->term->text, i);
-      by_key_.try_emplace(m->key, i);
+  // A sub-entry is about its main entry: of its pages, those that are also the main
+  // entry's, unless the main entry has none of its own.
+  void find_pages(Resolved& r, const Resolved* parent, const PageSet& of_parent) {
+    std::vector<std::string> held;
+    for (const std::string& w : r.page_words) {
+      lookup_.find(w, found_);
+      held.insert(held.end(), found_.begin(), found_.end());
     }
+    const std::vector<std::string_view> lines(held.begin(), held.end());
+    union_pages(lines, r.pages);
+    if (!parent || parent->pages.empty() || r.pages.empty()) return;
+    EntryPages shared;
+    std::copy_if(r.pages.begin(), r.pages.end(), std::back_inserter(shared),
+                 [&](const EntryPage& p) { return of_parent.contains({p.shown, p.overflow}); });
+    if (shared.empty()) report(r.term->line, r, "none of its pages is also a page of " + parent->name);
+    r.pages = std::move(shared);
   }
 
-  std::optional<std::size_t> target_of(const std::string& text) const {
-    if (const auto at = by_text_.find(text); at != by_text_.end()) return at->second;
-    if (const auto at = by_key_.find(sort_key(text)); at != by_key_.end()) return at->second;
-    return std::nullopt;
+  const Resolved& at(const std::vector<std::size_t>& place) const {
+    const std::vector<Resolved>* list = &mains_;
+    const Resolved* r = nullptr;
+    for (const std::size_t i : place) {
+      r = &(*list)[i];
+      list = &r->subs;
+    }
+    return *r;
   }
 
   static std::string see(bool also, std::string_view target) {
@@ -131,75 +144,66 @@ class Resolver {
 
   void resolve_refs(Resolved& r) {
     for (const TermRef& ref : r.term->refs) {
-      if (const auto target = target_of(ref.target)) {
-        r.refs.push_back({ref.also, *target, ref.line});
+      if (!ref.to.empty()) {
+        r.refs.push_back({ref.also, &at(ref.to), ref.line});
       } else {
         report(ref.line, r, see(ref.also, ref.target) + ": there is no such entry; left out");
       }
     }
+    for (Resolved& s : r.subs) resolve_refs(s);
   }
 
-  // An entry, and the main entry above it when it is a sub-entry.
-  struct Place {
-    Resolved* r;
-    Resolved* main;  // null for a main entry
-  };
+  static void place_under(Resolved& r, Resolved* above, std::vector<Resolved*>& all) {
+    r.above = above;
+    all.push_back(&r);
+    for (Resolved& s : r.subs) place_under(s, &r, all);
+  }
 
   // An entry is printed when it has pages, a sub-entry that is printed, or a reference
   // to an entry that is printed; found from the entries with pages outwards, so that
   // references in a circle with no pages print nothing. Each entry is woken once, and
-  // wakes the entries that name it and its main entry: a chain of references costs its
-  // length, not its square.
+  // wakes the entry it is under and the entries that name it: a chain of references
+  // costs its length, not its square.
   void settle() {
-    std::vector<std::vector<Place>> named_by(mains_.size());
-    std::vector<Place> woken;
-    const auto wake = [&](Place p) {
-      if (p.r->alive) return;
-      p.r->alive = true;
-      woken.push_back(p);
+    std::vector<Resolved*> all;
+    for (Resolved& m : mains_) place_under(m, nullptr, all);
+    std::unordered_map<const Resolved*, std::vector<Resolved*>> named_by;
+    std::vector<Resolved*> woken;
+    const auto wake = [&](Resolved* r) {
+      if (!r || r->alive) return;
+      r->alive = true;
+      woken.push_back(r);
     };
-    for (Resolved& m : mains_) {
-      for (Resolved& s : m.subs) {
-        for (const Link& l : s.refs) named_by[l.target].push_back({&s, &m});
-        if (!s.page_words.empty()) wake({&s, &m});
-      }
-      for (const Link& l : m.refs) named_by[l.target].push_back({&m, nullptr});
-      if (!m.page_words.empty()) wake({&m, nullptr});
+    for (Resolved* r : all) {
+      for (const Link& l : r->refs) named_by[l.target].push_back(r);
+      if (!r->pages.empty()) wake(r);
     }
     while (!woken.empty()) {
-      const Place p = woken.back();
+      const Resolved* r = woken.back();
       woken.pop_back();
-      if (p.main) {
-        wake({p.main, nullptr});
-      } else {
-        for (const Place& q : named_by[static_cast<std::size_t>(p.r - mains_.data())]) wake(q);
+      wake(r->above);
+      if (const auto by = named_by.find(r); by != named_by.end()) {
+        for (Resolved* q : by->second) wake(q);
       }
     }
-    for (Resolved& m : mains_) {
-      left_out(m);
-      for (Resolved& s : m.subs) left_out(s);
-    }
+    for (const Resolved& m : mains_) left_out(m);
   }
 
   void left_out(const Resolved& r) {
     for (const Link& l : r.refs) {
-      if (!mains_[l.target].alive) {
-        report(l.line, r, see(l.also, mains_[l.target].term->text) + ": that entry is left out");
-      }
+      if (!l.target->alive) report(l.line, r, see(l.also, l.target->name) + ": that entry is left out");
     }
     if (!r.alive) report(r.term->line, r, "nothing to print; left out");
+    for (const Resolved& s : r.subs) left_out(s);
   }
 
   WordLookup& lookup_;
   const OmittedWords& omit_;
   Folding folding_;
-  bool fold_;
+  const PrintSettings& settings_;
   std::vector<Resolved> mains_;
   std::vector<Report> reports_;
-  std::vector<const Resolved*> order_;  // the main entries, as the index has them
-  // Views of the entries' own texts and keys, which stay where they are.
-  std::unordered_map<std::string_view, std::size_t> by_text_;
-  std::unordered_map<std::u32string_view, std::size_t> by_key_;
+  std::vector<std::string_view> found_;
 };
 
 // The printed entries of r that are alive, in the index's order.
@@ -214,59 +218,63 @@ std::vector<const Resolved*> printed(const std::vector<Resolved>& rs) {
 
 class EntryMaker {
  public:
-  EntryMaker(WordLookup& lookup, const std::vector<Resolved>& mains, const RangeRules& ranges)
-      : lookup_(lookup), mains_(mains), ranges_(ranges) {}
+  EntryMaker(const PrintSettings& settings, std::string_view terms_name, const TextSink& report)
+      : settings_(settings), terms_name_(terms_name), report_(report) {}
 
   Entry make(const Resolved& r) {
     Entry e;
     e.text = r.term->text;
-    held_.clear();
-    for (const std::string& w : r.page_words) {
-      lookup_.find(w, found_);
-      held_.insert(held_.end(), found_.begin(), found_.end());
-    }
-    const std::vector<std::string_view> lines(held_.begin(), held_.end());
-    union_pages(lines, pages_);
-    page_items(pages_, ranges_, e.pages);
+    page_items(r.pages, settings_.ranges, e.pages);
     std::vector<const Resolved*> see;
     std::vector<const Resolved*> see_also;
     for (const Link& l : r.refs) {
-      if (mains_[l.target].alive) (l.also ? see_also : see).push_back(&mains_[l.target]);
+      if (l.target->alive) (l.also ? see_also : see).push_back(l.target);
     }
     e.see = targets(see);
     e.see_also = targets(see_also);
     for (const Resolved* sub : printed(r.subs)) e.subs.push_back(make(*sub));
+    warn_if_long(r, e);
     return e;
   }
 
  private:
+  // A long string of bare pages is what an indexer breaks up into sub-entries.
+  void warn_if_long(const Resolved& r, const Entry& e) const {
+    const std::size_t most = settings_.max_locators;
+    if (most == 0 || e.pages.size() <= most || !e.subs.empty()) return;
+    report_(std::string(terms_name_) + ":" + std::to_string(r.term->line) + ": " + r.name + ": " +
+            std::to_string(e.pages.size()) + " pages and ranges, more than " + std::to_string(most) +
+            ": give it sub-entries (--max-locators 0 allows any number)");
+  }
+
   static std::vector<std::string> targets(std::vector<const Resolved*>& rs) {
-    sort_in_index_order(rs);
+    std::sort(rs.begin(), rs.end(), [](const Resolved* a, const Resolved* b) {
+      return sorts_before(sort_key(a->name), a->name, sort_key(b->name), b->name);
+    });
     rs.erase(std::unique(rs.begin(), rs.end()), rs.end());
     std::vector<std::string> out;
-    for (const Resolved* r : rs) out.push_back(r->term->text);
+    for (const Resolved* r : rs) out.push_back(r->name);
     return out;
   }
 
-  WordLookup& lookup_;
-  const std::vector<Resolved>& mains_;
-  const RangeRules& ranges_;
-  std::vector<std::string> held_;
-  std::vector<std::string_view> found_;
-  PageStrings pages_;
+  const PrintSettings& settings_;
+  std::string_view terms_name_;
+  const TextSink& report_;
 };
 
 }  // namespace
 
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
-                 const PrintSettings& settings, const OmittedWords& omit, const TextSink& out, const TextSink& report,
-                 std::string_view program) {
-  WordLookup lookup(inputs, program);
-  Resolver resolver(terms, lookup, omit, settings.fold);
+                 const PrintSettings& settings, const OmittedWords& omit, const TextSink& out, const TextSink& report) {
+  WordLookup lookup(inputs);
+  Resolver resolver(terms, lookup, omit, settings);
   for (const Report& r : resolver.reports()) {
-    report(std::string(program) + ": " + std::string(terms_name) + ":" + std::to_string(r.line) + ": " + r.text + "\n");
+    report(std::string(terms_name) + ":" + std::to_string(r.line) + ": " + r.text);
   }
-  const std::vector<const Resolved*> mains = resolver.printed_mains();
+  const std::vector<const Resolved*> mains = printed(resolver.mains());
+  if (mains.empty()) {
+    throw Failure("no entry of " + std::string(terms_name) + " has anything to print: nothing is written", 1);
+  }
   std::vector<std::string> headings;
   if (settings.headings) {
     for (const Resolved* m : mains) {
@@ -277,7 +285,7 @@ void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, s
   const std::unique_ptr<IndexWriter> writer = make_writer(settings.format, settings.standalone, out);
   writer->begin(headings);
   GroupedEntries groups(*writer, settings.headings);
-  EntryMaker maker(lookup, resolver.mains(), settings.ranges);
+  EntryMaker maker(settings, terms_name, report);
   for (const Resolved* m : mains) groups.add(group_heading(m->key), maker.make(*m));
   writer->end();
 }

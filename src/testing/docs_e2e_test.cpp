@@ -228,7 +228,7 @@ TEST(DocsE2E, TheStartGoesFromATextToAPrintedIndex) {
   const testing::RunResult r = run_recipe(box, "start");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(box.read("BOOK.tql"), box.read(one));
-  EXPECT_NE(box.read("BOOK.tex").find("\\item ledger, 1--4"), std::string::npos);
+  EXPECT_NE(box.read("BOOK.tex").find("\\item ledger, 1\\mbox{--}4"), std::string::npos);
   EXPECT_TRUE(box.read("BOOK.pdf").starts_with("%PDF-"));
 }
 
@@ -304,7 +304,7 @@ TEST_P(TextRecipes, GiveTheIndexOfTheText) {
   const testing::RunResult r =
       testing::run_tool(box, "bash",
                         {source + "/src/testing/recipes_test.sh", GetParam(), testing::binary_path(),
-                         box.path("recipes"), source + "/man/talquill.1"},
+                         box.path("recipes"), source + "/man"},
                         "work");
   if (r.status == 77) GTEST_SKIP() << r.out;
   EXPECT_EQ(r.status, 0) << r.out << r.err;

@@ -81,9 +81,9 @@ inline PrintedIndex printed_index(std::string_view text, bool headings = true) {
       p.plain += line + "\n\n";
       group_start = false;
     } else {
-      const bool sub = line.starts_with("  ");
+      const std::size_t level = line.find_first_not_of(' ') / 2;  // two blanks a level
       p.entries.push_back(trimmed(line));
-      p.plain += (sub ? "    -   " : "-   ") + trimmed(line) + "\n";
+      p.plain += std::string(4 * level, ' ') + "-   " + trimmed(line) + "\n";
     }
   }
   return p;
