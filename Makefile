@@ -21,17 +21,20 @@ WEB_BUILD ?= build-web
 # Debian's emscripten runs its optimizer with node, which finds Debian's acorn only here.
 WEB_NODE_PATH = /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
+# The configure step of the build in $(BUILD), which every target that builds there runs.
+CONFIGURE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
 .PHONY: all demo test bench bench-build fuzz mutate install uninstall clean windows windows-test web web-test
 
 all:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The whole job on the sample, in $(BUILD)/demo: its index, the index printed, and the
 # printed index as LaTeX, made a PDF when pdflatex is there.
 DEMO = $(abspath $(BUILD))/demo
 demo:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS) --target tqbook tqprint
 	rm -rf $(DEMO) && mkdir -p $(DEMO) && cp examples/SAMPLE.TXT examples/TALQUILL.OMT $(DEMO)
 	cd $(DEMO) && ../tqbook -q SAMPLE.TXT
@@ -45,13 +48,14 @@ demo:
 # Without GoogleTest the configure step says so in one line among many; stop here with
 # the name of the package instead of building and finding no test.
 test:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	$(CONFIGURE)
 	@need=$$(sed -n 's/^TALQUILL_TESTS_NEED:INTERNAL=//p' $(BUILD)/CMakeCache.txt); \
 	  if [ -n "$$need" ]; then echo "make test: GoogleTest is not installed; install $$need" >&2; exit 1; fi
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# The Windows console program, cross-built with MinGW-w64: $(WIN_BUILD)/talquill.exe.
+# The Windows console programs, cross-built with MinGW-w64: $(WIN_BUILD)/talquill.exe,
+# tqmerge.exe, tqprint.exe and tqbook.exe.
 windows:
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
@@ -134,7 +138,7 @@ mutate:
 # stages them. What was installed (install_manifest.txt names it without DESTDIR, and
 # a cpack run writes over it) and the directories made for it are kept for uninstall.
 install:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	$(CONFIGURE) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD) -j $(JOBS) --target programs
 	cmake --install $(BUILD)
 	awk -v d='$(DESTDIR)' 'NF { print d $$0 }' $(BUILD)/install_manifest.txt >$(BUILD)/uninstall_files.txt
