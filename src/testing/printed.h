@@ -15,13 +15,6 @@
 
 namespace tq::testing {
 
-// tqprint in the sandbox, standard error apart from standard output.
-inline RunResult run_tqprint(const Sandbox& box, const std::vector<std::string>& args, RunOptions opt = {}) {
-  opt.program = tqprint_path();
-  opt.merge_output = false;
-  return box.run(args, opt);
-}
-
 // "" when every tool is on PATH, else what is missing, for GTEST_SKIP.
 inline std::string missing(std::initializer_list<const char*> tools) {
   for (const char* t : tools) {
