@@ -1,12 +1,19 @@
 #include "driver/print_command.h"
 
+#include <functional>
+
 #include "common/failure.h"
+#include "common/pagestr.h"
 #include "driver/job_output.h"
 #include "driver/print_messages.h"
 #include "indexfile/merge.h"
 #include "platform/console.h"
 #include "platform/inputfile.h"
+#include "platform/sourcefile.h"
 #include "platform/textreader.h"
+#include "print/lookup.h"
+#include "print/textpages.h"
+#include "words/latin.h"
 
 namespace tq {
 
@@ -52,9 +59,11 @@ std::vector<MergeInput> open_inputs(const std::vector<std::string>& files) {
 
 // The index written onto one of the files it is made from would change that file while
 // it is read, or lose it.
-void refuse_output_onto(const std::vector<MergeInput>& inputs, const ListFile& terms, const std::vector<ListFile>& omits) {
+void refuse_output_onto(const std::vector<MergeInput>& inputs, const ListFile& terms, const std::vector<ListFile>& omits,
+                        const std::optional<FileId>& text_id, const std::string& text) {
   const auto out = stream_file_id(Stream::output);  // only an ordinary file can be one of them
   if (!out) return;
+  if (text_id == out) fail("standard output is the text " + text + ": write the index to another file");
   for (const MergeInput& in : inputs) {
     if (in.file.id() == out) fail("standard output is the input " + in.name + ": write the index to another file");
   }
@@ -62,6 +71,69 @@ void refuse_output_onto(const std::vector<MergeInput>& inputs, const ListFile& t
   for (const ListFile& omit : omits) {
     if (omit.id == out) fail("standard output is the omit file " + omit.name + ": write the index to another file");
   }
+}
+
+// What the text's options need of the others, before any file is opened.
+void check_text_options(const PrintArgs& got) {
+  if (!got.text) {
+    if (got.suggest) fail("--suggest finds its entries in the text: give it with --text BOOK.TXT");
+    if (got.files.empty()) fail("no index file given\nTry 'tqprint --help' for more information.");
+    return;
+  }
+  if (got.settings.fold && got.files.empty()) {
+    fail("--fold finds a word's forms in index files: give the text's index files too, or leave --fold out");
+  }
+  if (got.suggest && got.terms) fail("--suggest writes a terms file: leave --terms out");
+}
+
+// The settings of the text's pages as a message names them.
+std::string page_settings(const RunSettings& s) {
+  std::string out = "--first-page " + std::to_string(shown_page(s.pageno));
+  out += s.lines_flag ? " --lines-per-page " + std::to_string(s.linesperpage) : " and form feeds alone";
+  return out;
+}
+
+void warn_cut_words(const PrintArgs& got, std::uint64_t cut_words) {
+  if (cut_words > 0) say_error(std::string(program) + ": " + cut_words_warning(*got.text, cut_words));
+}
+
+// The words and phrases of the terms file, found in the text.
+void read_terms_text(TextPages& text, const std::vector<Term>& terms, SourceFile& source, const PrintArgs& got) {
+  const std::function<void(const std::vector<Term>&)> want = [&](const std::vector<Term>& ts) {
+    for (const Term& t : ts) {
+      for (const TermWord& w : t.words) w.phrase ? text.want_phrase(w.word) : text.want_word(w.word);
+      want(t.subs);
+    }
+  };
+  want(terms);
+  text.read(source, *got.text, got.text_settings, program);
+  warn_cut_words(got, text.cut_words());
+}
+
+// The index files given with the text must be its index: each word of the terms file
+// on the same pages in both.
+void check_pages(const TextPages& text, const std::vector<Term>& terms, std::span<MergeInput> inputs,
+                 const PrintArgs& got) {
+  if (inputs.empty()) return;
+  WordLookup lookup(inputs, program);
+  std::vector<std::string_view> found;
+  PageStrings pages;
+  const std::function<void(const std::vector<Term>&)> check = [&](const std::vector<Term>& ts) {
+    for (const Term& t : ts) {
+      for (const TermWord& w : t.words) {
+        if (w.phrase) continue;
+        lookup.find(w.word, found);
+        union_pages(found, pages);
+        if (pages != text.word_pages(w.word)) {
+          fail(*got.text + " read with " + page_settings(got.text_settings) + " puts " + w.word +
+               " on other pages than the index files do: give the text with the page settings its index was made "
+               "with (--first-page, --lines-per-page), or its own index files");
+        }
+      }
+      check(t.subs);
+    }
+  };
+  check(terms);
 }
 
 }  // namespace
@@ -75,7 +147,7 @@ int print_command(const std::vector<std::string>& args) {
     case PrintArgs::Action::bad_option: fail(got.bad_option + "\nTry 'tqprint --help' for more information.");
     case PrintArgs::Action::print: break;
   }
-  if (got.files.empty()) fail("no index file given\nTry 'tqprint --help' for more information.");
+  check_text_options(got);
   // Known before any file is opened: a closed standard output would otherwise be taken
   // by the first of them.
   if (!stream_open(Stream::output)) fail("standard output is closed");
@@ -84,19 +156,32 @@ int print_command(const std::vector<std::string>& args) {
   std::vector<ListFile> omits;
   for (const std::string& name : got.omit) omits.push_back(read_list_file(name));
   const ListFile terms = read_list_file(got.terms);
-  refuse_output_onto(inputs, terms, omits);
+  SourceFile source;
+  if (got.text && !source.open(*got.text)) fail("cannot open " + *got.text + ": " + source.reason());
+  refuse_output_onto(inputs, terms, omits, got.text ? source.id() : std::nullopt, got.text.value_or(""));
   OmitList omitted;
   for (const ListFile& omit : omits) omitted.add(omit.text, omit.name, program);
+  if (got.suggest) return suggest_terms(source, got, omitted);
   const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name, program) : std::vector<Term>{};
   for (MergeInput& in : inputs) find_runs(in, program);
+  PrintSettings settings = got.settings;
+  settings.spell_as_text = got.text && !got.case_given;
+  std::optional<TextPages> text;
+  if (got.text && got.terms) {
+    text.emplace();
+    read_terms_text(*text, chosen, source, got);
+    check_pages(*text, chosen, inputs, got);
+  }
   OutputJob job(program);
-  const TextSink out = [&job](std::string_view text) { job.write(text); };
+  const TextSink out = [&job](std::string_view bytes) { job.write(bytes); };
   try {
-    if (!got.terms) {
-      print_index(inputs, got.settings, omitted, out, program);
+    if (got.terms) {
+      print_terms(inputs, chosen, terms.name, text ? &*text : nullptr, settings, omitted, out,
+                  [](std::string_view message) { say_error(message); }, program);
+    } else if (got.text) {
+      print_text_index(source, inputs, got, settings, omitted, out);
     } else {
-      print_terms(inputs, chosen, terms.name, got.settings, omitted, out,
-                  [](std::string_view text) { say_error(text); }, program);
+      print_index(inputs, settings, omitted, out, program);
     }
   } catch (const Failure& f) {
     throw job.taken_back(f);

@@ -11,6 +11,7 @@
 #include "print/omit_list.h"
 #include "print/pages.h"
 #include "print/terms.h"
+#include "print/textpages.h"
 
 namespace tq {
 
@@ -23,6 +24,7 @@ struct PrintSettings {
   LetterCase letter_case = LetterCase::lower;  // of the index's own words
   bool headings = true;
   bool fold = false;
+  bool spell_as_text = false;  // an index word printed as the text writes it (textpages.h)
 };
 
 // Every word of the inputs (their runs found) that the omit list leaves, in the index's
@@ -33,10 +35,12 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
 
 // The entries of a terms file, in a book's order (sortkey.h). Each word, entry and
 // cross-reference that gives nothing to print is reported to `report`, by the line of
-// the file that names it, before the index is written; the rest is printed.
+// the file that names it, before the index is written; the rest is printed. The pages
+// of words are the index files', or without them the text's; phrases are the text's,
+// and without a text (nullptr) each is an error.
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
-                 const PrintSettings& settings, const OmitList& omit, const TextSink& out, const TextSink& report,
-                 std::string_view program);
+                 const TextPages* text, const PrintSettings& settings, const OmitList& omit, const TextSink& out,
+                 const TextSink& report, std::string_view program);
 
 // Sends entries to the writer, with a group before each new heading when there are
 // headings.

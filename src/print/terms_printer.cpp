@@ -1,13 +1,16 @@
 // The entries of a terms file as the printed index: each entry's words looked up in the
 // index files, the entries that have something to print sorted as a book sorts them.
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 
+#include "common/failure.h"
 #include "print/fold.h"
 #include "print/lookup.h"
 #include "print/printing.h"
 #include "print/sortkey.h"
+#include "print/textpages.h"
 
 namespace tq {
 
@@ -24,10 +27,42 @@ struct Resolved {
   const Term* term = nullptr;
   std::string parent;  // "Main, " before a sub-entry's text in reports
   std::u32string key;
-  std::vector<std::string> page_words;  // the index words whose pages it prints
+  std::vector<std::vector<TermWord>> page_groups;  // it has the pages that all items of any one are on
   std::vector<Link> refs;
   std::vector<Resolved> subs;
   bool alive = false;  // has something to print
+};
+
+// The pages of an item: a word's from the index files or the text, a phrase's from the
+// text.
+class PageSource {
+ public:
+  PageSource(WordLookup& lookup, const TextPages* text, bool words_from_index)
+      : lookup_(lookup), text_(text), words_from_index_(words_from_index) {}
+
+  // Every page once, in the index's order; valid until the next call.
+  const PageStrings& pages(const TermWord& w) {
+    if (w.phrase) return text_->phrase_pages(w.word);
+    if (!words_from_index_) return text_->word_pages(w.word);
+    lookup_.find(w.word, found_);
+    union_pages(found_, pages_);
+    return pages_;
+  }
+
+  std::string missing(const TermWord& w) const {
+    if (w.phrase) return "\"" + w.word + "\" is not in the text";
+    return w.word + (words_from_index_ ? " is not in the index" : " is not in the text");
+  }
+
+  // How the text writes an index word; "" without the text.
+  std::string spelled(const std::string& word) const { return text_ ? text_->spelled(word) : std::string(); }
+
+ private:
+  WordLookup& lookup_;
+  const TextPages* text_;
+  bool words_from_index_;
+  std::vector<std::string_view> found_;
+  PageStrings pages_;
 };
 
 bool before(const Resolved& a, const Resolved& b) { return sorts_before(a.key, a.term->text, b.key, b.term->text); }
@@ -39,8 +74,8 @@ struct Report {
 
 class Resolver {
  public:
-  Resolver(const std::vector<Term>& terms, WordLookup& lookup, const OmitList& omit, bool fold)
-      : lookup_(lookup), omit_(omit), folding_(lookup, omit), fold_(fold) {
+  Resolver(const std::vector<Term>& terms, WordLookup& lookup, PageSource& source, const OmitList& omit, bool fold)
+      : source_(source), omit_(omit), folding_(lookup, omit), fold_(fold) {
     for (const Term& t : terms) mains_.push_back(resolve_words(t, ""));
     index_targets();
     for (Resolved& m : mains_) {
@@ -67,22 +102,40 @@ class Resolver {
     r.term = &t;
     r.parent = parent;
     r.key = sort_key(t.text);
+    std::vector<TermWord> group;
     for (const TermWord& w : t.words) {
-      if (omit_.has(w.word)) {
-        report(w.line, r, w.word + " is in the omit file");
-      } else if (!lookup_.has(w.word)) {
-        report(w.line, r, w.word + " is not in the index");
-      } else if (fold_ && w.alone) {
-        const std::string head = folding_.target(w.word);
-        for (std::string& f : folding_.group(head.empty() ? w.word : head)) r.page_words.push_back(std::move(f));
-      } else {
-        r.page_words.push_back(w.word);
-      }
+      group.push_back(w);
+      if (w.with_next) continue;
+      add_group(r, group);
+      group.clear();
     }
-    std::sort(r.page_words.begin(), r.page_words.end());
-    r.page_words.erase(std::unique(r.page_words.begin(), r.page_words.end()), r.page_words.end());
     for (const Term& sub : t.subs) r.subs.push_back(resolve_words(sub, t.text + ", "));
     return r;
+  }
+
+  // A group of items whose pages count together; none counts where one of them is on
+  // no page.
+  void add_group(Resolved& r, const std::vector<TermWord>& group) {
+    bool found = true;
+    for (const TermWord& w : group) {
+      if (!w.phrase && omit_.has(w.word)) {
+        report(w.line, r, w.word + " is in the omit file");
+        found = false;
+      } else if (source_.pages(w).empty()) {
+        report(w.line, r, source_.missing(w));
+        found = false;
+      }
+    }
+    if (!found) return;
+    const TermWord& w = group.front();
+    if (fold_ && w.alone) {
+      const std::string head = folding_.target(w.word);
+      for (std::string& f : folding_.group(head.empty() ? w.word : head)) {
+        r.page_groups.push_back({TermWord{std::move(f), false, w.line}});
+      }
+    } else {
+      r.page_groups.push_back(group);
+    }
   }
 
   // A reference names a main entry by its text, or else by its sort key: the first in
@@ -134,9 +187,9 @@ class Resolver {
     for (bool changed = true; changed;) {
       changed = false;
       for (Resolved& m : mains_) {
-        for (Resolved& s : m.subs) changed |= wake(s, !s.page_words.empty() || leads_somewhere(s));
+        for (Resolved& s : m.subs) changed |= wake(s, !s.page_groups.empty() || leads_somewhere(s));
         const bool any_sub = std::any_of(m.subs.begin(), m.subs.end(), [](const Resolved& s) { return s.alive; });
-        changed |= wake(m, !m.page_words.empty() || any_sub || leads_somewhere(m));
+        changed |= wake(m, !m.page_groups.empty() || any_sub || leads_somewhere(m));
       }
     }
     for (Resolved& m : mains_) {
@@ -154,7 +207,7 @@ class Resolver {
     if (!r.alive) report(r.term->line, r, "nothing to print; left out");
   }
 
-  WordLookup& lookup_;
+  PageSource& source_;
   const OmitList& omit_;
   Folding folding_;
   bool fold_;
@@ -176,20 +229,17 @@ std::vector<const Resolved*> printed(const std::vector<Resolved>& rs) {
 
 class EntryMaker {
  public:
-  EntryMaker(WordLookup& lookup, const std::vector<Resolved>& mains, const RangeRules& ranges)
-      : lookup_(lookup), mains_(mains), ranges_(ranges) {}
+  EntryMaker(PageSource& source, const std::vector<Resolved>& mains, const PrintSettings& settings)
+      : source_(source), mains_(mains), settings_(settings) {}
 
   Entry make(const Resolved& r) {
     Entry e;
     e.text = r.term->text;
-    held_.clear();
-    for (const std::string& w : r.page_words) {
-      lookup_.find(w, found_);
-      held_.insert(held_.end(), found_.begin(), found_.end());
+    const std::vector<TermWord>& words = r.term->words;
+    if (settings_.spell_as_text && words.size() == 1 && words.front().alone) {
+      if (std::string spelled = source_.spelled(words.front().word); !spelled.empty()) e.text = std::move(spelled);
     }
-    const std::vector<std::string_view> lines(held_.begin(), held_.end());
-    union_pages(lines, pages_);
-    page_items(pages_, ranges_, e.pages);
+    page_items(pages_of(r), settings_.ranges, e.pages);
     std::vector<const Resolved*> see;
     std::vector<const Resolved*> see_also;
     for (const Link& l : r.refs) {
@@ -202,6 +252,25 @@ class EntryMaker {
   }
 
  private:
+  // The pages of any of its groups: of each group those that all its items are on.
+  PageStrings pages_of(const Resolved& r) {
+    PageStrings all;
+    for (const std::vector<TermWord>& group : r.page_groups) {
+      PageStrings both = source_.pages(group.front());
+      for (std::size_t i = 1; i < group.size(); ++i) {
+        const PageStrings& more = source_.pages(group[i]);
+        scratch_.clear();
+        std::set_intersection(both.begin(), both.end(), more.begin(), more.end(), std::back_inserter(scratch_));
+        both.swap(scratch_);
+      }
+      scratch_.clear();
+      std::set_union(all.begin(), all.end(), both.begin(), both.end(), std::back_inserter(scratch_));
+      all.swap(scratch_);
+    }
+    return all;
+  }
+
+ private:
   static std::vector<std::string> targets(std::vector<const Resolved*>& rs) {
     std::sort(rs.begin(), rs.end(), [](const Resolved* a, const Resolved* b) { return before(*a, *b); });
     rs.erase(std::unique(rs.begin(), rs.end()), rs.end());
@@ -210,21 +279,40 @@ class EntryMaker {
     return out;
   }
 
-  WordLookup& lookup_;
+  PageSource& source_;
   const std::vector<Resolved>& mains_;
-  const RangeRules& ranges_;
-  std::vector<std::string> held_;
-  std::vector<std::string_view> found_;
-  PageStrings pages_;
+  const PrintSettings& settings_;
+  PageStrings scratch_;
 };
+
+
+// Phrases are found in the text alone: without it, each is an error of its line.
+void refuse_phrases(const std::vector<Term>& terms, std::string_view terms_name, std::string_view program,
+                    std::string& errors) {
+  for (const Term& t : terms) {
+    for (const TermWord& w : t.words) {
+      if (w.phrase) {
+        errors += std::string(program) + ": " + std::string(terms_name) + ":" + std::to_string(w.line) + ": \"" +
+                  w.word + "\" is a phrase, which is found in the text: give the text with --text BOOK.TXT\n";
+      }
+    }
+    refuse_phrases(t.subs, terms_name, program, errors);
+  }
+}
 
 }  // namespace
 
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
-                 const PrintSettings& settings, const OmitList& omit, const TextSink& out, const TextSink& report,
-                 std::string_view program) {
+                 const TextPages* text, const PrintSettings& settings, const OmitList& omit, const TextSink& out,
+                 const TextSink& report, std::string_view program) {
+  if (!text) {
+    std::string errors;
+    refuse_phrases(terms, terms_name, program, errors);
+    if (!errors.empty()) throw Failure(errors, 1);
+  }
   WordLookup lookup(inputs, program);
-  Resolver resolver(terms, lookup, omit, settings.fold);
+  PageSource source(lookup, text, !text || !inputs.empty());
+  Resolver resolver(terms, lookup, source, omit, settings.fold);
   for (const Report& r : resolver.reports()) {
     report(std::string(program) + ": " + std::string(terms_name) + ":" + std::to_string(r.line) + ": " + r.text + "\n");
   }
@@ -239,7 +327,7 @@ void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, s
   const std::unique_ptr<IndexWriter> writer = make_writer(settings.format, settings.standalone, out);
   writer->begin(headings);
   GroupedEntries groups(*writer, settings.headings);
-  EntryMaker maker(lookup, resolver.mains(), settings.ranges);
+  EntryMaker maker(source, resolver.mains(), settings);
   for (const Resolved* m : mains) groups.add(group_heading(m->key), maker.make(*m));
   writer->end();
 }

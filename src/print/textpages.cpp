@@ -1,0 +1,204 @@
+#include "print/textpages.h"
+
+#include <algorithm>
+
+#include "common/pagestr.h"
+#include "common/utf8.h"
+#include "words/latin.h"
+
+namespace tq {
+
+namespace {
+
+void add_page(std::vector<std::uint16_t>& pagenos, std::uint16_t pageno) {
+  if (pagenos.empty() || pagenos.back() != pageno) pagenos.push_back(pageno);
+}
+
+// The pages in the index's order: by page string, each once.
+PageStrings page_strings(const std::vector<std::uint16_t>& pagenos) {
+  PageStrings out;
+  out.reserve(pagenos.size());
+  for (const std::uint16_t p : pagenos) out.push_back(format_page(p));
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// A letter of Latin-1 or Latin Extended-A and its other case: a capital's small letter
+// is the next code point, but in the stretches that pair them the other way round.
+bool is_capital(char32_t cp) {
+  if (cp < 0x80) return cp >= 'A' && cp <= 'Z';
+  if (cp >= 0xC0 && cp <= 0xDE) return cp != 0xD7;
+  if (cp == 0x178) return true;
+  if ((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E)) return cp % 2 == 1;
+  return cp >= 0x100 && cp <= 0x177 && cp != 0x130 && cp != 0x131 && cp != 0x138 && cp != 0x149 && cp % 2 == 0;
+}
+
+char32_t other_case(char32_t cp, bool to_capital) {
+  if (is_capital(cp) == to_capital || latin_base(cp).empty()) {
+    if (cp < 0x80 && ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z'))) {
+      return to_capital ? cp & ~0x20u : cp | 0x20u;
+    }
+    return cp;
+  }
+  if (cp < 0x80) return to_capital ? cp & ~0x20u : cp | 0x20u;
+  if (cp == 0x178) return 0xFF;
+  if (cp == 0xFF) return 0x178;
+  if (cp >= 0xC0 && cp <= 0xFE) return to_capital ? cp - 0x20 : cp + 0x20;
+  return to_capital ? cp - 1 : cp + 1;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The letters of a written word with the first a capital or not, and the rest small.
+std::string recased(std::string_view written, bool capital_first) {
+  std::string out;
+  std::size_t at = 0;
+  char32_t cp = 0;
+  for (bool first = true; next_code_point(written, at, cp); first = false) {
+    append_utf8(out, cp < 0x180 ? (first && capital_first ? other_case(cp, true) : other_case(cp, false)) : cp);
+  }
+  return out;
+}
+
+bool begins_capital(std::string_view written) {
+  std::size_t at = 0;
+  char32_t cp = 0;
+  return next_code_point(written, at, cp) && is_capital(cp);
+}
+
+// Written all in capitals (LORD), as a heading or a shout writes a word.
+bool all_capitals(std::string_view written) {
+  std::size_t at = 0;
+  char32_t cp = 0;
+  std::size_t letters = 0;
+  while (next_code_point(written, at, cp)) {
+    if (!is_capital(cp)) return false;
+    ++letters;
+  }
+  return letters > 1;
+}
+
+const PageStrings no_pages;
+
+}  // namespace
+
+void TextPages::want_word(const std::string& word) {
+  Slot& slot = slots_[word];
+  if (slot.word >= 0) return;
+  slot.word = static_cast<int>(words_.size());
+  words_.emplace_back();
+}
+
+void TextPages::want_phrase(const std::string& words) {
+  if (phrase_at_.contains(words)) return;
+  Phrase p;
+  for (std::size_t at = 0; at <= words.size();) {
+    const std::size_t end = std::min(words.find(' ', at), words.size());
+    p.words.push_back(words.substr(at, end - at));
+    at = end + 1;
+  }
+  const int id = static_cast<int>(phrases_.size());
+  phrase_at_.emplace(words, id);
+  slots_[p.words.back()].phrase_ends.push_back(id);
+  if (recent_.size() < p.words.size()) recent_.resize(p.words.size());
+  phrases_.push_back(std::move(p));
+}
+
+void TextPages::read(SourceFile& source, std::string_view name, const RunSettings& s, std::string_view program) {
+  if (recent_.empty()) recent_.resize(1);
+  read_text_words(source, name, s, program, [this](const TextWord& w) { take(w); }, reading_);
+  for (Found& f : words_) f.pages = page_strings(f.pagenos);
+  for (Phrase& p : phrases_) p.found.pages = page_strings(p.found.pagenos);
+}
+
+void TextPages::take(const TextWord& w) {
+  Recent& r = recent_[next_];
+  r.word.assign(w.word);
+  r.pageno = w.pageno;
+  next_ = (next_ + 1) % recent_.size();
+  ++seen_;
+  key_.assign(w.word);
+  if (const auto at = slots_.find(key_); at != slots_.end()) {
+    const Slot& slot = at->second;
+    if (slot.word >= 0 && w.indexed) {
+      Found& f = words_[static_cast<std::size_t>(slot.word)];
+      add_page(f.pagenos, w.pageno);
+      spell(w, f.spelling);
+    }
+    match_phrases(slot, w);
+  }
+  if (w.possessive) {
+    key_.pop_back();
+    if (const auto at = slots_.find(key_); at != slots_.end()) match_phrases(at->second, w);
+  }
+  if (every_spelling_ && w.indexed) spell(w, spellings_[std::string(w.word)]);
+}
+
+// The phrases that end with this word whose other words came just before it.
+void TextPages::match_phrases(const Slot& slot, const TextWord& w) {
+  for (const int id : slot.phrase_ends) {
+    Phrase& p = phrases_[static_cast<std::size_t>(id)];
+    const std::size_t n = p.words.size();
+    if (n > seen_) continue;
+    bool same = true;
+    std::size_t at = next_;
+    for (std::size_t k = 1; k < n && same; ++k) {  // the words before the last
+      at = (at + recent_.size() - 1) % recent_.size();
+      same = recent_[(at + recent_.size() - 1) % recent_.size()].word == p.words[n - 1 - k];
+    }
+    if (!same) continue;
+    // Every page from its first word's to its last's.
+    const std::uint16_t first = recent_[(next_ + recent_.size() - n) % recent_.size()].pageno;
+    for (std::uint16_t page = first;; ++page) {
+      add_page(p.found.pagenos, page);
+      if (page == w.pageno) break;
+    }
+  }
+}
+
+void TextPages::spell(const TextWord& w, Spelling& sp) {
+  if (sp.any_form.empty()) sp.any_form = w.written;
+  if (w.sentence_start) return;
+  ++sp.open;
+  if (begins_capital(w.written)) {
+    ++sp.capital;
+    if (sp.capital_form.empty()) sp.capital_form = w.written;
+  } else if (sp.small_form.empty()) {
+    sp.small_form = w.written;
+  }
+}
+
+const PageStrings& TextPages::word_pages(const std::string& word) const {
+  const auto at = slots_.find(word);
+  if (at == slots_.end() || at->second.word < 0) return no_pages;
+  return words_[static_cast<std::size_t>(at->second.word)].pages;
+}
+
+const PageStrings& TextPages::phrase_pages(const std::string& words) const {
+  const auto at = phrase_at_.find(words);
+  return at == phrase_at_.end() ? no_pages : phrases_[static_cast<std::size_t>(at->second)].found.pages;
+}
+
+std::string TextPages::spelled(const std::string& word) const {
+  const Spelling* sp = nullptr;
+  if (const auto at = slots_.find(word); at != slots_.end() && at->second.word >= 0) {
+    sp = &words_[static_cast<std::size_t>(at->second.word)].spelling;
+  } else if (const auto found = spellings_.find(word); found != spellings_.end()) {
+    sp = &found->second;
+  }
+  if (!sp || sp->any_form.empty()) return {};
+  if (sp->capital * 2 > sp->open) {
+    return all_capitals(sp->capital_form) ? recased(sp->capital_form, true) : sp->capital_form;
+  }
+  return sp->small_form.empty() ? recased(sp->any_form, false) : sp->small_form;
+}
+
+}  // namespace tq
