@@ -23,11 +23,20 @@ all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The whole job on the sample, in $(BUILD)/demo: its index, the index printed, and the
+# printed index as LaTeX, made a PDF when pdflatex is there.
+DEMO = $(abspath $(BUILD))/demo
 demo:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target talquill
-	cd examples && rm -f SAMPLE.tql && $(abspath $(BUILD))/talquill SAMPLE.TXT; status=$$?; echo; \
-	  if [ -f SAMPLE.tql ]; then echo "--- SAMPLE.tql ---"; cat SAMPLE.tql; fi; exit $$status
+	cmake --build $(BUILD) -j $(JOBS) --target tqbook tqprint
+	rm -rf $(DEMO) && mkdir -p $(DEMO) && cp examples/SAMPLE.TXT examples/TALQUILL.OMT $(DEMO)
+	cd $(DEMO) && ../tqbook -q SAMPLE.TXT
+	@echo "--- tqbook SAMPLE.TXT: $(DEMO)/SAMPLE.tql ---"; cat $(DEMO)/SAMPLE.tql
+	@echo "--- tqprint SAMPLE.tql ---"; $(BUILD)/tqprint $(DEMO)/SAMPLE.tql
+	$(BUILD)/tqprint --format latex --standalone $(DEMO)/SAMPLE.tql >$(DEMO)/SAMPLE.tex
+	@if command -v pdflatex >/dev/null; then \
+	  (cd $(DEMO) && pdflatex -interaction=batchmode SAMPLE.tex >/dev/null) && echo "--- the printed index: $(DEMO)/SAMPLE.pdf ---"; \
+	else echo "--- $(DEMO)/SAMPLE.tex (pdflatex, from texlive-latex-base, makes it a PDF) ---"; fi
 
 # Without GoogleTest the configure step says so in one line among many; stop here with
 # the name of the package instead of building and finding no test.

@@ -11,7 +11,9 @@
 #include "platform/inputfile.h"
 #include "platform/sourcefile.h"
 #include "platform/textreader.h"
+#include "driver/text_index.h"
 #include "print/lookup.h"
+#include "print/suggest.h"
 #include "print/textpages.h"
 #include "words/latin.h"
 
@@ -122,7 +124,8 @@ void check_pages(const TextPages& text, const std::vector<Term>& terms, std::spa
     for (const Term& t : ts) {
       for (const TermWord& w : t.words) {
         if (w.phrase) continue;
-        lookup.find(w.word, found);
+        // A word the index files have not may be one of its omit file's.
+        if (!lookup.find(w.word, found)) continue;
         union_pages(found, pages);
         if (pages != text.word_pages(w.word)) {
           fail(*got.text + " read with " + page_settings(got.text_settings) + " puts " + w.word +
@@ -134,6 +137,24 @@ void check_pages(const TextPages& text, const std::vector<Term>& terms, std::spa
     }
   };
   check(terms);
+}
+
+// The terms file of the text's names and words, as the index is written: all or nothing.
+int suggest(SourceFile& source, const PrintArgs& got, const OmittedWords& omit) {
+  OutputJob job(program);
+  SuggestSettings settings;
+  settings.pages = got.text_settings;
+  settings.words = got.suggest_words;
+  std::uint64_t cut_words = 0;
+  try {
+    cut_words = suggest_terms(source, *got.text, settings, omit, [&job](std::string_view bytes) { job.write(bytes); },
+                              program);
+  } catch (const Failure& f) {
+    throw job.taken_back(f);
+  }
+  job.finish();
+  warn_cut_words(got, cut_words);
+  return 0;
 }
 
 }  // namespace
@@ -159,9 +180,9 @@ int print_command(const std::vector<std::string>& args) {
   SourceFile source;
   if (got.text && !source.open(*got.text)) fail("cannot open " + *got.text + ": " + source.reason());
   refuse_output_onto(inputs, terms, omits, got.text ? source.id() : std::nullopt, got.text.value_or(""));
-  OmitList omitted;
+  OmittedWords omitted;
   for (const ListFile& omit : omits) omitted.add(omit.text, omit.name, program);
-  if (got.suggest) return suggest_terms(source, got, omitted);
+  if (got.suggest) return suggest(source, got, omitted);
   const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name, program) : std::vector<Term>{};
   for (MergeInput& in : inputs) find_runs(in, program);
   PrintSettings settings = got.settings;
@@ -179,9 +200,9 @@ int print_command(const std::vector<std::string>& args) {
       print_terms(inputs, chosen, terms.name, text ? &*text : nullptr, settings, omitted, out,
                   [](std::string_view message) { say_error(message); }, program);
     } else if (got.text) {
-      print_text_index(source, inputs, got, settings, omitted, out);
+      warn_cut_words(got, print_text_index(*got.text, got.text_settings, inputs, settings, omitted, out));
     } else {
-      print_index(inputs, settings, omitted, out, program);
+      print_index(inputs, settings, omitted, nullptr, out, program);
     }
   } catch (const Failure& f) {
     throw job.taken_back(f);

@@ -29,7 +29,7 @@ std::vector<std::string> plurals(std::string_view word);
 class Folding {
  public:
   // A word is in the index when the lookup finds it and the omit list does not hold it.
-  Folding(WordLookup& lookup, const OmitList& omit) : lookup_(lookup), omit_(omit) {}
+  Folding(WordLookup& lookup, const OmittedWords& omit) : lookup_(lookup), omit_(omit) {}
 
   bool present(std::string_view word);
   // The singular a word is printed under, or "" when it is printed as itself.
@@ -44,7 +44,7 @@ class Folding {
     bool present = false;
   };
   WordLookup& lookup_;
-  const OmitList& omit_;
+  const OmittedWords& omit_;
   std::array<Known, 256> known_{};  // words looked up lately, by a hash of the word
 };
 

@@ -33,7 +33,7 @@ std::string cased(std::string_view word, LetterCase letter_case) {
 // The letters that have a word the omit list leaves: a pass of the merge of its own, for
 // the writers that show the letters before the entries. Folding takes no letter away: a
 // form has the first letter of the singular it is printed under.
-std::vector<std::string> letters_present(std::span<MergeInput> inputs, const OmitList& omit, std::string_view program) {
+std::vector<std::string> letters_present(std::span<MergeInput> inputs, const OmittedWords& omit, std::string_view program) {
   std::array<bool, letters> seen{};
   merge_runs(inputs, program, [&](std::string_view line) {
     if (!omit.has(word_of(line))) seen[static_cast<std::size_t>(line[0] - 'A')] = true;
@@ -55,8 +55,8 @@ void GroupedEntries::add(std::string_view heading, const Entry& e) {
   writer_.entry(e);
 }
 
-void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmitList& omit,
-                 const TextSink& out, std::string_view program) {
+void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmittedWords& omit,
+                 const TextPages* text, const TextSink& out, std::string_view program) {
   WordLookup lookup(inputs, program);
   Folding folding(lookup, omit);
   const std::unique_ptr<IndexWriter> writer = make_writer(settings.format, settings.standalone, out);
@@ -84,7 +84,8 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
       lines.insert(lines.end(), held.begin(), held.end());
     }
     union_pages(lines, pages);
-    e.text = cased(word, settings.letter_case);
+    e.text = settings.spell_as_text && text ? text->spelled(std::string(word)) : std::string();
+    if (e.text.empty()) e.text = cased(word, settings.letter_case);
     page_items(pages, settings.ranges, e.pages);
     groups.add(std::string_view(line.data(), 1), e);
   });

@@ -20,7 +20,7 @@ std::string index_word(std::string_view word) {
   return out;
 }
 
-void OmitList::add(std::string_view text, std::string_view name, std::string_view program) {
+void OmittedWords::add(std::string_view text, std::string_view name, std::string_view program) {
   std::size_t line_no = 0;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = std::min(text.find('\n', at), text.size());

@@ -9,7 +9,7 @@
 
 namespace tq {
 
-class OmitList {
+class OmittedWords {
  public:
   bool has(std::string_view word) const { return !words_.empty() && words_.contains(std::string(word)); }
   // Adds the words of a file's text; name is the file's, for messages. Anything else on

@@ -29,9 +29,10 @@ struct PrintSettings {
 
 // Every word of the inputs (their runs found) that the omit list leaves, in the index's
 // order as it is merged, each the moment it comes: the memory does not grow with the
-// index. With fold, a word's forms are printed under it (fold.h).
-void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmitList& omit,
-                 const TextSink& out, std::string_view program);
+// index. With fold, a word's forms are printed under it (fold.h). With the text, and
+// settings.spell_as_text, each word is printed as the text writes it.
+void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmittedWords& omit,
+                 const TextPages* text, const TextSink& out, std::string_view program);
 
 // The entries of a terms file, in a book's order (sortkey.h). Each word, entry and
 // cross-reference that gives nothing to print is reported to `report`, by the line of
@@ -39,7 +40,7 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
 // of words are the index files', or without them the text's; phrases are the text's,
 // and without a text (nullptr) each is an error.
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
-                 const TextPages* text, const PrintSettings& settings, const OmitList& omit, const TextSink& out,
+                 const TextPages* text, const PrintSettings& settings, const OmittedWords& omit, const TextSink& out,
                  const TextSink& report, std::string_view program);
 
 // Sends entries to the writer, with a group before each new heading when there are

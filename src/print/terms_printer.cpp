@@ -74,7 +74,7 @@ struct Report {
 
 class Resolver {
  public:
-  Resolver(const std::vector<Term>& terms, WordLookup& lookup, PageSource& source, const OmitList& omit, bool fold)
+  Resolver(const std::vector<Term>& terms, WordLookup& lookup, PageSource& source, const OmittedWords& omit, bool fold)
       : source_(source), omit_(omit), folding_(lookup, omit), fold_(fold) {
     for (const Term& t : terms) mains_.push_back(resolve_words(t, ""));
     index_targets();
@@ -208,7 +208,7 @@ class Resolver {
   }
 
   PageSource& source_;
-  const OmitList& omit_;
+  const OmittedWords& omit_;
   Folding folding_;
   bool fold_;
   std::vector<Resolved> mains_;
@@ -303,7 +303,7 @@ void refuse_phrases(const std::vector<Term>& terms, std::string_view terms_name,
 }  // namespace
 
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
-                 const TextPages* text, const PrintSettings& settings, const OmitList& omit, const TextSink& out,
+                 const TextPages* text, const PrintSettings& settings, const OmittedWords& omit, const TextSink& out,
                  const TextSink& report, std::string_view program) {
   if (!text) {
     std::string errors;

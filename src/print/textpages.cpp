@@ -24,68 +24,6 @@ PageStrings page_strings(const std::vector<std::uint16_t>& pagenos) {
   return out;
 }
 
-// A letter of Latin-1 or Latin Extended-A and its other case: a capital's small letter
-// is the next code point, but in the stretches that pair them the other way round.
-bool is_capital(char32_t cp) {
-  if (cp < 0x80) return cp >= 'A' && cp <= 'Z';
-  if (cp >= 0xC0 && cp <= 0xDE) return cp != 0xD7;
-  if (cp == 0x178) return true;
-  if ((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E)) return cp % 2 == 1;
-  return cp >= 0x100 && cp <= 0x177 && cp != 0x130 && cp != 0x131 && cp != 0x138 && cp != 0x149 && cp % 2 == 0;
-}
-
-char32_t other_case(char32_t cp, bool to_capital) {
-  if (is_capital(cp) == to_capital || latin_base(cp).empty()) {
-    if (cp < 0x80 && ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z'))) {
-      return to_capital ? cp & ~0x20u : cp | 0x20u;
-    }
-    return cp;
-  }
-  if (cp < 0x80) return to_capital ? cp & ~0x20u : cp | 0x20u;
-  if (cp == 0x178) return 0xFF;
-  if (cp == 0xFF) return 0x178;
-  if (cp >= 0xC0 && cp <= 0xFE) return to_capital ? cp - 0x20 : cp + 0x20;
-  return to_capital ? cp - 1 : cp + 1;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-// The letters of a written word with the first a capital or not, and the rest small.
-std::string recased(std::string_view written, bool capital_first) {
-  std::string out;
-  std::size_t at = 0;
-  char32_t cp = 0;
-  for (bool first = true; next_code_point(written, at, cp); first = false) {
-    append_utf8(out, cp < 0x180 ? (first && capital_first ? other_case(cp, true) : other_case(cp, false)) : cp);
-  }
-  return out;
-}
-
-bool begins_capital(std::string_view written) {
-  std::size_t at = 0;
-  char32_t cp = 0;
-  return next_code_point(written, at, cp) && is_capital(cp);
-}
-
-// Written all in capitals (LORD), as a heading or a shout writes a word.
-bool all_capitals(std::string_view written) {
-  std::size_t at = 0;
-  char32_t cp = 0;
-  std::size_t letters = 0;
-  while (next_code_point(written, at, cp)) {
-    if (!is_capital(cp)) return false;
-    ++letters;
-  }
-  return letters > 1;
-}
-
 const PageStrings no_pages;
 
 }  // namespace

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# The README's recipes for texts that are not ASCII ("Where texts come from"), run as the
-# README writes them, on texts made here, and indexed by the real binary.
+# The recipes for texts that are not ASCII, run as the documents write them, on texts
+# made here, and indexed by the real binary. The documentation test calls it.
 #
-#   recipes_test.sh CASE TALQUILL README MANPAGE
+#   recipes_test.sh CASE TALQUILL RECIPES MANPAGE
 #
-# CASE is one of: utf8, join, pdf, docx, manpage. Everything happens in a temporary
-# directory of its own, with relative names only. Exits 77 (skipped) when a tool that the
-# case needs is missing.
+# CASE is one of: utf8, join, pdf, docx, manpage. RECIPES is a directory that holds each
+# recipe the documents mark as NAME.sh. Everything happens in the current directory,
+# which the caller gives fresh, with relative names only. Exits 77 (skipped) when a tool
+# that the case needs is missing.
 set -euo pipefail
 
 case=$1
 talquill=$(realpath "$2")
-readme=$(realpath "$3")
+recipes=$(realpath "$3")
 manpage=$(realpath "$4")
 
 skip() {
@@ -27,16 +28,10 @@ need() {
   for tool; do command -v "$tool" >/dev/null || skip "$tool is not installed"; done
 }
 
-# The block of the README under <!-- recipe: NAME -->, without the fence's indentation.
+# The recipe NAME as the documents write it.
 recipe() {
-  local text
-  text=$(awk -v name="$1" '
-    $0 ~ "^ *<!-- recipe: " name " -->$" { marked = 1; next }
-    marked && !inside && /^ *```sh$/ { inside = 1; indent = index($0, "`") - 1; next }
-    inside && /^ *```$/ { exit }
-    inside { print substr($0, indent + 1) }' "$readme")
-  [[ -n $text ]] || fail "the README has no recipe $1"
-  printf '%s\n' "$text"
+  [[ -s $recipes/$1.sh ]] || fail "the documents have no recipe $1"
+  cat "$recipes/$1.sh"
 }
 
 # Runs the recipe NAME, with every SED_SCRIPT applied to its text first.
@@ -72,9 +67,6 @@ expect_lines() {
   done
 }
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-cd "$tmp"
 printf 'THE AND THEY SHE HAD WAS HIS ONE FOR\r\n' >TALQUILL.OMT
 
 case $case in
@@ -279,13 +271,13 @@ ZURICH 1'
 
 manpage)
   need groff
-  # The manual page shows the README's commands, character for character.
+  # The manual page shows the documents' commands, character for character.
   groff -man -Tascii -P-cbou "$manpage" 2>/dev/null | sed 's/^ *//' >page.txt
   for name in ascii pdf docx; do
     text=$(recipe "$name")
     while IFS= read -r line; do
       grep -qxF -- "${line#"${line%%[! ]*}"}" page.txt ||
-        fail "the manual page does not show this line of the README's $name recipe: $line"
+        fail "the manual page does not show this line of the $name recipe: $line"
     done <<<"$text"
   done
   ;;

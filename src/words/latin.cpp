@@ -59,6 +59,79 @@ std::string_view latin_base(char32_t cp) {
   return capitals.substr(static_cast<std::size_t>(base - 'A'), 1);
 }
 
+// A capital's small letter is the next code point, but where Latin-1 pairs them 32 apart
+// and in the two stretches of Extended-A that pair them the other way round.
+bool is_capital_letter(char32_t cp) {
+  if (cp < 0x80) return cp >= 'A' && cp <= 'Z';
+  if (cp >= 0xC0 && cp <= 0xDE) return cp != 0xD7;
+  if (cp == 0x178) return true;
+  if ((cp >= 0x139 && cp <= 0x148) || (cp >= 0x179 && cp <= 0x17E)) return cp % 2 == 1;
+  return cp >= 0x100 && cp <= 0x177 && cp != 0x138 && cp % 2 == 0;
+}
+
+char32_t in_case(char32_t cp, bool capital) {
+  if (is_capital_letter(cp) == capital) return cp;
+  if (cp < 0x80) return (cp | 0x20) >= 'a' && (cp | 0x20) <= 'z' ? cp ^ 0x20 : cp;
+  switch (cp) {
+    case 0x130: return 'i';
+    case 0x131: return 'I';
+    case 0xFF: return 0x178;
+    case 0x178: return 0xFF;
+    case 0xDF: case 0x138: case 0x149: case 0x17F: return cp;  // no capital of their own
+    default: break;
+  }
+  if (latin_base(cp).empty()) return cp;
+  if (cp <= 0xFE) return capital ? cp - 0x20 : cp + 0x20;
+  return capital ? cp - 1 : cp + 1;
+}
+
+namespace {
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string recased(std::string_view text, bool capital_first) {
+  std::string out;
+  std::size_t at = 0;
+  char32_t cp = 0;
+  for (std::size_t start = 0; at < text.size(); start = at) {
+    if (!next_code_point(text, at, cp)) {
+      out += text[at++];
+    } else if (cp < 0x180) {
+      append_utf8(out, in_case(cp, capital_first && start == 0));
+    } else {
+      out.append(text.substr(start, at - start));
+    }
+  }
+  return out;
+}
+
+// Written all in capitals (LORD), as a heading or a shout writes a word.
+bool all_capitals(std::string_view text) {
+  std::size_t at = 0;
+  char32_t cp = 0;
+  std::size_t letters = 0;
+  while (next_code_point(text, at, cp)) {
+    if (!is_capital_letter(cp)) return false;
+    ++letters;
+  }
+  return letters > 1;
+}
+
+bool begins_capital(std::string_view text) {
+  std::size_t at = 0;
+  char32_t cp = 0;
+  return next_code_point(text, at, cp) && is_capital_letter(cp);
+}
+
 std::size_t read_latin_letters(std::span<char> bytes, bool more, LatinReading& reading) {
   const std::string_view text(bytes.data(), bytes.size());
   bool after_letter = false;  // carriage returns are passed over, as inside a word

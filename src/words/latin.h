@@ -16,6 +16,16 @@ namespace tq {
 // The base letters of a code point, in capitals; empty when it is no such letter.
 std::string_view latin_base(char32_t cp);
 
+// Whether a letter (ASCII or one of those above) is a capital, and it in a case.
+bool is_capital_letter(char32_t cp);
+char32_t in_case(char32_t cp, bool capital);
+// UTF-8 text with its first letter a capital or not, the rest small.
+std::string recased(std::string_view text, bool capital_first);
+// Written all in capitals, two letters or more (LORD), as a heading or a shout writes it.
+bool all_capitals(std::string_view text);
+// The first letter of UTF-8 text is a capital.
+bool begins_capital(std::string_view text);
+
 // What reading a text's bytes so found of the ones that are not UTF-8.
 struct LatinReading {
   std::uint64_t cut_words = 0;  // bytes that are not UTF-8 and touch a letter: each cuts a word
