@@ -116,7 +116,7 @@ bool same_with_any_workers(const std::string& tqbook, const Input& in) {
   return fs::file_size("first.tql") > 0;
 }
 
-// The memory bound docs/guide.md states for one worker, and for the run's own part.
+// The memory bound tqbook(1) states for one worker, and for the run's own part.
 long bound_kb(unsigned workers) {
   const std::size_t longest = tq::longest_index_line();
   const std::size_t per_worker = tq::blocks_per_worker * tq::block_bytes + tq::pool_pairs * 24 +

@@ -27,12 +27,8 @@ class FirstFailure {
   void guard(Step&& step) noexcept {
     try {
       step();
-    } catch (const Failure& f) {
-      keep(f);
-    } catch (const std::bad_alloc&) {
-      keep(Failure("tqbook: out of memory\n", 1));
-    } catch (const std::exception& e) {
-      keep(Failure(std::string("tqbook: unexpected error: ") + e.what() + "\n", 1));
+    } catch (...) {
+      keep(current_failure());
     }
   }
   bool failed() const { return failed_.load(); }
@@ -62,7 +58,7 @@ class Crew {
     try {
       threads_.emplace_back(std::forward<Work>(work));
     } catch (const std::system_error& e) {
-      throw Failure(std::string("tqbook: cannot start a thread: ") + e.what() + "\n", 1);
+      throw Failure(std::string("cannot start a thread: ") + e.what(), 1);
     }
   }
   void join() {

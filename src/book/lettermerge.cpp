@@ -8,15 +8,16 @@
 #include "indexfile/merge.h"
 #include "platform/files.h"
 #include "platform/inputfile.h"
+#include "platform/syserror.h"
 
 namespace tq {
 
 namespace {
 
-constexpr std::string_view program = "tqbook";
-
-[[noreturn]] void fail_read(const std::string& path) {
-  throw Failure("tqbook: cannot read the working file " + path + "\n", 1);
+// A working file that cannot be read back fails the index: the message names the index,
+// as the file itself is gone once the run ends.
+[[noreturn]] void fail_read(const std::string& target, const std::string& reason) {
+  throw Failure("cannot write " + target + ": " + reason, 1);
 }
 
 // The stretches' lines merged into the new file at path.
@@ -25,15 +26,15 @@ Stretch merge_into(std::span<const Stretch> group, const std::string& path, cons
   std::vector<InputFile> files(group.size());
   std::vector<MergeRange> ranges;
   for (std::size_t i = 0; i < group.size(); ++i) {
-    if (!files[i].open(group[i].path)) fail_read(group[i].path);
+    if (!files[i].open(group[i].path)) fail_read(target, files[i].reason());
     ranges.push_back(MergeRange{group[i].path, &files[i], group[i].begin, group[i].end});
   }
   WorkFile out;
-  const auto fail_write = [&] { throw Failure("tqbook: cannot write " + target + ": " + out.reason() + "\n", 1); };
+  const auto fail_write = [&] { throw Failure("cannot write " + target + ": " + out.reason(), 1); };
   if (!out.create(path)) fail_write();
   std::string lines;
   std::uint64_t written = 0;
-  merge_ranges(ranges, program, [&](std::string_view line) {
+  merge_ranges(ranges, [&](std::string_view line) {
     lines += line;
     if (lines.size() < write_bytes) return;
     if (!out.write(lines)) fail_write();
@@ -75,15 +76,17 @@ Stretch merge_letter(int alpha, std::vector<Stretch> stretches, const WorkDir& d
   return stretches.empty() ? Stretch{} : stretches.front();
 }
 
-void copy_stretches(const std::vector<Stretch>& stretches, const std::function<void(std::string_view)>& out) {
+void copy_stretches(const std::vector<Stretch>& stretches, const std::string& target,
+                    const std::function<void(std::string_view)>& out) {
   std::vector<char> buffer(write_bytes);
   for (const Stretch& s : stretches) {
     InputFile in;
-    if (!in.open(s.path)) fail_read(s.path);
+    if (!in.open(s.path)) fail_read(target, in.reason());
     for (std::uint64_t at = s.begin; at < s.end;) {
       const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), s.end - at));
       const auto got = in.read_at(at, std::span<char>(buffer.data(), want));
-      if (!got || *got == 0) fail_read(s.path);
+      if (!got) fail_read(target, last_error_text());
+      if (*got == 0) fail_read(target, "a working file ended early");
       out(std::string_view(buffer.data(), *got));
       at += *got;
     }

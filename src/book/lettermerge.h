@@ -26,7 +26,9 @@ struct Stretch {
 // reported about.
 Stretch merge_letter(int alpha, std::vector<Stretch> stretches, const WorkDir& dir, const std::string& target);
 
-// The bytes of the stretches, in order, to out, a piece at a time.
-void copy_stretches(const std::vector<Stretch>& stretches, const std::function<void(std::string_view)>& out);
+// The bytes of the stretches, in order, to out, a piece at a time. target: what a failed
+// read is reported about.
+void copy_stretches(const std::vector<Stretch>& stretches, const std::string& target,
+                    const std::function<void(std::string_view)>& out);
 
 }  // namespace tq

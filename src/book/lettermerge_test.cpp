@@ -29,7 +29,7 @@ PairKey key_of(std::string word, std::uint16_t page) {
 
 std::string read_all(const std::string& path) {
   std::string bytes;
-  copy_stretches({Stretch{path, 0, std::filesystem::file_size(path)}}, [&](std::string_view b) { bytes += b; });
+  copy_stretches({Stretch{path, 0, std::filesystem::file_size(path)}}, "the index", [&](std::string_view b) { bytes += b; });
   return bytes;
 }
 
@@ -65,7 +65,7 @@ TEST(LetterMerge, ManyPartsGiveTheLinesOfAllTheirPairs) {
 
   const Stretch merged = merge_letter('S' - 'A', s_stretches, dir, "the index");
   std::string got;
-  copy_stretches({merged}, [&](std::string_view b) { got += b; });
+  copy_stretches({merged}, "the index", [&](std::string_view b) { got += b; });
   EXPECT_EQ(got, expected);
   EXPECT_NE(got.find("SALT                    0,1,2,9,65535,65531,10,99,100,****,9999\r\n"), std::string::npos) << got;
 

@@ -31,14 +31,14 @@ std::string_view page_of(const PairKey& pair, char (&page)[pnum_len]) {
 
 LineWriter::LineWriter(const std::string& path, std::string target) : target_(std::move(target)) {
   part_.path = path;
-  if (!file_.create(path)) throw Failure("tqbook: cannot write " + target_ + ": " + file_.reason() + "\n", 1);
+  if (!file_.create(path)) throw Failure("cannot write " + target_ + ": " + file_.reason(), 1);
   out_.reserve(write_bytes + longest_index_line());
 }
 
 void LineWriter::end_line() {
   out_ += index_line_end;
   if (out_.size() < write_bytes) return;
-  if (!file_.write(out_)) throw Failure("tqbook: cannot write " + target_ + ": " + file_.reason() + "\n", 1);
+  if (!file_.write(out_)) throw Failure("cannot write " + target_ + ": " + file_.reason(), 1);
   written_ += out_.size();
   out_.clear();
 }
@@ -66,7 +66,7 @@ void LineWriter::add(const PairKey& pair) {
 PartFile LineWriter::finish() {
   if (any_) out_ += index_line_end;
   if (!file_.write(out_) || !file_.close()) {
-    throw Failure("tqbook: cannot write " + target_ + ": " + file_.reason() + "\n", 1);
+    throw Failure("cannot write " + target_ + ": " + file_.reason(), 1);
   }
   written_ += out_.size();
   out_.clear();

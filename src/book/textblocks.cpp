@@ -163,7 +163,7 @@ void read_blocks(SourceFile& source, const std::string& name, const RunSettings&
     std::size_t used = carry.size();
     carry.clear();
     more = fill(source, buffer, used, place);
-    if (source.failed()) throw Failure("tqbook: cannot read " + name + ": " + source.reason() + "\n", 1);
+    if (source.failed()) throw Failure("cannot read " + name + ": " + source.reason(), 1);
     // The bytes that may begin a character cut at the block's end go on with the next.
     const std::size_t held = read_latin_letters(std::span<char>(buffer, used), more, place.latin);
     std::size_t size = used;

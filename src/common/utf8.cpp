@@ -43,4 +43,11 @@ std::size_t utf8_fault(std::string_view text) {
   return at;
 }
 
+std::string code_point_name(char32_t cp) {
+  static constexpr char digits[] = "0123456789ABCDEF";
+  std::string hex;
+  for (char32_t v = cp; v != 0 || hex.size() < 4; v >>= 4) hex.insert(hex.begin(), digits[v & 0xF]);
+  return "U+" + hex;
+}
+
 }  // namespace tq

@@ -4,29 +4,19 @@
 #include <string_view>
 
 #include "book/sizes.h"
+#include "driver/options.h"
 #include "platform/decimal.h"
 
 namespace tq {
 
 namespace {
 
-enum class Option { help, version, quiet, jobs, output, omit };
+enum class Opt { help, version, quiet, jobs, output, omit };
 
-struct LongOption {
-  std::string_view name;
-  Option option;
-  bool takes_value;
+constexpr Option<Opt> options[] = {
+    {"help", Opt::help},        {"version", Opt::version},       {"quiet", Opt::quiet, false, 'q'},
+    {"jobs", Opt::jobs, true, 'j'}, {"output", Opt::output, true, 'o'}, {"omit", Opt::omit, true},
 };
-
-constexpr LongOption long_options[] = {
-    {"help", Option::help, false},  {"version", Option::version, false}, {"quiet", Option::quiet, false},
-    {"jobs", Option::jobs, true},   {"output", Option::output, true},    {"omit", Option::omit, true},
-};
-
-// "-3", "-.5": a page number, since no option is a digit.
-bool is_negative_number(std::string_view arg) {
-  return arg.size() >= 2 && arg[0] == '-' && (arg[1] == '.' || (arg[1] >= '0' && arg[1] <= '9'));
-}
 
 std::optional<unsigned> jobs_value(std::string_view text) {
   if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string_view::npos) {
@@ -37,34 +27,16 @@ std::optional<unsigned> jobs_value(std::string_view text) {
   return n;
 }
 
-// The long option an argument names, or why it names none.
-const LongOption* find_long(std::string_view name, std::string& bad) {
-  const LongOption* found = nullptr;
-  std::string possible;
-  int count = 0;
-  for (const LongOption& o : long_options) {
-    if (o.name == name) return &o;
-    if (o.name.starts_with(name)) {
-      found = &o;
-      ++count;
-      possible += " '--" + std::string(o.name) + "'";
-    }
-  }
-  if (count == 1) return found;
-  bad = count == 0 ? "unrecognized option '--" + std::string(name) + "'"
-                   : "option '--" + std::string(name) + "' is ambiguous; possibilities:" + possible;
-  return nullptr;
-}
-
 // Applies one option; false when the parse ends there.
-bool apply(BookArgs& got, Option option, const std::string& value) {
-  switch (option) {
-    case Option::help: got.action = BookArgs::Action::help; return false;
-    case Option::version: got.action = BookArgs::Action::version; return false;
-    case Option::quiet: got.quiet = true; return true;
-    case Option::output: got.output = value; return true;
-    case Option::omit: got.omit = value; return true;
-    case Option::jobs:
+bool apply(BookArgs& got, const GivenOption<Opt>& option) {
+  const std::string& value = option.value;
+  switch (option.id) {
+    case Opt::help: got.action = BookArgs::Action::help; return false;
+    case Opt::version: got.action = BookArgs::Action::version; return false;
+    case Opt::quiet: got.quiet = true; return true;
+    case Opt::output: got.output = value; return true;
+    case Opt::omit: got.omit = value; return true;
+    case Opt::jobs:
       if (const auto n = jobs_value(value)) {
         got.jobs = *n;
         return true;
@@ -82,62 +54,19 @@ bool bad_args(BookArgs& got, std::string why) {
   return false;
 }
 
-// One argument that begins with "--" and is more; i: its index, moved past a value taken
-// from the next argument.
-bool read_long(BookArgs& got, const std::vector<std::string>& args, std::size_t& i) {
-  const std::string_view arg = std::string_view(args[i]).substr(2);
-  const std::size_t eq = arg.find('=');
-  std::string bad;
-  const LongOption* o = find_long(arg.substr(0, eq), bad);
-  if (!o) return bad_args(got, bad);
-  const std::string full = "--" + std::string(o->name);
-  if (!o->takes_value) {
-    if (eq != std::string_view::npos) return bad_args(got, "option '" + full + "' doesn't allow an argument");
-    return apply(got, o->option, "");
-  }
-  if (eq != std::string_view::npos) return apply(got, o->option, std::string(arg.substr(eq + 1)));
-  if (i + 1 == args.size()) return bad_args(got, "option '" + full + "' requires an argument");
-  return apply(got, o->option, args[++i]);
-}
-
-// Short options, one or several in one argument.
-bool read_short(BookArgs& got, const std::vector<std::string>& args, std::size_t& i) {
-  const std::string& arg = args[i];
-  for (std::size_t at = 1; at < arg.size(); ++at) {
-    const char c = arg[at];
-    if (c == 'q') {
-      got.quiet = true;
-      continue;
-    }
-    if (c != 'j' && c != 'o') return bad_args(got, std::string("invalid option -- '") + c + "'");
-    const Option option = c == 'j' ? Option::jobs : Option::output;
-    if (at + 1 < arg.size()) return apply(got, option, arg.substr(at + 1));
-    if (i + 1 == args.size()) return bad_args(got, std::string("option requires an argument -- '") + c + "'");
-    return apply(got, option, args[++i]);
-  }
-  return true;
-}
-
 }  // namespace
 
 BookArgs read_book_args(const std::vector<std::string>& args) {
   BookArgs got;
-  bool options_end = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (options_end || arg == "-" || !arg.starts_with("-") || is_negative_number(arg)) {
-      got.operands.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      options_end = true;
-      continue;
-    }
-    const bool more = arg.starts_with("--") ? read_long(got, args, i) : read_short(got, args, i);
-    if (!more) return got;
+  const CommandLine<Opt> line = read_command_line(args, options, true);
+  got.operands = line.operands;
+  for (const GivenOption<Opt>& o : line.options) {
+    if (!apply(got, o)) return got;
   }
   if (args.empty()) return got;
-  if (got.operands.empty()) {
+  if (!line.wrong.empty()) {
+    bad_args(got, line.wrong);
+  } else if (got.operands.empty()) {
     bad_args(got, "missing source file");
   } else if (got.operands.size() > 3) {
     bad_args(got, "extra operand '" + got.operands[3] + "'");

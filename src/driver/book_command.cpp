@@ -11,6 +11,8 @@
 #include "common/failure.h"
 #include "driver/book_messages.h"
 #include "driver/job_output.h"
+#include "driver/messages.h"
+#include "driver/options.h"
 #include "driver/isnumeric.h"
 #include "platform/console.h"
 #include "platform/decimal.h"
@@ -29,7 +31,9 @@ namespace {
 
 constexpr int status_failed = 1;
 
-[[noreturn]] void fail(const std::string& message) { throw Failure("tqbook: " + message + "\n", status_failed); }
+constexpr std::string_view program = "tqbook";
+
+[[noreturn]] void fail(const std::string& message) { throw Failure(message, status_failed); }
 
 // ---- The files. ----
 
@@ -40,16 +44,13 @@ struct Files {
 };
 
 void load_omit(const std::string& name, OmitList& list, std::optional<FileId>& id) {
-  // Opened first for the reason of a failure, which the text reader does not keep.
-  SourceFile probe;
-  if (!probe.open(name)) fail("cannot open " + name + ": " + probe.reason());
   TextReader omtfile;
-  if (!omtfile.open(name)) fail("cannot open " + name);
+  if (!omtfile.open(name)) fail("cannot open " + name + ": " + omtfile.reason());
   id = omtfile.file_id();
   const OmitFault fault = read_articles(list, omtfile);
   switch (fault.kind) {
     case OmitFault::Kind::none: return;
-    case OmitFault::Kind::read_error: fail("cannot read " + name);
+    case OmitFault::Kind::read_error: fail("cannot read " + name + ": " + omtfile.reason());
     case OmitFault::Kind::long_word: fail(name + " does not fit: a word longer than 10 letters: " + fault.word);
     case OmitFault::Kind::too_many:
       fail(name + " does not fit: " + std::to_string(fault.entries) + " words, only 125 fit");
@@ -133,7 +134,7 @@ class Progress {
 void write_index(const std::vector<Stretch>& index, const Files& f, const WorkDir& dir) {
   if (f.output.empty()) {
     console_binary();
-    copy_stretches(index, [](std::string_view bytes) { say(bytes); });
+    copy_stretches(index, f.target, [](std::string_view bytes) { say(bytes); });
     if (!console_written()) fail("cannot write standard output");
     return;
   }
@@ -141,7 +142,7 @@ void write_index(const std::vector<Stretch>& index, const Files& f, const WorkDi
   const std::string fresh = dir.file("index.tql");
   WorkFile out;
   if (!out.create(fresh)) fail("cannot write " + f.output + ": " + out.reason());
-  copy_stretches(index, [&](std::string_view bytes) {
+  copy_stretches(index, f.target, [&](std::string_view bytes) {
     if (!out.write(bytes)) fail("cannot write " + f.output + ": " + out.reason());
   });
   if (!out.close()) fail("cannot write " + f.output + ": " + out.reason());
@@ -203,15 +204,14 @@ int index_the_book(const BookArgs& got, bool output_open) {
 
 int book_command(const std::vector<std::string>& args, bool output_open) {
   const BookArgs got = read_book_args(args);
-  std::string_view text;
   switch (got.action) {
-    case BookArgs::Action::usage: text = book_usage_text; break;
-    case BookArgs::Action::help: text = book_help_text; break;
-    case BookArgs::Action::version: text = book_version_text; break;
-    case BookArgs::Action::bad: fail(got.bad + "\nTry 'tqbook --help' for more information.");
-    case BookArgs::Action::index: return index_the_book(got, output_open);
+    case BookArgs::Action::usage: return print_job(book_usage_text);
+    case BookArgs::Action::help: return print_job(book_help_text);
+    case BookArgs::Action::version: return print_job(version_text(program));
+    case BookArgs::Action::bad: fail(usage_error(program, got.bad));
+    case BookArgs::Action::index: break;
   }
-  return print_job("tqbook", text);
+  return index_the_book(got, output_open);
 }
 
 }  // namespace tq

@@ -35,12 +35,6 @@ const std::string_view book_help_text =
     "or written, the omit file does not fit, the output is the source or the omit\n"
     "file, or an option is wrong.\n";
 
-const std::string_view book_version_text =
-    "tqbook (TALLYQUILL) " TALQUILL_VERSION "\n"
-    "Copyright (C) 2026 The TALLYQUILL developers.\n"
-    "License Expat: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
-
 std::string progress_line(std::string_view source, std::uint64_t pages, std::optional<int> percent) {
   std::string line = "\rtqbook: reading " + std::string(source) + ": " + std::to_string(pages) +
                      (pages == 1 ? " page" : " pages");

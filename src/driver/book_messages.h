@@ -1,5 +1,5 @@
 #pragma once
-// What tqbook prints of its own: its usage, help and version texts, and its progress.
+// What tqbook prints of its own: its usage and help texts, and its progress.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,7 +9,6 @@ namespace tq {
 
 extern const std::string_view book_usage_text;
 extern const std::string_view book_help_text;
-extern const std::string_view book_version_text;
 
 // The progress line, to be written over the one before it: the pages read so far and,
 // when the text's length is known, the share of it.

@@ -8,16 +8,32 @@ namespace {
 
 constexpr int status_failed = 1;
 
-Failure failure(std::string_view program, std::string_view what) {
-  return Failure(std::string(program) + ": " + std::string(what) + "\n", status_failed);
-}
+Failure failure(std::string_view what) { return Failure(std::string(what), status_failed); }
 
 }  // namespace
 
-int print_job(std::string_view program, std::string_view text) {
-  if (!stream_open(Stream::output)) throw failure(program, "standard output is closed");
+std::vector<MergeInput> open_inputs(const std::vector<std::string>& files) {
+  std::vector<MergeInput> inputs;
+  inputs.reserve(files.size());
+  for (const std::string& name : files) {
+    MergeInput& in = inputs.emplace_back();
+    in.name = name;
+    if (!in.file.open(name)) throw failure("cannot open " + name + ": " + in.file.reason());
+  }
+  return inputs;
+}
+
+void refuse_output_onto(const std::optional<FileId>& file, std::string_view what, std::string_view name) {
+  const auto out = stream_file_id(Stream::output);
+  if (!out || out != file) return;
+  throw failure("standard output is " + std::string(what) + " " + std::string(name) +
+                ": write the index to another file");
+}
+
+int print_job(std::string_view text) {
+  if (!stream_open(Stream::output)) throw failure("standard output is closed");
   say(text);
-  if (!console_written()) throw failure(program, "cannot write standard output");
+  if (!console_written()) throw failure("cannot write standard output");
   return 0;
 }
 
@@ -31,13 +47,14 @@ void OutputJob::write(std::string_view text) {
 Failure OutputJob::taken_back(const Failure& f) {
   console_flush();  // what the buffer holds goes out first, so that the cut takes it too
   if ((start_ && cut_stream_file(Stream::output, *start_)) || !wrote_) return f;
-  return Failure(f.message + program_ + ": the index on standard output is incomplete: do not use it\n", f.status);
+  return Failure(f.message + "\n" + program_ + ": the index on standard output is incomplete: do not use it",
+                 f.status);
 }
 
 void OutputJob::finish() {
   if (console_written()) return;
   if (start_) (void)cut_stream_file(Stream::output, *start_);
-  throw failure(program_, "cannot write standard output");
+  throw failure("cannot write standard output");
 }
 
 }  // namespace tq

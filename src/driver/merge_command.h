@@ -12,8 +12,8 @@ struct MergeArgs {
   std::string bad_option;  // what is wrong with it, for the message
 };
 
-// Options as GNU tools take them: --help and --version (or a beginning of either)
-// anywhere, "--" before names that begin with "-"; no argument at all gives the usage.
+// Options as GNU tools take them (options.h): --help and --version anywhere, the first
+// option deciding; no argument at all gives the usage.
 MergeArgs read_merge_args(const std::vector<std::string>& args);
 
 // args: the arguments after the command word. Returns the exit status; a failure ends

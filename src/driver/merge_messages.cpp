@@ -29,10 +29,4 @@ const std::string_view merge_help_text =
     "or standard output is one of the inputs or cannot be written. A file on standard\n"
     "output is then left as it was before the run.\n";
 
-const std::string_view merge_version_text =
-    "tqmerge (TALLYQUILL) " TALQUILL_VERSION "\n"
-    "Copyright (C) 2026 The TALLYQUILL developers.\n"
-    "License Expat: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
-
 }  // namespace tq

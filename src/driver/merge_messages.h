@@ -1,11 +1,10 @@
 #pragma once
-// What tqmerge prints of its own: its usage, help and version texts.
+// What tqmerge prints of its own: its usage and help texts.
 #include <string_view>
 
 namespace tq {
 
 extern const std::string_view merge_usage_text;
 extern const std::string_view merge_help_text;
-extern const std::string_view merge_version_text;
 
 }  // namespace tq

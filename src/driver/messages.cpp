@@ -29,10 +29,12 @@ const std::string_view usage_text =
     "   This argument should only be given if your texts do not use ASCII 12\n"
     "                            for new page breaks.\n";
 
-const std::string_view version_text =
-    "talquill (TALLYQUILL) " TALQUILL_VERSION "\n"
-    "Copyright (C) 2026 The TALLYQUILL developers.\n"
-    "License Expat: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
+std::string version_text(std::string_view program) {
+  return std::string(program) +
+         " (TALLYQUILL) " TALQUILL_VERSION "\n"
+         "Copyright (C) 2026 The TALLYQUILL developers.\n"
+         "License Expat: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 }  // namespace tq

@@ -1,11 +1,14 @@
 #pragma once
-// The console texts of the run driver.
+// The console texts of the run driver, and the version text every program gives.
+#include <string>
 #include <string_view>
 
 namespace tq {
 
 extern const std::string_view banner;      // two lines, the second not ended
 extern const std::string_view usage_text;  // a newline, then 20 lines
-extern const std::string_view version_text;  // for --version, as GNU tools give it
+
+// For --version, as GNU tools give it: "talquill (TALLYQUILL) 1.0", then the copyright.
+std::string version_text(std::string_view program);
 
 }  // namespace tq

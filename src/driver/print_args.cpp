@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "driver/isnumeric.h"
+#include "driver/options.h"
 #include "driver/print_command.h"
 #include "platform/decimal.h"
 
@@ -15,13 +16,7 @@ enum class Opt {
   lines_per_page, suggest, suggest_words, help, version
 };
 
-struct OptionName {
-  std::string_view name;
-  Opt opt;
-  bool takes_value;
-};
-
-constexpr OptionName options[] = {
+constexpr Option<Opt> options[] = {
     {"format", Opt::format, true},        {"standalone", Opt::standalone, false}, {"ranges", Opt::ranges, true},
     {"range-style", Opt::range_style, true}, {"case", Opt::letter_case, true},   {"no-headings", Opt::no_headings, false},
     {"terms", Opt::terms, true},          {"omit", Opt::omit, true},             {"fold", Opt::fold, false},
@@ -33,23 +28,6 @@ constexpr OptionName options[] = {
 
 constexpr std::string_view range_style_names[] = {"expanded", "chicago", "minimal"};
 constexpr std::string_view case_names[] = {"lower", "capital", "upper"};
-
-// The option a name given after "--" stands for: its own, or the one it begins.
-const OptionName* option_named(std::string_view given, std::string& error) {
-  std::vector<const OptionName*> begun;
-  for (const OptionName& o : options) {
-    if (o.name == given) return &o;
-    if (o.name.starts_with(given)) begun.push_back(&o);
-  }
-  if (begun.size() == 1) return begun.front();
-  if (begun.empty()) {
-    error = "unrecognized option '--" + std::string(given) + "'";
-  } else {
-    error = "option '--" + std::string(given) + "' is ambiguous; possibilities:";
-    for (const OptionName* o : begun) error += " '--" + std::string(o->name) + "'";
-  }
-  return nullptr;
-}
 
 // The value's place among the names, or an error naming them.
 template <std::size_t N>
@@ -73,13 +51,13 @@ std::optional<unsigned> page_count(std::string_view value) {
 
 // The text's first page or its lines a page, read as tqbook reads them: digits, '-' and
 // '.' (12.5 is 12, -3 is -3), kept in 16 bits.
-bool page_setting(PrintArgs& got, const OptionName& o, const std::string& value, std::string& error) {
+bool page_setting(PrintArgs& got, const GivenOption<Opt>& o, const std::string& value, std::string& error) {
   if (value.empty() || !isnumeric(value)) {
     error = "invalid argument '" + value + "' for '--" + std::string(o.name) + "': give a number";
     return false;
   }
   const std::int32_t n = decimal_value(value);
-  if (o.opt == Opt::first_page) {
+  if (o.id == Opt::first_page) {
     got.text_settings.pageno = static_cast<std::uint16_t>(n);
   } else {
     got.text_settings.lines_flag = true;
@@ -89,10 +67,11 @@ bool page_setting(PrintArgs& got, const OptionName& o, const std::string& value,
 }
 
 // Applies one option with its value; false, with error set, when the value is wrong.
-bool apply(PrintArgs& got, const OptionName& o, const std::string& value, std::string& error) {
+bool apply(PrintArgs& got, const GivenOption<Opt>& o, std::string& error) {
   PrintSettings& s = got.settings;
+  const std::string& value = o.value;
   std::optional<std::size_t> i;
-  switch (o.opt) {
+  switch (o.id) {
     case Opt::format:
       if (!(i = choice(value, format_names, o.name, error))) return false;
       s.format = static_cast<Format>(*i);
@@ -140,42 +119,21 @@ bool apply(PrintArgs& got, const OptionName& o, const std::string& value, std::s
 PrintArgs read_print_args(const std::vector<std::string>& args) {
   PrintArgs got;
   if (args.empty()) return got;
+  const CommandLine<Opt> line = read_command_line(args, options);
   got.action = PrintArgs::Action::print;
-  bool options_end = false;
-  for (std::size_t i = 0; i < args.size() && got.action == PrintArgs::Action::print; ++i) {
-    const std::string& arg = args[i];
-    if (options_end || arg == "-" || !arg.starts_with("-")) {
-      got.files.push_back(arg);
-      continue;
+  got.files = line.operands;
+  std::string error = line.wrong;
+  for (const GivenOption<Opt>& o : line.options) {
+    std::string wrong_value;
+    if (!apply(got, o, wrong_value)) {
+      error = wrong_value;
+      break;
     }
-    if (arg == "--") {
-      options_end = true;
-      continue;
-    }
-    std::string error;
-    if (!arg.starts_with("--")) {
-      error = "invalid option -- '" + arg.substr(1, 1) + "'";
-    } else {
-      const std::size_t eq = arg.find('=');
-      const std::string given = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-      if (const OptionName* o = option_named(given, error)) {
-        std::string value;
-        if (eq != std::string::npos && !o->takes_value) {
-          error = "option '--" + std::string(o->name) + "' doesn't allow an argument";
-        } else if (eq != std::string::npos) {
-          value = arg.substr(eq + 1);
-        } else if (o->takes_value && i + 1 < args.size()) {
-          value = args[++i];
-        } else if (o->takes_value) {
-          error = "option '--" + std::string(o->name) + "' requires an argument";
-        }
-        if (error.empty()) apply(got, *o, value, error);
-      }
-    }
-    if (!error.empty()) {
-      got.action = PrintArgs::Action::bad_option;
-      got.bad_option = error;
-    }
+    if (got.action != PrintArgs::Action::print) return got;
+  }
+  if (!error.empty()) {
+    got.action = PrintArgs::Action::bad_option;
+    got.bad_option = error;
   }
   return got;
 }

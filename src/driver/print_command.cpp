@@ -5,16 +5,20 @@
 #include "common/failure.h"
 #include "common/pagestr.h"
 #include "driver/job_output.h"
+#include "driver/guarded_main.h"
+#include "driver/messages.h"
+#include "driver/options.h"
 #include "driver/print_messages.h"
 #include "indexfile/merge.h"
 #include "platform/console.h"
-#include "platform/inputfile.h"
 #include "platform/sourcefile.h"
 #include "platform/textreader.h"
+#include "common/utf8.h"
 #include "driver/text_index.h"
 #include "print/lookup.h"
 #include "print/suggest.h"
 #include "print/textpages.h"
+#include "print/writers.h"
 #include "words/latin.h"
 
 namespace tq {
@@ -24,9 +28,7 @@ namespace {
 constexpr int status_failed = 1;
 constexpr std::string_view program = "tqprint";
 
-[[noreturn]] void fail(const std::string& message) {
-  throw Failure(std::string(program) + ": " + message + "\n", status_failed);
-}
+[[noreturn]] void fail(const std::string& message) { throw Failure(message, status_failed); }
 
 // A file the user names besides the index files: its identity, for the check of
 // standard output, and its whole text.
@@ -36,42 +38,33 @@ struct ListFile {
   std::string text;
 };
 
-ListFile read_list_file(const std::optional<std::string>& given) {
+// keep_cr: the carriage returns kept, for a reader that takes only those before a line
+// feed as part of a line end.
+ListFile read_list_file(const std::optional<std::string>& given, bool keep_cr = false) {
   ListFile f{given.value_or(""), std::nullopt, {}};
   if (!given) return f;
   const std::string& name = *given;
   TextReader reader;
-  if (!reader.open(name)) fail("cannot open " + name);
+  if (!reader.open(name)) fail("cannot open " + name + ": " + reader.reason());
+  if (keep_cr) reader.keep_carriage_returns();
   f.id = reader.file_id();
   for (std::string_view chunk; !(chunk = reader.chunk()).empty();) f.text += chunk;
-  if (reader.failed()) fail("cannot read " + name);
+  if (reader.failed()) fail("cannot read " + name + ": " + reader.reason());
   return f;
 }
 
-std::vector<MergeInput> open_inputs(const std::vector<std::string>& files) {
-  std::vector<MergeInput> inputs;
-  inputs.reserve(files.size());
-  for (const std::string& name : files) {
-    MergeInput& in = inputs.emplace_back();
-    in.name = name;
-    if (!in.file.open(name)) fail("cannot open " + name);
-  }
-  return inputs;
-}
-
-// The index written onto one of the files it is made from would change that file while
-// it is read, or lose it.
-void refuse_output_onto(const std::vector<MergeInput>& inputs, const ListFile& terms, const std::vector<ListFile>& omits,
-                        const std::optional<FileId>& text_id, const std::string& text) {
-  const auto out = stream_file_id(Stream::output);  // only an ordinary file can be one of them
-  if (!out) return;
-  if (text_id == out) fail("standard output is the text " + text + ": write the index to another file");
-  for (const MergeInput& in : inputs) {
-    if (in.file.id() == out) fail("standard output is the input " + in.name + ": write the index to another file");
-  }
-  if (terms.id == out) fail("standard output is the terms file " + terms.name + ": write the index to another file");
-  for (const ListFile& omit : omits) {
-    if (omit.id == out) fail("standard output is the omit file " + omit.name + ": write the index to another file");
+// A LaTeX document that cannot set an entry's character stops at it: refused before
+// anything is written.
+void refuse_unprintable(const std::vector<Term>& terms, const std::string& name) {
+  const auto check = [&](const Term& t) {
+    if (const auto cp = latex_unprintable(t.text)) {
+      fail(name + ":" + std::to_string(t.line) + ": " + t.text + ": " + code_point_name(*cp) +
+           " cannot be set in LaTeX with T1 and Latin Modern: write it another way, or print another format");
+    }
+  };
+  for (const Term& main : terms) {
+    check(main);
+    for (const Term& sub : main.subs) check(sub);
   }
 }
 
@@ -79,7 +72,7 @@ void refuse_output_onto(const std::vector<MergeInput>& inputs, const ListFile& t
 void check_text_options(const PrintArgs& got) {
   if (!got.text) {
     if (got.suggest) fail("--suggest finds its entries in the text: give it with --text BOOK.TXT");
-    if (got.files.empty()) fail("no index file given\nTry 'tqprint --help' for more information.");
+    if (got.files.empty()) fail(usage_error(program, "no index file given"));
     return;
   }
   if (got.settings.fold && got.files.empty()) {
@@ -90,13 +83,12 @@ void check_text_options(const PrintArgs& got) {
 
 // The settings of the text's pages as a message names them.
 std::string page_settings(const RunSettings& s) {
-  std::string out = "--first-page " + std::to_string(shown_page(s.pageno));
-  out += s.lines_flag ? " --lines-per-page " + std::to_string(s.linesperpage) : " and form feeds alone";
-  return out;
+  const std::string first = "--first-page " + std::to_string(shown_page(s.pageno));
+  return first + (s.lines_flag ? " --lines-per-page " + std::to_string(s.linesperpage) : " and form feeds alone");
 }
 
 void warn_cut_words(const PrintArgs& got, std::uint64_t cut_words) {
-  if (cut_words > 0) say_error(std::string(program) + ": " + cut_words_warning(*got.text, cut_words));
+  if (cut_words > 0) say_message(program, cut_words_warning(*got.text, cut_words));
 }
 
 // The words and phrases of the terms file, found in the text.
@@ -108,7 +100,7 @@ void read_terms_text(TextPages& text, const std::vector<Term>& terms, SourceFile
     }
   };
   want(terms);
-  text.read(source, *got.text, got.text_settings, program);
+  text.read(source, *got.text, got.text_settings);
   warn_cut_words(got, text.cut_words());
 }
 
@@ -117,20 +109,19 @@ void read_terms_text(TextPages& text, const std::vector<Term>& terms, SourceFile
 void check_pages(const TextPages& text, const std::vector<Term>& terms, std::span<MergeInput> inputs,
                  const PrintArgs& got) {
   if (inputs.empty()) return;
-  WordLookup lookup(inputs, program);
+  WordLookup lookup(inputs);
   std::vector<std::string_view> found;
   PageStrings pages;
   const std::function<void(const std::vector<Term>&)> check = [&](const std::vector<Term>& ts) {
     for (const Term& t : ts) {
       for (const TermWord& w : t.words) {
-        if (w.phrase) continue;
         // A word the index files have not may be one of its omit file's.
-        if (!lookup.find(w.word, found)) continue;
+        if (w.phrase || !lookup.find(w.word, found)) continue;
         union_pages(found, pages);
         if (pages != text.word_pages(w.word)) {
           fail(*got.text + " read with " + page_settings(got.text_settings) + " puts " + w.word +
-               " on other pages than the index files do: give the text with the page settings its index was made "
-               "with (--first-page, --lines-per-page), or its own index files");
+               " on other pages than the index files do: give the page settings its index was made with "
+               "(--first-page, --lines-per-page), or its own index files");
         }
       }
       check(t.subs);
@@ -147,8 +138,7 @@ int suggest(SourceFile& source, const PrintArgs& got, const OmittedWords& omit) 
   settings.words = got.suggest_words;
   std::uint64_t cut_words = 0;
   try {
-    cut_words = suggest_terms(source, *got.text, settings, omit, [&job](std::string_view bytes) { job.write(bytes); },
-                              program);
+    cut_words = suggest_terms(source, *got.text, settings, omit, [&job](std::string_view bytes) { job.write(bytes); });
   } catch (const Failure& f) {
     throw job.taken_back(f);
   }
@@ -162,10 +152,10 @@ int suggest(SourceFile& source, const PrintArgs& got, const OmittedWords& omit) 
 int print_command(const std::vector<std::string>& args) {
   const PrintArgs got = read_print_args(args);
   switch (got.action) {
-    case PrintArgs::Action::usage: return print_job(program, print_usage_text);
-    case PrintArgs::Action::help: return print_job(program, print_help_text);
-    case PrintArgs::Action::version: return print_job(program, print_version_text);
-    case PrintArgs::Action::bad_option: fail(got.bad_option + "\nTry 'tqprint --help' for more information.");
+    case PrintArgs::Action::usage: return print_job(print_usage_text);
+    case PrintArgs::Action::help: return print_job(print_help_text);
+    case PrintArgs::Action::version: return print_job(version_text(program));
+    case PrintArgs::Action::bad_option: fail(usage_error(program, got.bad_option));
     case PrintArgs::Action::print: break;
   }
   check_text_options(got);
@@ -176,15 +166,21 @@ int print_command(const std::vector<std::string>& args) {
   std::vector<MergeInput> inputs = open_inputs(got.files);
   std::vector<ListFile> omits;
   for (const std::string& name : got.omit) omits.push_back(read_list_file(name));
-  const ListFile terms = read_list_file(got.terms);
+  const ListFile terms = read_list_file(got.terms, true);
+  for (const MergeInput& in : inputs) refuse_output_onto(in.file.id(), "the input", in.name);
+  refuse_output_onto(terms.id, "the terms file", terms.name);
+  for (const ListFile& omit : omits) refuse_output_onto(omit.id, "the omit file", omit.name);
   SourceFile source;
-  if (got.text && !source.open(*got.text)) fail("cannot open " + *got.text + ": " + source.reason());
-  refuse_output_onto(inputs, terms, omits, got.text ? source.id() : std::nullopt, got.text.value_or(""));
+  if (got.text) {
+    if (!source.open(*got.text)) fail("cannot open " + *got.text + ": " + source.reason());
+    refuse_output_onto(source.id(), "the text", *got.text);
+  }
   OmittedWords omitted;
-  for (const ListFile& omit : omits) omitted.add(omit.text, omit.name, program);
+  for (const ListFile& omit : omits) omitted.add(omit.text, omit.name);
   if (got.suggest) return suggest(source, got, omitted);
-  const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name, program) : std::vector<Term>{};
-  for (MergeInput& in : inputs) find_runs(in, program);
+  const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name) : std::vector<Term>{};
+  if (got.settings.format == Format::latex) refuse_unprintable(chosen, terms.name);
+  for (MergeInput& in : inputs) find_runs(in);
   PrintSettings settings = got.settings;
   settings.spell_as_text = got.text && !got.case_given;
   std::optional<TextPages> text;
@@ -198,11 +194,11 @@ int print_command(const std::vector<std::string>& args) {
   try {
     if (got.terms) {
       print_terms(inputs, chosen, terms.name, text ? &*text : nullptr, settings, omitted, out,
-                  [](std::string_view message) { say_error(message); }, program);
+                  [](std::string_view sentence) { say_message(program, sentence); });
     } else if (got.text) {
       warn_cut_words(got, print_text_index(*got.text, got.text_settings, inputs, settings, omitted, out));
     } else {
-      print_index(inputs, settings, omitted, nullptr, out, program);
+      print_index(inputs, settings, omitted, nullptr, out);
     }
   } catch (const Failure& f) {
     throw job.taken_back(f);

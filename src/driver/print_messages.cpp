@@ -54,10 +54,4 @@ const std::string_view print_help_text =
     "message names its file and line), an option is wrong, or standard output is one\n"
     "of the files or cannot be written.\n";
 
-const std::string_view print_version_text =
-    "tqprint (TALLYQUILL) " TALQUILL_VERSION "\n"
-    "Copyright (C) 2026 The TALLYQUILL developers.\n"
-    "License Expat: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
-
 }  // namespace tq

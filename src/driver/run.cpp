@@ -85,7 +85,7 @@ int run(const std::vector<std::string>& args) {
     case Request::usage:
       say(banner);
       return print_job(usage_text);
-    case Request::version: return print_job(version_text);
+    case Request::version: return print_job(version_text("talquill"));
     case Request::index: break;
   }
   RunSettings s = interpret_args(args);

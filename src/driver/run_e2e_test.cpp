@@ -62,8 +62,8 @@ TEST(RunE2E, HelpAndVersionAsTheFirstArgumentOnly) {
   const Case cases[] = {
       {{"--help"}, usage},
       {{"--help", "BOOK.TXT"}, usage},
-      {{"--version"}, std::string(version_text)},
-      {{"--version", "out/", "5"}, std::string(version_text)},
+      {{"--version"}, version_text("talquill")},
+      {{"--version", "out/", "5"}, version_text("talquill")},
       {{"./--help"}, banner_text + testing::run_console(1, 1, "H", "./--help.tql"), "--help.tql", "HARBOUR"},
       {{"./--version"}, banner_text + testing::run_console(1, 1, "V", "./--versio.tql"), "--versio.tql", "VESSEL"},
       {{"BOOK.TXT", "--help"}, done, "BOOK.tql", "ANCHOR"},  // a destination: the current directory
@@ -89,7 +89,7 @@ TEST(RunE2E, HelpAndVersionAsTheFirstArgumentOnly) {
     }
     EXPECT_EQ(after, before);
   }
-  EXPECT_TRUE(version_text.starts_with("talquill (TALLYQUILL) 1.0\n"));
+  EXPECT_TRUE(version_text("talquill").starts_with("talquill (TALLYQUILL) 1.0\n"));
 }
 
 TEST(RunE2E, MissingSourceNamesItAsTyped) {

@@ -21,16 +21,7 @@ namespace tq {
 
 namespace {
 
-constexpr std::string_view program = "tqprint";
-
-[[noreturn]] void fail(const std::string& message) { throw Failure(std::string(program) + ": " + message + "\n", 1); }
-
-// The book's machinery names itself in its messages: here they are tqprint's.
-Failure as_tqprint(const Failure& f) {
-  constexpr std::string_view theirs = "tqbook: ";
-  if (!f.message.starts_with(theirs)) return f;
-  return Failure(std::string(program) + ": " + f.message.substr(theirs.size()), f.status);
-}
+[[noreturn]] void fail(const std::string& message) { throw Failure(message, 1); }
 
 std::string page_settings(const RunSettings& s) {
   const std::string first = "--first-page " + std::to_string(shown_page(s.pageno));
@@ -58,7 +49,7 @@ std::uint64_t index_text(const std::string& name, const RunSettings& pages, cons
   WorkFile out;
   const auto fault = [&] { fail("cannot write " + job.target + ": " + out.reason()); };
   if (!out.create(path)) fault();
-  copy_stretches(index, [&](std::string_view bytes) {
+  copy_stretches(index, job.target, [&](std::string_view bytes) {
     if (!out.write(bytes)) fault();
   });
   if (!out.close()) fault();
@@ -68,11 +59,11 @@ std::uint64_t index_text(const std::string& name, const RunSettings& pages, cons
 // Each line of the index files given must be the text's line of its word.
 void check_index_files(std::span<MergeInput> given, std::span<MergeInput> text_index, const std::string& text_name,
                        const RunSettings& pages) {
-  WordLookup lookup(text_index, program);
+  WordLookup lookup(text_index);
   std::vector<std::string_view> found;
   PageStrings theirs;
   PageStrings ours;
-  merge_runs(given, program, [&](std::string_view line) {
+  merge_runs(given, [&](std::string_view line) {
     const std::string_view bare = line.substr(0, line.find_first_of("\r\n"));
     const std::string_view field = word_field(bare);
     const std::string word(field.substr(0, field.find(' ')));
@@ -105,22 +96,20 @@ std::uint64_t print_text_index(const std::string& text_name, const RunSettings& 
   if (dir.path().empty()) fail("cannot make a working directory in " + parent + ": " + dir.reason());
   std::uint64_t cut_words = 0;
   std::vector<MergeInput> text_index(1);
-  try {
+  {
     cut_words = index_text(text_name, pages, dir, dir.file("text.tql"));
     text_index[0].name = dir.file("text.tql");
     if (!text_index[0].file.open(text_index[0].name)) fail("cannot open " + text_index[0].name);
-    find_runs(text_index[0], program);
+    find_runs(text_index[0]);
     if (!index_files.empty()) check_index_files(index_files, text_index, text_name, pages);
     TextPages spelling;
     if (settings.spell_as_text) {
       spelling.want_every_spelling();
       SourceFile source;
       if (!source.open(text_name)) fail("cannot open " + text_name + ": " + source.reason());
-      spelling.read(source, text_name, pages, program);
+      spelling.read(source, text_name, pages);
     }
-    print_index(text_index, settings, omit, settings.spell_as_text ? &spelling : nullptr, out, program);
-  } catch (const Failure& f) {
-    throw as_tqprint(f);
+    print_index(text_index, settings, omit, settings.spell_as_text ? &spelling : nullptr, out);
   }
   text_index.clear();
   dir.remove();

@@ -10,6 +10,7 @@
 
 #include "book/sizes.h"
 #include "driver/book_messages.h"
+#include "driver/messages.h"
 #include "testing/bookparts.h"
 #include "testing/kjv.h"
 #include "testing/lines.h"
@@ -213,13 +214,13 @@ TEST(TqbookE2E, WhereTheIndexGoesAndThatItReplacesTheOldOne) {
 TEST(TqbookE2E, UsageHelpAndVersion) {
   struct Case {
     std::vector<std::string> args;
-    std::string_view out;
+    std::string out;
   };
   const Case cases[] = {
-      {{}, book_usage_text},
-      {{"--help"}, book_help_text},
-      {{"no-such.txt", "--he"}, book_help_text},  // nothing is opened
-      {{"--version"}, book_version_text},
+      {{}, std::string(book_usage_text)},
+      {{"--help"}, std::string(book_help_text)},
+      {{"no-such.txt", "--he"}, std::string(book_help_text)},  // nothing is opened
+      {{"--version"}, version_text("tqbook")},
   };
   for (const auto& c : cases) {
     Sandbox box;
@@ -229,7 +230,7 @@ TEST(TqbookE2E, UsageHelpAndVersion) {
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(box.files().empty());
   }
-  EXPECT_TRUE(book_version_text.starts_with("tqbook (TALLYQUILL) 1.0\n"));
+  EXPECT_TRUE(version_text("tqbook").starts_with("tqbook (TALLYQUILL) 1.0\n"));
   Sandbox box;
   const auto r = run_tqbook(box, {"-j", "x", "BOOK.TXT"});
   EXPECT_EQ(r.status, 1);

@@ -217,6 +217,41 @@ TEST(TqbookFaultsE2E, MemoryThatRunsOut) {
   EXPECT_GT(failed, 0);
 }
 
+// Too few descriptors, from enough for the whole run down to too few to start: every run
+// writes the index, or names a file the user gave with the system's reason (never a
+// working file, gone by then), with the old index as it was.
+TEST(TqbookFaultsE2E, TooFewDescriptors) {
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "Wine holds descriptors of its own";
+  const std::string text = long_text(150);
+  const std::string fresh = whole_index(text);
+  int failed = 0;
+  for (int limit = 40; limit > 0; limit -= 3) {
+    SCOPED_TRACE("ulimit -n " + std::to_string(limit));
+    Sandbox box;
+    setup(box, text);
+    const testing::Files before = box.files();
+    testing::RunOptions opt;
+    opt.open_files_limit = limit;
+    const auto r = run_tqbook(box, {"-j", "4", "BOOK.TXT"}, opt);
+    if (r.status == 0) {
+      EXPECT_EQ(box.read("BOOK.tql"), fresh);
+      continue;
+    }
+    if (r.status != 1 || r.err.empty()) break;  // too few for the program to start
+    ++failed;
+    EXPECT_TRUE(r.err == "tqbook: cannot write BOOK.tql: Too many open files\n" ||
+                r.err == "tqbook: cannot open TALQUILL.OMT: Too many open files\n" ||
+                r.err == "tqbook: cannot open BOOK.TXT: Too many open files\n")
+        << r.err;
+    // Only the user's files are compared: under the tightest limits the working
+    // directory itself cannot be removed, a fault of its own.
+    testing::Files after = box.files();
+    std::erase_if(after, [](const auto& file) { return file.first.starts_with(".tqbook-"); });
+    EXPECT_EQ(after, before);
+  }
+  EXPECT_GT(failed, 0);
+}
+
 // A source that is a pipe, read until its writer closes it.
 TEST(TqbookFaultsE2E, ASourceThatIsAPipe) {
   if (testing::testing_windows_binary()) GTEST_SKIP() << "the shell's pipe is a POSIX one";

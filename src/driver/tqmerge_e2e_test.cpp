@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/merge_messages.h"
+#include "driver/messages.h"
 #include "indexfile/indexline.h"
 #include "indexfile/merge.h"
 #include "testing/checks.h"
@@ -36,13 +37,13 @@ const std::string good = index_line("HARBOUR", 3, ",7") + index_line("LANTERN", 
 TEST(TqmergeE2E, UsageHelpAndVersion) {
   struct Case {
     std::vector<std::string> args;
-    std::string_view out;
+    std::string out;
   };
   const Case cases[] = {
-      {{}, merge_usage_text},
-      {{"--help"}, merge_help_text},
-      {{"no-such.tql", "--he"}, merge_help_text},  // nothing is opened
-      {{"--version"}, merge_version_text},
+      {{}, std::string(merge_usage_text)},
+      {{"--help"}, std::string(merge_help_text)},
+      {{"no-such.tql", "--he"}, std::string(merge_help_text)},  // nothing is opened
+      {{"--version"}, version_text("tqmerge")},
   };
   for (const auto& c : cases) {
     Sandbox box;
@@ -53,7 +54,7 @@ TEST(TqmergeE2E, UsageHelpAndVersion) {
     EXPECT_TRUE(box.files().empty());
   }
   EXPECT_TRUE(merge_usage_text.starts_with("Usage: tqmerge INDEX.tql..."));
-  EXPECT_TRUE(merge_version_text.starts_with("tqmerge (TALLYQUILL) 1.0\n"));
+  EXPECT_TRUE(version_text("tqmerge").starts_with("tqmerge (TALLYQUILL) 1.0\n"));
 }
 
 TEST(TqmergeE2E, UnknownOptions) {
@@ -143,9 +144,15 @@ TEST(TqmergeE2E, RunsAppendedToOneFile) {
 
 // Each input is read twice, from any offset: only an ordinary file will do. A named pipe
 // with no writer is refused at once, not waited on, and the null device is refused, not
-// merged as an empty index.
+// merged as an empty index. The message gives the system's reason, or says what the
+// file is not.
 TEST(TqmergeE2E, InputsThatCannotBeOpened) {
-  for (const std::string name : {"missing.tql", "dir.tql", "a.tql/x", "pipe.tql", "/dev/null"}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"missing.tql", "No such file or directory"}, {"dir.tql", "Is a directory"},
+      {"a.tql/x", "Not a directory"},               {"pipe.tql", "it is not an ordinary file"},
+      {"/dev/null", "it is not an ordinary file"},
+  };
+  for (const auto& [name, reason] : cases) {
     Sandbox box;
     box.write("a.tql", good);
     box.mkdir("dir.tql");
@@ -156,7 +163,7 @@ TEST(TqmergeE2E, InputsThatCannotBeOpened) {
     EXPECT_FALSE(r.killed) << name;
     EXPECT_EQ(r.status, 1) << name;
     EXPECT_EQ(r.out, "") << name;
-    EXPECT_EQ(r.err, "tqmerge: cannot open " + name + "\n");
+    EXPECT_EQ(r.err, "tqmerge: cannot open " + name + ": " + reason + "\n");
   }
 }
 
@@ -253,9 +260,9 @@ TEST(TqmergeE2E, ReadErrors) {
     const auto r = run_tqmerge(box, {"a.tql"}, opt);
     EXPECT_EQ(r.status, 1) << c.from;
     EXPECT_EQ(r.out.empty(), !c.late) << c.from;
-    EXPECT_EQ(r.err, c.late ? "tqmerge: cannot read a.tql\ntqmerge: the index on standard output is incomplete: do "
-                              "not use it\n"
-                            : "tqmerge: cannot read a.tql\n")
+    EXPECT_EQ(r.err, c.late ? "tqmerge: cannot read a.tql: Input/output error\n"
+                              "tqmerge: the index on standard output is incomplete: do not use it\n"
+                            : "tqmerge: cannot read a.tql: Input/output error\n")
         << c.from;
   }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/print_messages.h"
+#include "driver/messages.h"
 #include "indexfile/indexline.h"
 #include "testing/lines.h"
 #include "testing/printed.h"
@@ -27,13 +28,13 @@ const std::string good_printed = "H\nharbour, 3, 7\n\nL\nlantern, 1\n\nS\nshore,
 TEST(TqprintE2E, UsageHelpAndVersion) {
   struct Case {
     std::vector<std::string> args;
-    std::string_view out;
+    std::string out;
   };
   const Case cases[] = {
-      {{}, print_usage_text},
-      {{"--help"}, print_help_text},
-      {{"no-such.tql", "--fold", "--he"}, print_help_text},  // nothing is opened
-      {{"--version", "--bogus"}, print_version_text},        // the first option decides
+      {{}, std::string(print_usage_text)},
+      {{"--help"}, std::string(print_help_text)},
+      {{"no-such.tql", "--fold", "--he"}, std::string(print_help_text)},  // nothing is opened
+      {{"--version", "--bogus"}, version_text("tqprint")},        // the first option decides
   };
   for (const auto& c : cases) {
     Sandbox box;
@@ -44,7 +45,7 @@ TEST(TqprintE2E, UsageHelpAndVersion) {
     EXPECT_TRUE(box.files().empty());
   }
   EXPECT_TRUE(print_usage_text.starts_with("Usage: tqprint [OPTION]... INDEX.tql..."));
-  EXPECT_TRUE(print_version_text.starts_with("tqprint (TALLYQUILL) 1.0\n"));
+  EXPECT_TRUE(version_text("tqprint").starts_with("tqprint (TALLYQUILL) 1.0\n"));
 }
 
 TEST(TqprintE2E, OptionsAsGnuToolsTakeThem) {
@@ -129,22 +130,23 @@ TEST(TqprintE2E, LinesThatAreNotIndexLines) {
   }
 }
 
+// Each message names the file as given and the system's reason.
 TEST(TqprintE2E, FilesThatCannotBeOpened) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"a.tql", "missing.tql"}, "missing.tql"},
-      {{"dir.tql"}, "dir.tql"},
-      {{"--terms", "missing.txt", "a.tql"}, "missing.txt"},
-      {{"--omit", "dir.tql", "a.tql"}, "dir.tql"},
-      {{"--terms=", "a.tql"}, ""},
+      {{"a.tql", "missing.tql"}, "missing.tql: No such file or directory"},
+      {{"dir.tql"}, "dir.tql: Is a directory"},
+      {{"--terms", "missing.txt", "a.tql"}, "missing.txt: No such file or directory"},
+      {{"--omit", "dir.tql", "a.tql"}, "dir.tql: Is a directory"},
+      {{"--terms=", "a.tql"}, ": No such file or directory"},
   };
-  for (const auto& [args, name] : cases) {
+  for (const auto& [args, message] : cases) {
     Sandbox box;
     box.write("a.tql", good);
     box.mkdir("dir.tql");
     const auto r = run_tqprint(box, args);
-    EXPECT_EQ(r.status, 1) << name;
-    EXPECT_EQ(r.out, "") << name;
-    EXPECT_EQ(r.err, "tqprint: cannot open " + name + "\n");
+    EXPECT_EQ(r.status, 1) << message;
+    EXPECT_EQ(r.out, "") << message;
+    EXPECT_EQ(r.err, "tqprint: cannot open " + message + "\n");
   }
 }
 
@@ -154,6 +156,7 @@ TEST(TqprintE2E, TermsAndOmitLinesThatCannotBeRead) {
       {{"--terms", "t.txt"}, "t.txt:3: 'Lantern room' is not a word of letters A to Z: write the entry, a colon and "
                              "its index words (Lantern room: WORD...)"},
       {{"--terms", "bad.txt"}, "bad.txt:2: not UTF-8 text: save the file as UTF-8"},
+      {{"--terms", "cr.txt"}, "cr.txt:2: a control character in the line"},
       {{"--omit", "o.txt"}, "o.txt:2: 'don't' is not a word of letters A to Z"},
       {{"--omit", "o.txt", "--terms", "t.txt"}, "o.txt:2: 'don't' is not a word of letters A to Z"},
   };
@@ -162,6 +165,7 @@ TEST(TqprintE2E, TermsAndOmitLinesThatCannotBeRead) {
     box.write("a.tql", good);
     box.write("t.txt", "harbour\n  shore\nLantern room\n");
     box.write("bad.txt", "harbour\nCaf\xe9: CAFE\n");
+    box.write("cr.txt", "harbour\r\nshore\r: SHORE\r\n");
     box.write("o.txt", "THE AND\ndon't\n");
     const auto before = box.files();
     std::vector<std::string> args = options;
@@ -285,7 +289,7 @@ TEST(TqprintE2E, ReadErrors) {
     if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed";
     const auto r = run_tqprint(box, {"--fold", "a.tql"}, opt);
     EXPECT_EQ(r.status, 1) << from;
-    EXPECT_EQ(r.err, "tqprint: cannot read a.tql\n") << from;
+    EXPECT_EQ(r.err, "tqprint: cannot read a.tql: Input/output error\n") << from;
   }
 }
 

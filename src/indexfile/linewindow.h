@@ -21,7 +21,8 @@ class LineWindow {
   // into buffer; a line is seen whole when it fits in the buffer with its line end.
   LineWindow(const InputFile& file, std::uint64_t begin, std::uint64_t end, std::span<char> buffer);
 
-  // The next line. too_long: the buffer is full and holds no line end.
+  // The next line. too_long: the buffer is full and holds no line end. read_error:
+  // last_error_text() (syserror.h) says why, asked at once.
   Got next();
   // The line next() gave, without its line feed and a carriage return before it; and
   // the same with them. Both hold until the next call.

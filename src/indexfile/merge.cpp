@@ -10,6 +10,7 @@
 #include "indexfile/rundigest.h"
 #include "indexfile/runmerge.h"
 #include "platform/files.h"
+#include "platform/syserror.h"
 
 namespace tq {
 
@@ -25,13 +26,13 @@ constexpr std::uint64_t unknown_lines_buffer = std::uint64_t{8} << 10;  // a ran
 
 [[noreturn]] void fail(std::string message) { throw Failure(std::move(message), status_merge_failed); }
 
-[[noreturn]] void fail_line(std::string_view program, const MergeInput& in, std::size_t line_no, const LineCheck& c) {
-  fail(std::string(program) + ": " + in.name + ":" + std::to_string(line_no) + ":" + std::to_string(c.column) +
-       ": not an index line: " + std::string(fault_text(c.fault)) + "\n");
+[[noreturn]] void fail_line(const MergeInput& in, std::size_t line_no, const LineCheck& c) {
+  fail(in.name + ":" + std::to_string(line_no) + ":" + std::to_string(c.column) +
+       ": not an index line: " + std::string(fault_text(c.fault)));
 }
 
-[[noreturn]] void fail_read(std::string_view program, const MergeInput& in) {
-  fail(std::string(program) + ": cannot read " + in.name + "\n");
+[[noreturn]] void fail_read(std::string_view name, const std::string& reason) {
+  fail("cannot read " + std::string(name) + ": " + reason);
 }
 
 std::string memory_limit_text() { return std::to_string(merge_memory_limit >> 20) + " MB"; }
@@ -53,19 +54,17 @@ std::uint64_t run_end(const MergeInput& in, std::size_t r) {
 }
 
 // The same file under its name, of the length that was checked.
-void expect_unchanged(const MergeInput& in, std::string_view program) {
+void expect_unchanged(const MergeInput& in) {
   const auto id = in.file.id();
-  if (in.file.size() != in.checked || !id || file_id(in.name) != id) {
-    fail(std::string(program) + ": " + in.name + " changed while it was read\n");
-  }
+  if (in.file.size() != in.checked || !id || file_id(in.name) != id) fail(in.name + " changed while it was read");
 }
 
 // Fills into from the range's start on, as far as the file goes.
-std::size_t read_stretch(const MergeRange& r, std::span<char> into, std::string_view program) {
+std::size_t read_stretch(const MergeRange& r, std::span<char> into) {
   std::size_t filled = 0;
   while (filled < into.size()) {
     const auto got = r.file->read_at(r.begin + filled, into.subspan(filled));
-    if (!got) fail(std::string(program) + ": cannot read " + std::string(r.name) + "\n");
+    if (!got) fail_read(r.name, last_error_text());
     if (*got == 0) break;
     filled += *got;
   }
@@ -74,7 +73,7 @@ std::size_t read_stretch(const MergeRange& r, std::span<char> into, std::string_
 
 }  // namespace
 
-void find_runs(MergeInput& in, std::string_view program) {
+void find_runs(MergeInput& in) {
   in.runs.clear();
   const auto buffer = std::make_unique_for_overwrite<char[]>(check_buffer);
   LineWindow window(in.file, 0, UINT64_MAX, std::span<char>(buffer.get(), check_buffer));
@@ -86,21 +85,19 @@ void find_runs(MergeInput& in, std::string_view program) {
     run.digest = digest.value();
     need += per_run_cost() + std::min(end - run.offset, run.longest + line_end_room + read_room);
     if (need > merge_memory_limit) {
-      fail(std::string(program) + ": " + in.name + ":" + std::to_string(run.line) +
-           ": too many runs: merging them would take more than " + memory_limit_text() + "\n");
+      fail(in.name + ":" + std::to_string(run.line) + ": too many runs: merging them would take more than " +
+           memory_limit_text());
     }
   };
   for (std::size_t line_no = 1;; ++line_no) {
     const std::uint64_t at = window.offset();
     const LineWindow::Got got = window.next();
     if (got == LineWindow::Got::end) break;
-    if (got == LineWindow::Got::read_error) fail_read(program, in);
-    if (got == LineWindow::Got::too_long) {
-      fail_line(program, in, line_no, LineCheck{LineFault::too_long, longest_index_line() + 1});
-    }
+    if (got == LineWindow::Got::read_error) fail_read(in.name, last_error_text());
+    if (got == LineWindow::Got::too_long) fail_line(in, line_no, LineCheck{LineFault::too_long, longest_index_line() + 1});
     const std::string_view line = window.line();
     const LineCheck c = check_index_line(line);
-    if (c.fault != LineFault::none) fail_line(program, in, line_no, c);
+    if (c.fault != LineFault::none) fail_line(in, line_no, c);
     if (in.runs.empty() || std::memcmp(previous, line.data(), word_len) >= 0) {
       if (!in.runs.empty()) close_run(at);
       in.runs.push_back(RunStart{at, line_no, 0, 0});
@@ -115,7 +112,7 @@ void find_runs(MergeInput& in, std::string_view program) {
   in.runs.shrink_to_fit();  // the merge counts what each run holds
 }
 
-void merge_runs(std::span<MergeInput> inputs, std::string_view program, const LineSink& sink) {
+void merge_runs(std::span<MergeInput> inputs, const LineSink& sink) {
   std::uint64_t runs = 0;
   for (const MergeInput& in : inputs) runs += in.runs.size();
   const std::uint64_t share = share_for(runs);
@@ -126,10 +123,9 @@ void merge_runs(std::span<MergeInput> inputs, std::string_view program, const Li
     }
   }
   if (buffers + runs * per_run_cost() > merge_memory_limit) {
-    fail(std::string(program) + ": too many runs: merging the inputs would take more than " + memory_limit_text() +
-         "\n");
+    fail("too many runs: merging the inputs would take more than " + memory_limit_text());
   }
-  for (const MergeInput& in : inputs) expect_unchanged(in, program);  // since the checking pass
+  for (const MergeInput& in : inputs) expect_unchanged(in);  // since the checking pass
   std::vector<MergeRange> ranges;
   ranges.reserve(static_cast<std::size_t>(runs));
   for (const MergeInput& in : inputs) {
@@ -138,11 +134,11 @@ void merge_runs(std::span<MergeInput> inputs, std::string_view program, const Li
       ranges.push_back(MergeRange{in.name, &in.file, run.offset, run_end(in, r), run.longest, run.digest});
     }
   }
-  merge_ranges(ranges, program, sink);
-  for (const MergeInput& in : inputs) expect_unchanged(in, program);  // during the merge
+  merge_ranges(ranges, sink);
+  for (const MergeInput& in : inputs) expect_unchanged(in);  // during the merge
 }
 
-void merge_ranges(std::span<const MergeRange> ranges, std::string_view program, const LineSink& sink) {
+void merge_ranges(std::span<const MergeRange> ranges, const LineSink& sink) {
   const std::uint64_t share = share_for(ranges.size());
   // A range of unknown lines starts with a small buffer, and grows for a longer line.
   const auto buffer_of = [share](const MergeRange& r) {
@@ -156,7 +152,7 @@ void merge_ranges(std::span<const MergeRange> ranges, std::string_view program, 
   std::vector<std::string_view> names;
   names.reserve(ranges.size());
   for (const MergeRange& r : ranges) names.push_back(r.name);
-  RunMerge merge(program, names, ranges.size());
+  RunMerge merge(names, ranges.size());
   const auto arena = std::make_unique_for_overwrite<char[]>(buffers);
   char* free = arena.get();
   for (std::size_t i = 0; i < ranges.size();) {
@@ -171,7 +167,7 @@ void merge_ranges(std::span<const MergeRange> ranges, std::string_view program, 
         stretch += buffer_of(ranges[last]);
       }
     }
-    std::size_t filled = whole(ranges[i]) ? read_stretch(ranges[i], std::span<char>(free, stretch), program) : 0;
+    std::size_t filled = whole(ranges[i]) ? read_stretch(ranges[i], std::span<char>(free, stretch)) : 0;
     for (; i < last; ++i) {
       const MergeRange& r = ranges[i];
       const std::size_t size = buffer_of(r);

@@ -42,18 +42,18 @@ struct MergeInput {
 using LineSink = std::function<void(std::string_view line)>;
 
 // Reads every line of the input and finds where its runs start. A line that is not an
-// index line, or a read error, ends the program with a message naming the program, the
-// file and the line ("tqmerge: a.tql:7:22: not an index line: ..."); so does an input
-// of more runs than merge_memory_limit allows.
-void find_runs(MergeInput& in, std::string_view program);
+// index line, or a read error, ends the program with a failure naming the file and the
+// line ("a.tql:7:22: not an index line: ..."); so does an input of more runs than
+// merge_memory_limit allows.
+void find_runs(MergeInput& in);
 
 // The index of all the inputs' runs (after find_runs on each), a line at a time to
 // sink. The merge reads each run again, and an input that is not what find_runs read
 // (another file under its name, another length, other bytes in a run) ends it with
-// "PROGRAM: NAME changed while it was read"; lines may have gone to sink by then, which
-// the caller must then take back or mark as incomplete. The inputs' runs together must
-// fit merge_memory_limit, else nothing is merged.
-void merge_runs(std::span<MergeInput> inputs, std::string_view program, const LineSink& sink);
+// "NAME changed while it was read"; lines may have gone to sink by then, which the
+// caller must then take back or mark as incomplete. The inputs' runs together must fit
+// merge_memory_limit, else nothing is merged.
+void merge_runs(std::span<MergeInput> inputs, const LineSink& sink);
 
 // A stretch of an open index file that holds one run: index lines in ascending order of
 // their words. A file the caller wrote itself needs no checking pass: only name, file,
@@ -76,7 +76,7 @@ struct MergeRange {
 // outside the call: threads may merge at once, also ranges of one InputFile. A range that
 // ends early, a line too short for an index line, a word not after the one before it in
 // its range, a longer line or another digest than the range's known ones, end it with
-// "PROGRAM: NAME changed while it was read", a read error with "PROGRAM: cannot read NAME".
-void merge_ranges(std::span<const MergeRange> ranges, std::string_view program, const LineSink& sink);
+// "NAME changed while it was read", a read error with "cannot read NAME: REASON".
+void merge_ranges(std::span<const MergeRange> ranges, const LineSink& sink);
 
 }  // namespace tq

@@ -138,10 +138,10 @@ TEST(MergeRanges, RangesMergeAsTheirRunsDo) {
   MergeInput in;
   in.name = box.path("a.tql");  // the name finds the file again
   ASSERT_TRUE(in.file.open(box.path("a.tql")));
-  find_runs(in, "test");
+  find_runs(in);
   ASSERT_EQ(in.runs.size(), 3u);
   std::string want;
-  merge_runs(std::span<MergeInput>(&in, 1), "test", [&](std::string_view l) { want += l; });
+  merge_runs(std::span<MergeInput>(&in, 1), [&](std::string_view l) { want += l; });
   ASSERT_NE(want.find(longest + "\r\n"), std::string::npos);
 
   const std::uint64_t b1 = runs[0].size(), b2 = b1 + runs[1].size(), end = b2 + runs[2].size();
@@ -150,7 +150,7 @@ TEST(MergeRanges, RangesMergeAsTheirRunsDo) {
   std::string got[4];
   std::vector<std::thread> threads;
   for (std::string& g : got) {
-    threads.emplace_back([&] { merge_ranges(ranges, "test", [&](std::string_view l) { g += l; }); });
+    threads.emplace_back([&] { merge_ranges(ranges, [&](std::string_view l) { g += l; }); });
   }
   for (std::thread& t : threads) t.join();
   for (const std::string& g : got) EXPECT_TRUE(g == want);
@@ -158,10 +158,10 @@ TEST(MergeRanges, RangesMergeAsTheirRunsDo) {
   // A range past the end of the file ends early.
   const std::vector<MergeRange> past = {{"a.tql", &in.file, b2, end + 10}};
   try {
-    merge_ranges(past, "test", [](std::string_view) {});
+    merge_ranges(past, [](std::string_view) {});
     ADD_FAILURE() << "no failure";
   } catch (const Failure& f) {
-    EXPECT_EQ(f.message, "test: a.tql changed while it was read\n");
+    EXPECT_EQ(f.message, "a.tql changed while it was read");
   }
 }
 

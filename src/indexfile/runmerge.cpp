@@ -5,6 +5,7 @@
 #include "common/failure.h"
 #include "common/ordered.h"
 #include "indexfile/indexline.h"
+#include "platform/syserror.h"
 
 namespace tq {
 
@@ -25,8 +26,7 @@ struct Later {
 
 }  // namespace
 
-RunMerge::RunMerge(std::string_view program, std::span<const std::string_view> names, std::size_t runs)
-    : program_(program), names_(names) {
+RunMerge::RunMerge(std::span<const std::string_view> names, std::size_t runs) : names_(names) {
   cursors_.reserve(runs);
   heap_.reserve(runs);
   out_.reserve(longest_index_line() + index_line_end.size());
@@ -54,8 +54,7 @@ RunMerge::HeapEntry RunMerge::entry(std::uint32_t run) const {
 }
 
 void RunMerge::fail_changed(const Cursor& c) const {
-  throw Failure(std::string(program_) + ": " + std::string(names_[c.name]) + " changed while it was read\n",
-                status_merge_failed);
+  throw Failure(std::string(names_[c.name]) + " changed while it was read", status_merge_failed);
 }
 
 void RunMerge::run(const LineSink& sink) {
@@ -102,8 +101,7 @@ bool RunMerge::advance(std::uint32_t run, std::optional<WordKey> previous) {
         c.grown = true;
         break;
       case LineWindow::Got::read_error:
-        throw Failure(std::string(program_) + ": cannot read " + std::string(names_[c.name]) + "\n",
-                      status_merge_failed);
+        throw Failure("cannot read " + std::string(names_[c.name]) + ": " + last_error_text(), status_merge_failed);
     }
   }
 }

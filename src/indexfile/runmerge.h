@@ -21,7 +21,7 @@ namespace tq {
 class RunMerge {
  public:
   // names: of the runs, for messages. runs: how many add_run will give.
-  RunMerge(std::string_view program, std::span<const std::string_view> names, std::size_t runs);
+  RunMerge(std::span<const std::string_view> names, std::size_t runs);
 
   // A run: the stretch from begin to end of the file, read through buffer, of which the
   // first `preloaded` bytes already hold the stretch's first bytes. Its lines are checked
@@ -70,7 +70,6 @@ class RunMerge {
   void write_word(const LineSink& sink);
   [[noreturn]] void fail_changed(const Cursor& c) const;
 
-  std::string_view program_;
   std::span<const std::string_view> names_;
   std::vector<Cursor> cursors_;
   std::vector<HeapEntry> heap_;

@@ -5,6 +5,6 @@
 namespace tq {
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)) {}
+    : fd_(std::exchange(other.fd_, -1)), reason_(std::move(other.reason_)) {}
 
 }  // namespace tq

@@ -21,9 +21,12 @@ class InputFile {
 
   // False when the file cannot be opened for reading at once, or is not an ordinary
   // file (a directory, a pipe, a device): the merge reads it twice, from any offset.
+  // reason() then says why.
   bool open(const std::string& path);
+  const std::string& reason() const { return reason_; }
   // Reads up to into.size() bytes from offset on: 0 at the end of the file, nothing on a
-  // read error. It changes nothing of the file object: threads may read one file at once.
+  // read error, whose reason last_error_text() (syserror.h) gives when asked at once. It
+  // changes nothing of the file object: threads may read one file at once.
   std::optional<std::size_t> read_at(std::uint64_t offset, std::span<char> into) const;
   // The file's length now; nothing when the system cannot tell it.
   std::optional<std::uint64_t> size() const;
@@ -31,6 +34,7 @@ class InputFile {
 
  private:
   std::intptr_t fd_ = -1;  // the system's descriptor or handle; -1 when closed
+  std::string reason_;
 };
 
 }  // namespace tq

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/syserror.h"
+
 namespace tq {
 
 namespace {
@@ -26,9 +28,14 @@ bool InputFile::open(const std::string& path) {
   // below anyway, since it cannot be read twice.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   fd_ = fd;
-  if (fd < 0) return false;
+  if (fd < 0) {
+    reason_ = last_error_text();
+    return false;
+  }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  const bool known = ::fstat(fd, &st) == 0;
+  if (!known || !S_ISREG(st.st_mode)) {
+    reason_ = !known ? last_error_text() : S_ISDIR(st.st_mode) ? "Is a directory" : not_ordinary_text;
     ::close(fd);
     fd_ = -1;
     return false;

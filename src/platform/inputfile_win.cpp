@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/inputfile.h"
+#include "platform/syserror.h"
 #include "platform/winpath.h"
 
 namespace tq {
@@ -22,9 +23,13 @@ bool InputFile::open(const std::string& path) {
   const HANDLE h = CreateFileW(system_path(path).c_str(), GENERIC_READ,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+  if (h == INVALID_HANDLE_VALUE) {
+    reason_ = open_error_text(path);
+    return false;
+  }
   if (GetFileType(h) != FILE_TYPE_DISK) {
     CloseHandle(h);
+    reason_ = not_ordinary_text;
     return false;
   }
   fd_ = reinterpret_cast<std::intptr_t>(h);

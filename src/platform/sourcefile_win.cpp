@@ -23,14 +23,7 @@ bool SourceFile::open(const std::string& path) {
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    const DWORD attributes = GetFileAttributesW(system_path(path).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      reason_ = "Is a directory";
-    } else {
-      SetLastError(error);
-      reason_ = last_error_text();
-    }
+    reason_ = open_error_text(path);
     return false;
   }
   fd_ = reinterpret_cast<std::intptr_t>(h);

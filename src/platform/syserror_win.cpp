@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/syserror.h"
+#include "platform/winpath.h"
 
 namespace tq {
 
@@ -36,6 +37,14 @@ std::string last_error_text() {
   std::string s(text, n);
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.')) s.pop_back();
   return s.empty() ? "system error " + std::to_string(code) : s;
+}
+
+std::string open_error_text(const std::string& path) {
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesW(system_path(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return "Is a directory";
+  SetLastError(error);
+  return last_error_text();
 }
 
 }  // namespace tq

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/syserror.h"
+
 namespace tq {
 
 namespace {
@@ -50,6 +52,7 @@ void TextReader::open(const OutputFile& held) {
 void TextReader::start_reading(bool keep_cr) {
   pos_ = end_ = 0;
   ended_ = failed_ = false;
+  reason_.clear();
   keep_cr_ = keep_cr;
   file_left_ = UINT64_MAX;
 }
@@ -59,6 +62,7 @@ void TextReader::leave_out_unfinished_line(std::uint64_t size, std::size_t line_
   const std::size_t want = static_cast<std::size_t>(
       std::min<std::uint64_t>(std::min(end.size(), unfinished_line_window(line_chars)), size));
   if (want > 0 && !read_tail(size, end.data(), want)) {
+    reason_ = last_error_text();
     failed_ = ended_ = true;
     return;
   }
@@ -70,6 +74,7 @@ std::size_t TextReader::fetch(char* into, std::size_t room) {
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(room, held_->size() - held_at_));
     if (want == 0) return 0;
     if (!held_->read_at(held_at_, into, want)) {
+      reason_ = last_error_text();
       failed_ = true;
       return 0;
     }

@@ -35,7 +35,7 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
   ~TextReader() { close(); }
 
-  // read: false when the file cannot be opened, or is a directory.
+  // read: false when the file cannot be opened, or is a directory; reason() says why.
   bool open(const std::string& path) { return open(path, Mode::read) == Opened::ok; }
   // bucket: never through a link and never waiting, and only an ordinary file; a name
   // that is missing or a directory is `missing` (no bucket file), anything else refused
@@ -74,6 +74,8 @@ class TextReader {
   std::size_t token(std::span<char> out);
 
   bool failed() const { return failed_; }
+  // The system's reason for the failed open, or for the read error once failed().
+  const std::string& reason() const { return reason_; }
 
  private:
   bool refill();
@@ -92,6 +94,7 @@ class TextReader {
   std::intptr_t fd_ = -1;  // the platform's descriptor or handle; -1 when closed
   bool ended_ = false;   // end of file, Ctrl-Z or a read error has been met
   bool failed_ = false;  // a read error ended the data
+  std::string reason_;
   std::string_view mem_;
   bool from_memory_ = false;
   const OutputFile* held_ = nullptr;  // the held file read through, if any

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/syserror.h"
+
 namespace tq {
 
 TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::size_t line_chars) {
@@ -16,6 +18,7 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::siz
   const int flags = mode == Mode::bucket ? O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW : O_RDONLY | O_CLOEXEC;
   const int fd = ::open(path.c_str(), flags);
   if (fd < 0) {
+    reason_ = last_error_text();
     // No such file, or a directory under the name (which no bucket file is).
     const bool none = errno == ENOENT || errno == ENOTDIR || errno == EISDIR;
     if (errno == EMFILE || errno == ENFILE) return Opened::too_many_files;
@@ -23,8 +26,10 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::siz
   }
   fd_ = fd;
   struct stat st {};
-  const bool usable = ::fstat(fd, &st) == 0 && (mode == Mode::bucket ? S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode));
+  const bool known = ::fstat(fd, &st) == 0;
+  const bool usable = known && (mode == Mode::bucket ? S_ISREG(st.st_mode) : !S_ISDIR(st.st_mode));
   if (!usable) {
+    reason_ = !known ? last_error_text() : S_ISDIR(st.st_mode) ? "Is a directory" : not_ordinary_text;
     close();
     return Opened::refused;
   }
@@ -51,6 +56,7 @@ std::size_t TextReader::read_file(char* into, std::size_t room) {
     const ssize_t n = ::read(static_cast<int>(fd_), into, room);
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno == EINTR) continue;
+    reason_ = last_error_text();
     failed_ = true;
     return 0;
   }

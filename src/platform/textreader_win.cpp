@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/syserror.h"
 #include "platform/textreader.h"
 #include "platform/winpath.h"
 
@@ -27,6 +28,7 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::siz
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened at all.
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
+    reason_ = open_error_text(path);
     if (!bucket) return Opened::refused;
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Opened::missing;
     if (error == ERROR_TOO_MANY_OPEN_FILES) return Opened::too_many_files;
@@ -41,6 +43,7 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::siz
     const bool ordinary = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info) &&
                           !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
     if (!ordinary) {
+      reason_ = not_ordinary_text;
       close();
       return Opened::refused;
     }
@@ -51,6 +54,7 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::siz
     if (GetFileSizeEx(h, &size)) {
       leave_out_unfinished_line(static_cast<std::uint64_t>(size.QuadPart), line_chars);
     } else {
+      reason_ = last_error_text();
       failed_ = ended_ = true;
     }
   }
@@ -83,7 +87,10 @@ std::size_t TextReader::read_file(char* into, std::size_t room) {
   const DWORD want = static_cast<DWORD>(std::min<std::size_t>(room, 1u << 30));
   if (ReadFile(handle_of(fd_), into, want, &got, nullptr)) return got;
   // A pipe whose writer has gone is at its end, not in error.
-  if (GetLastError() != ERROR_BROKEN_PIPE) failed_ = true;
+  if (GetLastError() != ERROR_BROKEN_PIPE) {
+    reason_ = last_error_text();
+    failed_ = true;
+  }
   return 0;
 }
 

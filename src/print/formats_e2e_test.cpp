@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "print/writers.h"
 #include "testing/lighthouse.h"
 #include "testing/printed.h"
 #include "testing/sandbox.h"
@@ -80,6 +81,55 @@ TEST_F(PrintFormatsE2E, LatexCompilesStandaloneAndAsAPart) {
     }
   }
   if (!read_back) GTEST_SKIP() << "pdftotext is not installed: the PDF's text is not read back";
+}
+
+// UTF-8 of one code point.
+std::string utf8(char32_t cp) {
+  const auto cont = [](char32_t v) { return static_cast<char>(0x80 | (v & 0x3F)); };
+  if (cp < 0x80) return std::string(1, static_cast<char>(cp));
+  if (cp < 0x800) return {static_cast<char>(0xC0 | cp >> 6), cont(cp)};
+  if (cp < 0x10000) return {static_cast<char>(0xE0 | cp >> 12), cont(cp >> 6), cont(cp)};
+  return {static_cast<char>(0xF0 | cp >> 18), cont(cp >> 12), cont(cp >> 6), cont(cp)};
+}
+
+// Every character beyond ASCII that the LaTeX format takes, in entries of 16, set by
+// pdflatex with no character missing, standalone and as a part of a document with the
+// packages the manual names; the characters it cannot set are refused before it writes.
+TEST_F(PrintFormatsE2E, LatexSetsEveryCharacterItTakes) {
+  if (const std::string m = testing::missing({"pdflatex", "pdftotext"}); !m.empty()) GTEST_SKIP() << m;
+  std::string terms = "Hello,: KEEPER\n";
+  std::string line;
+  for (char32_t cp = 0xA0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    if (latex_unprintable(utf8(cp))) continue;
+    line += utf8(cp);
+    if (line.size() >= 32) terms += "x" + line + "x: LEDGER\n", line.clear();
+  }
+  terms += "x" + line + "x: LEDGER\n";
+  box_.write("all.txt", terms);
+  const Variant all{"all", {"--terms", "all.txt"}, true};
+  print_to(all, {"--format", "latex", "--standalone"}, "whole.tex");
+  print_to(all, {"--format=latex"}, "part.tex");
+  box_.write("book.tex", "\\documentclass{article}\n\\usepackage[T1]{fontenc}\n\\usepackage{lmodern}\n"
+                         "\\begin{document}\n\\input{part}\n\\end{document}\n");
+  for (const char* doc : {"whole", "book"}) {
+    const RunResult r = testing::run_tool(box_, "pdflatex", {"-halt-on-error", "-interaction=nonstopmode", doc});
+    ASSERT_EQ(r.status, 0) << doc << ":\n" << r.out;
+    EXPECT_EQ(box_.read(std::string(doc) + ".log").find("Missing character"), std::string::npos) << doc;
+    const RunResult text = testing::run_tool(box_, "pdftotext", {"-raw", std::string(doc) + ".pdf", "-"});
+    // Not the low quote of T1's ,, ligature.
+    EXPECT_NE(text.out.find("Hello,, 1"), std::string::npos) << doc << ":\n" << text.out;
+  }
+  const std::string refused[] = {"\u0126", "\u0127", "\u0138", "\u013F", "\u0140", "\u0149", "\u0166",
+                                 "\u0167", "\u017F", "\u2002", "\u2028", "\u0301", "\u4E2D"};
+  for (const std::string& c : refused) {
+    box_.write("one.txt", "keeper\nA" + c + ": LEDGER\n");
+    const RunResult r = testing::run_tqprint(box_, {"--format", "latex", "--terms", "one.txt", index_});
+    EXPECT_EQ(r.status, 1) << c;
+    EXPECT_EQ(r.out, "") << c;
+    EXPECT_TRUE(r.err.starts_with("tqprint: one.txt:2: A" + c + ": U+")) << r.err;
+    EXPECT_NE(r.err.find(" cannot be set in LaTeX with T1 and Latin Modern"), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(PrintFormatsE2E, HtmlAcceptedByTidy) {

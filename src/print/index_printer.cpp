@@ -33,9 +33,9 @@ std::string cased(std::string_view word, LetterCase letter_case) {
 // The letters that have a word the omit list leaves: a pass of the merge of its own, for
 // the writers that show the letters before the entries. Folding takes no letter away: a
 // form has the first letter of the singular it is printed under.
-std::vector<std::string> letters_present(std::span<MergeInput> inputs, const OmittedWords& omit, std::string_view program) {
+std::vector<std::string> letters_present(std::span<MergeInput> inputs, const OmittedWords& omit) {
   std::array<bool, letters> seen{};
-  merge_runs(inputs, program, [&](std::string_view line) {
+  merge_runs(inputs, [&](std::string_view line) {
     if (!omit.has(word_of(line))) seen[static_cast<std::size_t>(line[0] - 'A')] = true;
   });
   std::vector<std::string> out;
@@ -56,19 +56,19 @@ void GroupedEntries::add(std::string_view heading, const Entry& e) {
 }
 
 void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmittedWords& omit,
-                 const TextPages* text, const TextSink& out, std::string_view program) {
-  WordLookup lookup(inputs, program);
+                 const TextPages* text, const TextSink& out) {
+  WordLookup lookup(inputs);
   Folding folding(lookup, omit);
   const std::unique_ptr<IndexWriter> writer = make_writer(settings.format, settings.standalone, out);
   const bool shows_letters = settings.headings && settings.format == Format::html && settings.standalone;
-  writer->begin(shows_letters ? letters_present(inputs, omit, program) : std::vector<std::string>{});
+  writer->begin(shows_letters ? letters_present(inputs, omit) : std::vector<std::string>{});
   GroupedEntries groups(*writer, settings.headings);
   Entry e;
   PageStrings pages;
   std::vector<std::string> held;  // the lines of a word's forms
   std::vector<std::string_view> lines;
   std::vector<std::string_view> found;
-  merge_runs(inputs, program, [&](std::string_view merged) {
+  merge_runs(inputs, [&](std::string_view merged) {
     const std::string_view line = without_line_end(merged);
     const std::string_view word = word_of(line);
     if (omit.has(word)) return;

@@ -1,15 +1,59 @@
 // LaTeX: the theindex environment of the standard classes, an \item for each entry and a
 // \subitem for each sub-entry, a bold heading before each letter and \indexspace between
 // letters; ready for \input. Standalone, a whole document that pdflatex compiles.
+#include <algorithm>
+#include <utility>
+
 #include "print/entry_line.h"
+#include "common/utf8.h"
 #include "print/writers.h"
 
 namespace tq {
 
 namespace {
 
+// The characters beyond ASCII that pdflatex sets in T1 with Latin Modern (its UTF-8
+// input knows no others there: each one stops the run), as first and last of each run,
+// found by compiling every character that LaTeX's encodings name.
+constexpr std::pair<char32_t, char32_t> latex_ranges[] = {
+    {0x00A0, 0x0125}, {0x0128, 0x0137}, {0x0139, 0x013E}, {0x0141, 0x0148}, {0x014A, 0x0165}, {0x0168, 0x017E},
+    {0x0192, 0x0192}, {0x01C4, 0x01D4}, {0x01E2, 0x01E3}, {0x01E6, 0x01EB}, {0x01F0, 0x01F0}, {0x01F4, 0x01F5},
+    {0x0218, 0x021B}, {0x0232, 0x0233}, {0x0237, 0x0237}, {0x02C6, 0x02C7}, {0x02D8, 0x02D9}, {0x02DB, 0x02DD},
+    {0x0E3F, 0x0E3F}, {0x1E02, 0x1E03}, {0x1E0D, 0x1E0D}, {0x1E1E, 0x1E21}, {0x1E25, 0x1E25}, {0x1E30, 0x1E31},
+    {0x1E37, 0x1E37}, {0x1E43, 0x1E43}, {0x1E45, 0x1E45}, {0x1E47, 0x1E47}, {0x1E5B, 0x1E5B}, {0x1E63, 0x1E63},
+    {0x1E6D, 0x1E6D}, {0x1E8E, 0x1E91}, {0x1E9E, 0x1E9E}, {0x1EF2, 0x1EF3}, {0x200C, 0x200C}, {0x2010, 0x2016},
+    {0x2018, 0x201A}, {0x201C, 0x201E}, {0x2020, 0x2022}, {0x2026, 0x2026}, {0x2030, 0x2031}, {0x2039, 0x203B},
+    {0x203D, 0x203D}, {0x2044, 0x2044}, {0x204E, 0x204E}, {0x2052, 0x2052}, {0x20A1, 0x20A1}, {0x20A4, 0x20A4},
+    {0x20A6, 0x20A6}, {0x20A9, 0x20A9}, {0x20AB, 0x20AC}, {0x20B1, 0x20B1}, {0x2103, 0x2103}, {0x2116, 0x2117},
+    {0x211E, 0x211E}, {0x2120, 0x2120}, {0x2122, 0x2122}, {0x2126, 0x2127}, {0x212E, 0x212E}, {0x2190, 0x2193},
+    {0x2329, 0x232A}, {0x2422, 0x2423}, {0x25E6, 0x25E6}, {0x25EF, 0x25EF}, {0x266A, 0x266A}, {0x27E8, 0x27E9},
+    {0x3008, 0x3009}, {0xFB00, 0xFB06}, {0xFEFF, 0xFEFF},
+};
+
+// Spaces of General Punctuation that LaTeX has no character for, written as its own.
+struct LatexSpace {
+  char32_t cp;
+  std::string_view utf8;
+  std::string_view latex;
+};
+constexpr LatexSpace latex_spaces[] = {
+    {0x2009, "\xE2\x80\x89", "\\,"},  // thin space
+    {0x202F, "\xE2\x80\xAF", "\\,"},  // narrow no-break space
+};
+
+bool latex_prints(char32_t cp) {
+  if (cp >= 0x20 && cp < 0x7F) return true;
+  if (std::any_of(std::begin(latex_spaces), std::end(latex_spaces), [&](const LatexSpace& sp) { return sp.cp == cp; })) {
+    return true;
+  }
+  const auto after = std::upper_bound(std::begin(latex_ranges), std::end(latex_ranges), cp,
+                                      [](char32_t c, const std::pair<char32_t, char32_t>& r) { return c < r.first; });
+  return after != std::begin(latex_ranges) && cp <= std::prev(after)->second;
+}
+
 // The characters that make a ligature of two (-- an en dash, `` and '' quotes, !` and ?`
-// inverted marks, ,, a low quote) are kept apart by an empty group.
+// inverted marks, ,, a low quote) are kept apart by an empty group. A text's last
+// character meets the comma before its first page.
 bool joins_next(char c, char next) {
   return std::string_view("-`',!?").find(c) != std::string_view::npos &&
          std::string_view("-`',").find(next) != std::string_view::npos;
@@ -18,6 +62,13 @@ bool joins_next(char c, char next) {
 std::string escaped(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto space = std::find_if(std::begin(latex_spaces), std::end(latex_spaces),
+                                    [&](const LatexSpace& sp) { return text.substr(i).starts_with(sp.utf8); });
+    if (space != std::end(latex_spaces)) {
+      out += space->latex;
+      i += space->utf8.size() - 1;
+      continue;
+    }
     const char c = text[i];
     switch (c) {
       case '\\': out += "\\textbackslash{}"; break;
@@ -29,7 +80,7 @@ std::string escaped(std::string_view text) {
       case '|': out += "\\textbar{}"; break;
       default:
         out += c;
-        if (i + 1 < text.size() && joins_next(c, text[i + 1])) out += "{}";
+        if (joins_next(c, i + 1 < text.size() ? text[i + 1] : ',')) out += "{}";
     }
   }
   return out;
@@ -75,6 +126,15 @@ class LatexWriter : public IndexWriter {
 };
 
 }  // namespace
+
+std::optional<char32_t> latex_unprintable(std::string_view text) {
+  std::size_t at = 0;
+  char32_t cp = 0;
+  while (next_code_point(text, at, cp)) {
+    if (!latex_prints(cp)) return cp;
+  }
+  return std::nullopt;
+}
 
 std::unique_ptr<IndexWriter> latex_writer(TextSink out, bool standalone) {
   return std::make_unique<LatexWriter>(std::move(out), standalone);

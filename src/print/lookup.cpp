@@ -6,6 +6,7 @@
 #include "common/failure.h"
 #include "common/wrec.h"
 #include "indexfile/indexline.h"
+#include "platform/syserror.h"
 
 namespace tq {
 
@@ -15,8 +16,7 @@ constexpr int status_failed = 1;
 
 }  // namespace
 
-WordLookup::WordLookup(std::span<MergeInput> inputs, std::string_view program)
-    : program_(program), blocks_(block_count) {
+WordLookup::WordLookup(std::span<MergeInput> inputs) : blocks_(block_count) {
   for (MergeInput& in : inputs) {
     for (std::size_t r = 0; r < in.runs.size(); ++r) {
       const std::uint64_t end = r + 1 < in.runs.size() ? in.runs[r + 1].offset : in.checked;
@@ -26,8 +26,7 @@ WordLookup::WordLookup(std::span<MergeInput> inputs, std::string_view program)
 }
 
 void WordLookup::changed(const MergeInput& in) const {
-  throw Failure(program_ + ": " + in.name + " changed while it was read: run " + program_ + " again\n",
-                status_failed);
+  throw Failure(in.name + " changed while it was read", status_failed);
 }
 
 const WordLookup::Block& WordLookup::block(MergeInput& in, std::uint64_t number) {
@@ -46,7 +45,7 @@ const WordLookup::Block& WordLookup::block(MergeInput& in, std::uint64_t number)
   const auto got = in.file.read_at(number * block_size, std::span<char>(oldest->bytes.data(), block_size));
   if (!got) {
     oldest->in = nullptr;
-    throw Failure(program_ + ": cannot read " + in.name + "\n", status_failed);
+    throw Failure("cannot read " + in.name + ": " + last_error_text(), status_failed);
   }
   oldest->len = *got;
   return *oldest;

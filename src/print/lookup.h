@@ -21,8 +21,8 @@ namespace tq {
 
 class WordLookup {
  public:
-  // inputs: each with its runs found (find_runs). program names the program in messages.
-  WordLookup(std::span<MergeInput> inputs, std::string_view program);
+  // inputs: each with its runs found (find_runs).
+  explicit WordLookup(std::span<MergeInput> inputs);
 
   // The word's line of each run that has the word, without line ends: false when no run
   // has it. word: capitals, at most 20 of them. The views stay valid until the next call.
@@ -57,7 +57,6 @@ class WordLookup {
   void read_line(MergeInput& in, std::uint64_t offset, std::uint64_t end, std::string& line);
   [[noreturn]] void changed(const MergeInput& in) const;
 
-  std::string program_;
   std::vector<Run> runs_;
   std::vector<Block> blocks_;
   std::uint64_t clock_ = 0;

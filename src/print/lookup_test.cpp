@@ -98,14 +98,14 @@ TEST(WordLookup, FindsWhatTheMergeFinds) {
       if (rng() % 2 && !bytes.empty()) bytes.erase(bytes.find_last_not_of("\r\n") + 1);  // no last line end
       in.name = files.add(bytes);
       ASSERT_TRUE(in.file.open(in.name));
-      find_runs(in, "test");
+      find_runs(in);
     }
     std::map<std::string, std::string> merged;
-    merge_runs(inputs, "test", [&](std::string_view line) {
+    merge_runs(inputs, [&](std::string_view line) {
       const std::string_view l = line.substr(0, line.size() - 2);
       merged[std::string(word_field(l).substr(0, word_field(l).find(' ')))] = pages_of({l});
     });
-    WordLookup lookup(inputs, "test");
+    WordLookup lookup(inputs);
     std::vector<std::string_view> lines;
     for (const std::string& w : pool) {
       for (const std::string& asked : {w, w + "A", w.substr(0, w.size() - 1)}) {

@@ -20,7 +20,7 @@ std::string index_word(std::string_view word) {
   return out;
 }
 
-void OmittedWords::add(std::string_view text, std::string_view name, std::string_view program) {
+void OmittedWords::add(std::string_view text, std::string_view name) {
   std::size_t line_no = 0;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
@@ -35,9 +35,9 @@ void OmittedWords::add(std::string_view text, std::string_view name, std::string
       while (j < line.size() && is_ascii_letter(line[j])) ++j;
       if (j == i || (j < line.size() && !is_blank(line[j]))) {
         const std::size_t stop = line.find_first_of(" \t\r", i);
-        throw Failure(std::string(program) + ": " + std::string(name) + ":" + std::to_string(line_no) + ": '" +
+        throw Failure(std::string(name) + ":" + std::to_string(line_no) + ": '" +
                           std::string(line.substr(i, stop == std::string_view::npos ? stop : stop - i)) +
-                          "' is not a word of letters A to Z\n",
+                          "' is not a word of letters A to Z",
                       status_failed);
       }
       words_.insert(index_word(line.substr(i, j - i)));

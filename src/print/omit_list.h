@@ -14,7 +14,7 @@ class OmittedWords {
   bool has(std::string_view word) const { return !words_.empty() && words_.contains(std::string(word)); }
   // Adds the words of a file's text; name is the file's, for messages. Anything else on
   // a line ends the program with a message naming the file and the line.
-  void add(std::string_view text, std::string_view name, std::string_view program);
+  void add(std::string_view text, std::string_view name);
 
  private:
   std::unordered_set<std::string> words_;

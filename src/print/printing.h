@@ -32,16 +32,16 @@ struct PrintSettings {
 // index. With fold, a word's forms are printed under it (fold.h). With the text, and
 // settings.spell_as_text, each word is printed as the text writes it.
 void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmittedWords& omit,
-                 const TextPages* text, const TextSink& out, std::string_view program);
+                 const TextPages* text, const TextSink& out);
 
 // The entries of a terms file, in a book's order (sortkey.h). Each word, entry and
-// cross-reference that gives nothing to print is reported to `report`, by the line of
-// the file that names it, before the index is written; the rest is printed. The pages
-// of words are the index files', or without them the text's; phrases are the text's,
-// and without a text (nullptr) each is an error.
+// cross-reference that gives nothing to print is reported to `report` as a sentence
+// ("terms:4: ..."), by the line of the file that names it, before the index is written;
+// the rest is printed. The pages of words are the index files', or without them the
+// text's; phrases are the text's, and without a text (nullptr) each is an error.
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
                  const TextPages* text, const PrintSettings& settings, const OmittedWords& omit, const TextSink& out,
-                 const TextSink& report, std::string_view program);
+                 const TextSink& report);
 
 // Sends entries to the writer, with a group before each new heading when there are
 // headings.

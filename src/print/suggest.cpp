@@ -167,10 +167,10 @@ class Suggester {
 }  // namespace
 
 std::uint64_t suggest_terms(SourceFile& source, std::string_view name, const SuggestSettings& settings,
-                            const OmittedWords& omit, const TextSink& out, std::string_view program) {
+                            const OmittedWords& omit, const TextSink& out) {
   Suggester suggester;
   LatinReading reading;
-  read_text_words(source, name, settings.pages, program, [&](const TextWord& w) { suggester.take(w); }, reading);
+  read_text_words(source, name, settings.pages, [&](const TextWord& w) { suggester.take(w); }, reading);
   suggester.end();
   out("# Entries suggested for " + std::string(name) + ": edit them, then print the index with\n#   tqprint --terms FILE --text " +
       std::string(name) + "\n\n");

@@ -29,6 +29,6 @@ struct SuggestSettings {
 
 // The terms file, to out; returns how many words bytes that are not UTF-8 cut.
 std::uint64_t suggest_terms(SourceFile& source, std::string_view name, const SuggestSettings& settings,
-                            const OmittedWords& omit, const TextSink& out, std::string_view program);
+                            const OmittedWords& omit, const TextSink& out);
 
 }  // namespace tq

@@ -18,6 +18,10 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool is_word(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), is_ascii_letter); }
 
+// U+FDD0 to U+FDEF and the last two of every plane: XML 1.0 forbids U+FFFE and U+FFFF,
+// and HTML refuses all of them.
+bool is_noncharacter(char32_t cp) { return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE; }
+
 // A character of a line, and whether a backslash made it plain.
 struct Char {
   char c;
@@ -28,13 +32,10 @@ using Chars = std::vector<Char>;
 // One line of the file, read into an entry.
 class TermsLine {
  public:
-  TermsLine(std::string_view name, std::string_view program, std::size_t line_no)
-      : name_(name), program_(program), line_no_(line_no) {}
+  TermsLine(std::string_view name, std::size_t line_no) : name_(name), line_no_(line_no) {}
 
   [[noreturn]] void fail(const std::string& what) const {
-    throw Failure(std::string(program_) + ": " + std::string(name_) + ":" + std::to_string(line_no_) + ": " + what +
-                      "\n",
-                  status_failed);
+    throw Failure(std::string(name_) + ":" + std::to_string(line_no_) + ": " + what, status_failed);
   }
 
   // The entry of a line that holds one (trimmed, not a comment).
@@ -63,13 +64,15 @@ class TermsLine {
   }
 
  private:
-  // Refuses what no writer can print: bytes that are not UTF-8, control characters.
+  // Refuses what no writer can print: bytes that are not UTF-8, control characters (a
+  // carriage return that ends no line among them), noncharacters.
   void check_text(std::string_view line) const {
     if (utf8_fault(line) != line.size()) fail("not UTF-8 text: save the file as UTF-8");
     std::size_t at = 0;
     char32_t cp = 0;
     while (next_code_point(line, at, cp)) {
       if ((cp < 0x20 && cp != '\t') || (cp >= 0x7F && cp <= 0x9F)) fail("a control character in the line");
+      if (is_noncharacter(cp)) fail(code_point_name(cp) + " is not a character: XML and HTML refuse it");
     }
   }
 
@@ -188,7 +191,6 @@ class TermsLine {
   }
 
   std::string_view name_;
-  std::string_view program_;
   std::size_t line_no_;
 };
 
@@ -208,7 +210,7 @@ Term* find_text(std::vector<Term>& terms, std::string_view text) {
 
 }  // namespace
 
-std::vector<Term> read_terms(std::string_view text, std::string_view name, std::string_view program) {
+std::vector<Term> read_terms(std::string_view text, std::string_view name) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // the byte-order mark some editors write
   std::vector<Term> mains;
   std::unordered_map<std::string, std::size_t> main_at;  // by text
@@ -223,7 +225,7 @@ std::vector<Term> read_terms(std::string_view text, std::string_view name, std::
     const bool indented = !line.empty() && is_blank(line.front());
     const std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string_view::npos || line[first] == '#') continue;
-    const TermsLine reader(name, program, line_no);
+    const TermsLine reader(name, line_no);
     Term t = reader.read(line.substr(first));
     if (!indented) {
       const auto [it, is_new] = main_at.try_emplace(t.text, mains.size());

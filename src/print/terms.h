@@ -57,6 +57,6 @@ struct Term {
 
 // The main entries in the order of the file. A line that cannot be read ends the program
 // with a message naming the file and the line.
-std::vector<Term> read_terms(std::string_view text, std::string_view name, std::string_view program);
+std::vector<Term> read_terms(std::string_view text, std::string_view name);
 
 }  // namespace tq

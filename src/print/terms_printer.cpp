@@ -286,35 +286,34 @@ class EntryMaker {
 };
 
 
-// Phrases are found in the text alone: without it, each is an error of its line.
-void refuse_phrases(const std::vector<Term>& terms, std::string_view terms_name, std::string_view program,
-                    std::string& errors) {
+// Phrases are found in the text alone: without it, each is reported with its line.
+std::size_t report_phrases(const std::vector<Term>& terms, std::string_view terms_name, const TextSink& report) {
+  std::size_t phrases = 0;
   for (const Term& t : terms) {
     for (const TermWord& w : t.words) {
-      if (w.phrase) {
-        errors += std::string(program) + ": " + std::string(terms_name) + ":" + std::to_string(w.line) + ": \"" +
-                  w.word + "\" is a phrase, which is found in the text: give the text with --text BOOK.TXT\n";
-      }
+      if (!w.phrase) continue;
+      ++phrases;
+      report(std::string(terms_name) + ":" + std::to_string(w.line) + ": \"" + w.word +
+             "\" is a phrase, which is found in the text itself");
     }
-    refuse_phrases(t.subs, terms_name, program, errors);
+    phrases += report_phrases(t.subs, terms_name, report);
   }
+  return phrases;
 }
 
 }  // namespace
 
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
                  const TextPages* text, const PrintSettings& settings, const OmittedWords& omit, const TextSink& out,
-                 const TextSink& report, std::string_view program) {
-  if (!text) {
-    std::string errors;
-    refuse_phrases(terms, terms_name, program, errors);
-    if (!errors.empty()) throw Failure(errors, 1);
+                 const TextSink& report) {
+  if (!text && report_phrases(terms, terms_name, report) > 0) {
+    throw Failure(std::string(terms_name) + " names phrases: give the text they are found in with --text BOOK.TXT", 1);
   }
-  WordLookup lookup(inputs, program);
+  WordLookup lookup(inputs);
   PageSource source(lookup, text, !text || !inputs.empty());
   Resolver resolver(terms, lookup, source, omit, settings.fold);
   for (const Report& r : resolver.reports()) {
-    report(std::string(program) + ": " + std::string(terms_name) + ":" + std::to_string(r.line) + ": " + r.text + "\n");
+    report(std::string(terms_name) + ":" + std::to_string(r.line) + ": " + r.text);
   }
   const std::vector<const Resolved*> mains = printed(resolver.mains());
   std::vector<std::string> headings;

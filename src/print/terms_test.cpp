@@ -24,13 +24,13 @@ std::string shown(const Term& t) {
 
 std::string read(std::string_view text) {
   std::string out;
-  for (const Term& t : read_terms(text, "t.txt", "tqprint")) out += shown(t) + "\n";
+  for (const Term& t : read_terms(text, "t.txt")) out += shown(t) + "\n";
   return out;
 }
 
 std::string failure(std::string_view text) {
   try {
-    read_terms(text, "t.txt", "tqprint");
+    read_terms(text, "t.txt");
   } catch (const Failure& f) {
     EXPECT_EQ(f.status, 1);
     return f.message;
@@ -78,6 +78,11 @@ TEST(TermsFile, LinesThatCannotBeRead) {
       {"a\nb\nCaf\xE9: CAFE\n", "3: not UTF-8 text: save the file as UTF-8"},
       {"Bell\x07: BELL\n", "1: a control character in the line"},
       {"Odd\xC2\x85: ODD\n", "1: a control character in the line"},
+      {"Lamp\rroom: LAMP\r\n", "1: a control character in the line"},
+      {"Odd\xEF\xBF\xBE: ODD\n", "1: U+FFFE is not a character: XML and HTML refuse it"},
+      {"ok\nOdd\xEF\xBF\xBF: ODD\n", "2: U+FFFF is not a character: XML and HTML refuse it"},
+      {"Odd\xEF\xB7\x90: ODD\n", "1: U+FDD0 is not a character: XML and HTML refuse it"},
+      {"Odd\xF4\x8F\xBF\xBF: ODD\n", "1: U+10FFFF is not a character: XML and HTML refuse it"},
       {": WORD\n", "1: no entry before the colon"},
       {"; see Lamp\n", "1: no entry before the semicolon"},
       {"Lamp: LAMP; look Keeper\n", "1: after a semicolon comes 'see' or 'see also' and an entry"},
@@ -87,7 +92,7 @@ TEST(TermsFile, LinesThatCannotBeRead) {
       {"Lamp: LAMP \\\n", "1: a backslash ends the line: write \\\\ for a backslash"},
       {"  sub: WORD\n", "1: an indented line is a sub-entry, and no main entry comes before it"},
   };
-  for (const auto& [text, want] : cases) EXPECT_EQ(failure(text), "tqprint: t.txt:" + want + "\n") << text;
+  for (const auto& [text, want] : cases) EXPECT_EQ(failure(text), "t.txt:" + want) << text;
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ void TextPages::want_phrase(const std::string& words) {
   phrases_.push_back(std::move(p));
 }
 
-void TextPages::read(SourceFile& source, std::string_view name, const RunSettings& s, std::string_view program) {
+void TextPages::read(SourceFile& source, std::string_view name, const RunSettings& s) {
   if (recent_.empty()) recent_.resize(1);
-  read_text_words(source, name, s, program, [this](const TextWord& w) { take(w); }, reading_);
+  read_text_words(source, name, s, [this](const TextWord& w) { take(w); }, reading_);
   for (Found& f : words_) f.pages = page_strings(f.pagenos);
   for (Phrase& p : phrases_) p.found.pages = page_strings(p.found.pagenos);
 }

@@ -26,7 +26,7 @@ class TextPages {
   // The spelling of every indexed word (when every word of the text is an entry).
   void want_every_spelling() { every_spelling_ = true; }
 
-  void read(SourceFile& source, std::string_view name, const RunSettings& s, std::string_view program);
+  void read(SourceFile& source, std::string_view name, const RunSettings& s);
 
   // After it: the pages, none for what the text does not have.
   const PageStrings& word_pages(const std::string& word) const;

@@ -1,6 +1,8 @@
 #pragma once
 // The writer of each format, one file each; make_writer (model.h) picks among them.
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "print/model.h"
 
@@ -10,6 +12,9 @@ std::unique_ptr<IndexWriter> text_writer(TextSink out);
 std::unique_ptr<IndexWriter> markdown_writer(TextSink out);
 std::unique_ptr<IndexWriter> html_writer(TextSink out, bool standalone);
 std::unique_ptr<IndexWriter> latex_writer(TextSink out, bool standalone);
+// The first character of a UTF-8 text that the LaTeX writer's documents cannot set, if
+// any: tqprint refuses it before it writes.
+std::optional<char32_t> latex_unprintable(std::string_view text);
 std::unique_ptr<IndexWriter> docbook_writer(TextSink out);
 std::unique_ptr<IndexWriter> troff_writer(TextSink out);
 

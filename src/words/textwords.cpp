@@ -146,7 +146,7 @@ bool fill(SourceFile& source, std::string& text) {
 
 }  // namespace
 
-void read_text_words(SourceFile& source, std::string_view name, const RunSettings& s, std::string_view program,
+void read_text_words(SourceFile& source, std::string_view name, const RunSettings& s,
                      const std::function<void(const TextWord&)>& each, LatinReading& reading) {
   WordReader reader(s, each);
   std::string original;
@@ -154,7 +154,7 @@ void read_text_words(SourceFile& source, std::string_view name, const RunSetting
   for (bool more = true; more;) {
     more = fill(source, original);
     if (source.failed()) {
-      throw Failure(std::string(program) + ": cannot read " + std::string(name) + ": " + source.reason() + "\n", 1);
+      throw Failure("cannot read " + std::string(name) + ": " + source.reason(), 1);
     }
     read = original;
     const std::size_t held = read_latin_letters(std::span<char>(read.data(), read.size()), more, reading);

@@ -28,8 +28,8 @@ struct TextWord {
 // that are not UTF-8 cut. The page rule and the word rule are the scan's: a form feed or
 // a full page of lines ends a page, a Ctrl-Z the text; a word is letters, hyphens and
 // apostrophes, its Latin letters read as their base letters. A read error ends the
-// program with a message naming the source as given.
-void read_text_words(SourceFile& source, std::string_view name, const RunSettings& s, std::string_view program,
+// run with a message naming the source as given.
+void read_text_words(SourceFile& source, std::string_view name, const RunSettings& s,
                      const std::function<void(const TextWord&)>& each, LatinReading& reading);
 
 // The words of a piece of text, as read_text_words gives them from page 1 (for a
