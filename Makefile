@@ -1,5 +1,6 @@
 # Thin front end over CMake: `make`, `make demo`, `make test`, `make bench`, `make fuzz`,
-# `make install`, `make uninstall`, `make mutate`, `make windows`, `make windows-test`.
+# `make install`, `make uninstall`, `make mutate`, `make windows`, `make windows-test`,
+# `make web`, `make web-test`.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -16,8 +17,11 @@ WIN_BUILD ?= build-windows
 # Wine's own processes come with each run: fewer at once keep the kill and lock timings sound.
 WINE_JOBS ?= 6
 WINE_PREFIX = $(abspath $(WIN_BUILD))/wine
+WEB_BUILD ?= build-web
+# Debian's emscripten runs its optimizer with node, which finds Debian's acorn only here.
+WEB_NODE_PATH = /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
-.PHONY: all demo test bench bench-build fuzz mutate install uninstall clean windows windows-test
+.PHONY: all demo test bench bench-build fuzz mutate install uninstall clean windows windows-test web web-test
 
 all:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -70,10 +74,22 @@ windows-test: windows all
 	  ctest --output-on-failure --no-tests=error -j $(WINE_JOBS) -R E2E) || status=1; \
 	WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null; exit $$status
 
+# The page: $(WEB_BUILD)/tallyquill.html, the library built to WebAssembly with Emscripten
+# and everything the page needs inlined, PDF.js from web/package-lock.json.
+web:
+	@command -v emcmake >/dev/null || { echo "make web: Emscripten is not installed; install emscripten and node-acorn" >&2; exit 1; }
+	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -DTALQUILL_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page in headless Chromium, driven by Selenium, against the programs of $(BUILD).
+# Debian's python3-selenium is Debian's own Python's.
+web-test: web all
+	/usr/bin/python3 web/page_test.py $(abspath $(WEB_BUILD))/tallyquill.html $(abspath $(BUILD))
+
 # A release build of its own, with the benchmarks, and a release build of the program
 # as it was at BENCH_REFERENCE (in a git checkout); the micro-benchmarks first, then the
 # whole program against the reference's output and against cat and wc, then the merge
-# against sort.
+# against sort, tqbook against its own runs, and the page against tqbook and tqprint.
 bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTALQUILL_TESTS=OFF -DTALQUILL_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
@@ -89,6 +105,10 @@ bench:
 	  $$([ -x $(BENCH_BUILD)/reference/build/talquill ] && echo $(BENCH_BUILD)/reference/build/talquill)
 	$(BENCH_BUILD)/talquill_merge_bench $(BENCH_BUILD)/talquill $(BENCH_BUILD)/tqmerge $(BENCH_RUNS)
 	$(BENCH_BUILD)/talquill_book_bench $(BENCH_BUILD)/tqbook $(BENCH_RUNS)
+	@if command -v emcmake >/dev/null && /usr/bin/python3 -c 'import selenium' 2>/dev/null; then \
+	  $(MAKE) --no-print-directory web >/dev/null && \
+	  /usr/bin/python3 web/page_bench.py $(WEB_BUILD)/tallyquill.html $(BENCH_BUILD) $(BENCH_RUNS); \
+	else echo "the page's bench needs emscripten, node-acorn, python3-selenium and chromium-driver: left out"; fi
 
 # The benchmarks built, not run: with CXX=clang++ too, as CI does.
 bench-build:

@@ -63,13 +63,19 @@ void check_entry(const tq::Term& t) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<tq::Term> terms;
+  std::size_t reported = 0;
+  const auto report = [&](std::string_view sentence) {
+    FUZZ_CHECK(sentence.starts_with("t.txt:") && sentence.find('\n') == std::string_view::npos);
+    ++reported;
+  };
   try {
-    terms = tq::read_terms(text, "t.txt", "tqprint");
+    terms = tq::read_terms(text, "t.txt", report);
   } catch (const tq::Failure& f) {
-    FUZZ_CHECK(f.status == 1);
-    FUZZ_CHECK(f.message.starts_with("tqprint: t.txt:") && f.message.ends_with("\n"));
+    FUZZ_CHECK(f.status == 1 && reported > 0);
+    FUZZ_CHECK(f.message.starts_with("t.txt: "));
     return 0;
   }
+  FUZZ_CHECK(reported == 0);
   for (const tq::Term& t : terms) check_entry(t);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "book/sizes.h"
 #include "common/failure.h"
 #include "index/buckets.h"
+#include "platform/process.h"
 #include "words/scanner.h"
 
 namespace tq {
@@ -71,22 +72,53 @@ class Crew {
   std::vector<std::thread> threads_;
 };
 
+// A worker's scan of blocks, each from its own page and line, into its own buckets,
+// whose spills go to its pool.
+class BlockScanner {
+ public:
+  BlockScanner(const BookJob& job, PairPool& pool)
+      : buckets_(std::make_unique<Buckets>()), s_(job.settings), omit_(*job.omit), pool_(pool) {
+    cleararrays(*buckets_);
+    buckets_->sink = &pool;
+    s_.page_messages = false;
+  }
+  void scan(const Block& block) {
+    s_.pageno = block.pageno;
+    ScanState st = start_scan(s_, block.lineno);
+    scan_piece(std::string_view(block.bytes, block.size), st, s_, omit_, *buckets_);
+  }
+  // The rest of the buckets into the pool.
+  void finish() {
+    flush_buckets(*buckets_, s_);
+    pool_.settle();
+  }
+
+ private:
+  std::unique_ptr<Buckets> buckets_;
+  RunSettings s_;
+  const OmitList& omit_;
+  PairPool& pool_;
+};
+
 // Blocks until there are none, then the rest of the buckets into the pool.
 void scan_blocks(const BookJob& job, BlockQueue& queue, PairPool& pool, const FirstFailure& failure) {
-  const auto buckets = std::make_unique<Buckets>();
-  cleararrays(*buckets);
-  buckets->sink = &pool;
-  RunSettings s = job.settings;
-  s.page_messages = false;
+  BlockScanner scanner(job, pool);
   while (const std::optional<Block> block = queue.pop()) {
-    s.pageno = block->pageno;
-    ScanState st = start_scan(s, block->lineno);
-    scan_piece(std::string_view(block->bytes, block->size), st, s, *job.omit, *buckets);
+    scanner.scan(*block);
     queue.give_back(block->bytes);
   }
   if (failure.failed()) return;
-  flush_buckets(*buckets, s);
-  pool.settle();
+  scanner.finish();
+}
+
+// Where the system makes no threads, the reader scans each block itself once it has cut it.
+void scan_in_turn(const BookJob& job, BlockQueue& queue, PairPool& pool, FirstFailure& failure) {
+  failure.guard([&] {
+    BlockScanner scanner(job, pool);
+    queue.serve_in_turn([&](const Block& block) { scanner.scan(block); });
+    read_blocks(*job.source, job.source_name, job.settings, queue, job.progress);
+    scanner.finish();
+  });
 }
 
 // Each letter's stretches in the part files.
@@ -112,11 +144,19 @@ std::uint64_t bytes_of(const std::vector<Stretch>& stretches) {
 }
 
 // One letter's lines: the union of the pairs the pools still hold, written as one more
-// stretch, merged with the stretches of the part files written before.
+// stretch, merged with the stretches of the part files written before. A letter that
+// no part file holds is merged in memory, as its pairs are there already, and goes
+// from there to the index.
 Stretch merge_one_letter(int alpha, std::vector<Stretch> stretches, const BookJob& job,
                          const std::vector<std::unique_ptr<PairPool>>& pools) {
   std::vector<std::span<const PairKey>> held;
   for (const auto& pool : pools) held.push_back(pool->letter_pairs(alpha));
+  if (stretches.empty()) {
+    LineWriter w;
+    write_union(held, w);
+    Stretch lines{.end = w.finish().letter_at[letters], .held = w.take_lines()};
+    return lines;
+  }
   if (std::any_of(held.begin(), held.end(), [](const auto& h) { return !h.empty(); })) {
     LineWriter w(job.dir->file(std::string("pairs-") + static_cast<char>('A' + alpha) + ".tql"), job.target);
     write_union(held, w);
@@ -148,9 +188,11 @@ std::vector<Stretch> merge_letters(const BookJob& job, const std::vector<std::un
       failure.guard([&] { merged[l] = merge_one_letter(static_cast<int>(l), of[l], job, pools); });
     }
   };
-  {
+  const auto mergers = std::min<unsigned>({static_cast<unsigned>(pools.size()), max_merging_jobs, letters});
+  if (mergers == 1 || !threads_available()) {
+    merger();
+  } else {
     Crew crew;
-    const unsigned mergers = std::min<unsigned>({job.jobs, max_merging_jobs, static_cast<unsigned>(letters)});
     failure.guard([&] {
       for (unsigned i = 0; i < mergers; ++i) crew.start(merger);
     });
@@ -163,17 +205,31 @@ std::vector<Stretch> merge_letters(const BookJob& job, const std::vector<std::un
   return index;
 }
 
+// As many workers as the text has pieces of text_per_worker, at most jobs; all of them
+// for a text whose length is not known.
+unsigned workers_for(const BookJob& job) {
+  const std::optional<std::uint64_t> size = job.source->size();
+  if (!size) return job.jobs;
+  return static_cast<unsigned>(std::clamp<std::uint64_t>((*size + text_per_worker - 1) / text_per_worker, 1, job.jobs));
+}
+
+// A text of one worker's share is scanned by the reader itself, a block as it is read.
+bool fits_one_share(const BookJob& job) { return job.source->size() && *job.source->size() <= text_per_worker; }
+
 }  // namespace
 
 std::vector<Stretch> index_book(const BookJob& job) {
   FirstFailure failure;
-  BlockQueue queue(std::size_t{job.jobs} * blocks_per_worker);
+  const unsigned workers = threads_available() ? workers_for(job) : 1;
+  BlockQueue queue(std::size_t{workers} * blocks_per_worker);
   std::vector<std::unique_ptr<PairPool>> pools;
-  for (unsigned i = 0; i < job.jobs; ++i) pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target));
-  {
+  for (unsigned i = 0; i < workers; ++i) pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target));
+  if (!threads_available() || fits_one_share(job)) {
+    scan_in_turn(job, queue, *pools[0], failure);
+  } else {
     Crew crew;
     failure.guard([&] {
-      for (unsigned i = 0; i < job.jobs; ++i) {
+      for (unsigned i = 0; i < workers; ++i) {
         crew.start([&, i] {
           failure.guard([&] { scan_blocks(job, queue, *pools[i], failure); });
           if (failure.failed()) queue.stop();

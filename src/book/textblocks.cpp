@@ -58,6 +58,11 @@ char* BlockQueue::free_buffer() {
 }
 
 void BlockQueue::push(const Block& block) {
+  if (in_turn_) {
+    in_turn_(block);
+    give_back(block.bytes);
+    return;
+  }
   {
     const std::lock_guard<std::mutex> hold(lock_);
     ready_.push_back(block);

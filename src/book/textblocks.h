@@ -39,8 +39,12 @@ class BlockQueue {
   std::optional<Block> pop();  // nothing once finished and empty, or stopped
   void give_back(char* buffer);
   void stop();
+  // From now on each block pushed is scanned at once by scan, in the reader's own
+  // thread, and its buffer is free again: for a system without threads.
+  void serve_in_turn(std::function<void(const Block&)> scan) { in_turn_ = std::move(scan); }
 
  private:
+  std::function<void(const Block&)> in_turn_;
   std::vector<std::unique_ptr<char[]>> storage_;
   std::mutex lock_;
   std::condition_variable freed_;  // the reader waits on it

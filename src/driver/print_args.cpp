@@ -12,14 +12,15 @@ namespace tq {
 namespace {
 
 enum class Opt {
-  format, standalone, ranges, range_style, letter_case, no_headings, terms, omit, fold, text, first_page,
-  lines_per_page, suggest, suggest_words, help, version
+  format, standalone, ranges, range_style, letter_case, no_headings, terms, omit, fold, sort, max_locators, text,
+  first_page, lines_per_page, suggest, suggest_words, help, version
 };
 
 constexpr Option<Opt> options[] = {
     {"format", Opt::format, true},        {"standalone", Opt::standalone, false}, {"ranges", Opt::ranges, true},
     {"range-style", Opt::range_style, true}, {"case", Opt::letter_case, true},   {"no-headings", Opt::no_headings, false},
     {"terms", Opt::terms, true},          {"omit", Opt::omit, true},             {"fold", Opt::fold, false},
+    {"sort", Opt::sort, true},            {"max-locators", Opt::max_locators, true},
     {"text", Opt::text, true},            {"first-page", Opt::first_page, true},
     {"lines-per-page", Opt::lines_per_page, true}, {"suggest", Opt::suggest, false},
     {"suggest-words", Opt::suggest_words, true},
@@ -85,6 +86,18 @@ bool apply(PrintArgs& got, const GivenOption<Opt>& o, std::string& error) {
       s.letter_case = static_cast<LetterCase>(*i);
       got.case_given = true;
       return true;
+    case Opt::sort:
+      if (!(i = choice(value, sort_order_names, o.name, error))) return false;
+      s.order = static_cast<SortOrder>(*i);
+      return true;
+    case Opt::max_locators:
+      if (const auto n = page_count(value)) {
+        s.max_locators = *n;
+        return true;
+      }
+      error = "invalid argument '" + value + "' for '--max-locators': give the number of pages and ranges an entry "
+              "may have, 0 for any";
+      return false;
     case Opt::ranges:
       if (const auto n = page_count(value)) {
         s.ranges.shortest = *n;

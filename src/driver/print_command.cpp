@@ -56,15 +56,12 @@ ListFile read_list_file(const std::optional<std::string>& given, bool keep_cr = 
 // A LaTeX document that cannot set an entry's character stops at it: refused before
 // anything is written.
 void refuse_unprintable(const std::vector<Term>& terms, const std::string& name) {
-  const auto check = [&](const Term& t) {
+  for (const Term& t : terms) {
     if (const auto cp = latex_unprintable(t.text)) {
       fail(name + ":" + std::to_string(t.line) + ": " + t.text + ": " + code_point_name(*cp) +
            " cannot be set in LaTeX with T1 and Latin Modern: write it another way, or print another format");
     }
-  };
-  for (const Term& main : terms) {
-    check(main);
-    for (const Term& sub : main.subs) check(sub);
+    refuse_unprintable(t.subs, name);
   }
 }
 
@@ -111,7 +108,7 @@ void check_pages(const TextPages& text, const std::vector<Term>& terms, std::spa
   if (inputs.empty()) return;
   WordLookup lookup(inputs);
   std::vector<std::string_view> found;
-  PageStrings pages;
+  EntryPages pages;
   const std::function<void(const std::vector<Term>&)> check = [&](const std::vector<Term>& ts) {
     for (const Term& t : ts) {
       for (const TermWord& w : t.words) {
@@ -178,7 +175,8 @@ int print_command(const std::vector<std::string>& args) {
   OmittedWords omitted;
   for (const ListFile& omit : omits) omitted.add(omit.text, omit.name);
   if (got.suggest) return suggest(source, got, omitted);
-  const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name) : std::vector<Term>{};
+  const TextSink say = [](std::string_view sentence) { say_message(program, sentence); };
+  const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name, say) : std::vector<Term>{};
   if (got.settings.format == Format::latex) refuse_unprintable(chosen, terms.name);
   for (MergeInput& in : inputs) find_runs(in);
   PrintSettings settings = got.settings;
@@ -193,8 +191,7 @@ int print_command(const std::vector<std::string>& args) {
   const TextSink out = [&job](std::string_view bytes) { job.write(bytes); };
   try {
     if (got.terms) {
-      print_terms(inputs, chosen, terms.name, text ? &*text : nullptr, settings, omitted, out,
-                  [](std::string_view sentence) { say_message(program, sentence); });
+      print_terms(inputs, chosen, terms.name, text ? &*text : nullptr, settings, omitted, out, say);
     } else if (got.text) {
       warn_cut_words(got, print_text_index(*got.text, got.text_settings, inputs, settings, omitted, out));
     } else {

@@ -44,14 +44,16 @@ const std::string_view print_help_text =
     "  Ships and boats: SHIP BOAT      the pages of all the words after the colon\n"
     "  Injun Joe: \"Injun Joe\"          a phrase of the text (with --text)\n"
     "  Tom in the cave: TOM & CAVE     only the pages with both\n"
-    "    lifeboats: LIFEBOAT           indented: a sub-entry of the entry above\n"
+    "    lifeboats: LIFEBOAT           indented: a sub-entry of the entry above,\n"
+    "      rowing: OAR                 and deeper, one of its own (three levels)\n"
     "  Vessels; see Ships and boats    cross-references: see, see also\n"
+    "  Oars; see Ships and boats, lifeboats   to a sub-entry\n"
     "The manual page tqprint(1) has the whole syntax and the order of the entries.\n"
     "\n"
     "Exit status: 0 when the index is written (a term that prints nothing is reported\n"
     "on standard error and left out); 1 when an input cannot be read or holds a line\n"
-    "that is not an index line, a line of the terms or omit file cannot be read (the\n"
-    "message names its file and line), an option is wrong, or standard output is one\n"
-    "of the files or cannot be written.\n";
+    "that is not an index line, lines of the terms or omit file cannot be read (the\n"
+    "message names the file and every such line), nothing is left to print, an\n"
+    "option is wrong, or standard output is one of the files or cannot be written.\n";
 
 }  // namespace tq

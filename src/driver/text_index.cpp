@@ -61,8 +61,8 @@ void check_index_files(std::span<MergeInput> given, std::span<MergeInput> text_i
                        const RunSettings& pages) {
   WordLookup lookup(text_index);
   std::vector<std::string_view> found;
-  PageStrings theirs;
-  PageStrings ours;
+  EntryPages theirs;
+  EntryPages ours;
   merge_runs(given, [&](std::string_view line) {
     const std::string_view bare = line.substr(0, line.find_first_of("\r\n"));
     const std::string_view field = word_field(bare);

@@ -1,4 +1,4 @@
-// tqprint through the real binary: usage and options, inputs it cannot read, the lines of
+// tqprint through the real binary: its options, inputs it cannot read, the lines of
 // index, terms and omit files that it refuses, standard output that is one of its files
 // or cannot be written, and memory that does not grow with the index.
 #include <gtest/gtest.h>
@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/print_messages.h"
-#include "driver/messages.h"
 #include "indexfile/indexline.h"
 #include "testing/lines.h"
 #include "testing/printed.h"
@@ -24,29 +22,6 @@ using testing::Sandbox;
 
 const std::string good = index_line("HARBOUR", 3, ",7") + index_line("LANTERN", 1) + index_line("SHORE", 2, ",3,4");
 const std::string good_printed = "H\nharbour, 3, 7\n\nL\nlantern, 1\n\nS\nshore, 2\xe2\x80\x93" "4\n";
-
-TEST(TqprintE2E, UsageHelpAndVersion) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string out;
-  };
-  const Case cases[] = {
-      {{}, std::string(print_usage_text)},
-      {{"--help"}, std::string(print_help_text)},
-      {{"no-such.tql", "--fold", "--he"}, std::string(print_help_text)},  // nothing is opened
-      {{"--version", "--bogus"}, version_text("tqprint")},        // the first option decides
-  };
-  for (const auto& c : cases) {
-    Sandbox box;
-    const auto r = run_tqprint(box, c.args);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(box.files().empty());
-  }
-  EXPECT_TRUE(print_usage_text.starts_with("Usage: tqprint [OPTION]... INDEX.tql..."));
-  EXPECT_TRUE(version_text("tqprint").starts_with("tqprint (TALLYQUILL) 1.0\n"));
-}
 
 TEST(TqprintE2E, OptionsAsGnuToolsTakeThem) {
   Sandbox box;
@@ -86,6 +61,11 @@ TEST(TqprintE2E, WrongOptions) {
        "invalid argument 'Title' for '--case'\nValid arguments are:\n  - 'lower'\n  - 'capital'\n  - 'upper'"},
       {{"--ranges", "-1", "a.tql"},
        "invalid argument '-1' for '--ranges': give the number of pages a range needs, 0 for none"},
+      {{"--sort", "dictionary", "a.tql"},
+       "invalid argument 'dictionary' for '--sort'\nValid arguments are:\n  - 'letter'\n  - 'word'"},
+      {{"--max-locators=many", "a.tql"},
+       "invalid argument 'many' for '--max-locators': give the number of pages and ranges an entry may have, 0 for "
+       "any"},
       {{"a.tql", "--terms"}, "option '--terms' requires an argument"},
       {{"--fold=yes", "a.tql"}, "option '--fold' doesn't allow an argument"},
       {{"--fold"}, "no index file given"},
@@ -154,16 +134,20 @@ TEST(TqprintE2E, FilesThatCannotBeOpened) {
 TEST(TqprintE2E, TermsAndOmitLinesThatCannotBeRead) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--terms", "t.txt"}, "t.txt:3: 'Lantern room' is not a word of letters A to Z: write the entry, a colon and "
-                             "its index words (Lantern room: WORD...)"},
-      {{"--terms", "bad.txt"}, "bad.txt:2: not UTF-8 text: save the file as UTF-8"},
-      {{"--terms", "cr.txt"}, "cr.txt:2: a control character in the line"},
+                             "its index words (Lantern room: WORD...)\n"
+                             "tqprint: t.txt:4: Lamp: 'see aslo harbour' names no entry: write 'see also' for a "
+                             "reference to look under as well\ntqprint: t.txt: 2 lines to mend: nothing is printed"},
+      {{"--terms", "bad.txt"},
+       "bad.txt:2: not UTF-8 text: save the file as UTF-8\ntqprint: bad.txt: a line to mend: nothing is printed"},
+      {{"--terms", "cr.txt"},
+       "cr.txt:2: a control character in the line\ntqprint: cr.txt: a line to mend: nothing is printed"},
       {{"--omit", "o.txt"}, "o.txt:2: 'don't' is not a word of letters A to Z"},
       {{"--omit", "o.txt", "--terms", "t.txt"}, "o.txt:2: 'don't' is not a word of letters A to Z"},
   };
   for (const auto& [options, message] : cases) {
     Sandbox box;
     box.write("a.tql", good);
-    box.write("t.txt", "harbour\n  shore\nLantern room\n");
+    box.write("t.txt", "harbour\n  shore\nLantern room\nLamp: LANTERN; see aslo harbour\n");
     box.write("bad.txt", "harbour\nCaf\xe9: CAFE\n");
     box.write("cr.txt", "harbour\r\nshore\r: SHORE\r\n");
     box.write("o.txt", "THE AND\ndon't\n");
@@ -179,7 +163,8 @@ TEST(TqprintE2E, TermsAndOmitLinesThatCannotBeRead) {
 }
 
 // Terms whose words are not in the index, and references to entries that are not there,
-// are reported and left out; the rest is printed, and the run succeeds.
+// are reported and left out; the rest is printed, and the run succeeds. When nothing is
+// left, the run fails and writes nothing.
 TEST(TqprintE2E, TermsThatPrintNothing) {
   Sandbox box;
   box.write("a.tql", good);
@@ -188,10 +173,8 @@ TEST(TqprintE2E, TermsThatPrintNothing) {
             "Harbour: HARBOUR HAVEN; see also Lighthouse\n"  // 1
             "Coast: SHORE\n"                                 // 2: omitted
             "Vessels; see Coast\n"                           // 3
-            "A; see B\n"                                     // 4: a circle with no pages
-            "B; see A\n"                                     // 5
-            "Lamp: LANTERN\n"                                // 6
-            "  wicks: WICK\n");                              // 7
+            "Lamp: LANTERN\n"                                // 4
+            "  wicks: WICK\n");                              // 5
   const auto r = run_tqprint(box, {"--terms", "t.txt", "--omit", "o.txt", "a.tql"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "H\nHarbour, 3, 7\n\nL\nLamp, 1\n");
@@ -202,12 +185,74 @@ TEST(TqprintE2E, TermsThatPrintNothing) {
             "tqprint: t.txt:2: Coast: nothing to print; left out\n"
             "tqprint: t.txt:3: Vessels: see Coast: that entry is left out\n"
             "tqprint: t.txt:3: Vessels: nothing to print; left out\n"
-            "tqprint: t.txt:4: A: see B: that entry is left out\n"
-            "tqprint: t.txt:4: A: nothing to print; left out\n"
-            "tqprint: t.txt:5: B: see A: that entry is left out\n"
-            "tqprint: t.txt:5: B: nothing to print; left out\n"
-            "tqprint: t.txt:7: Lamp, wicks: WICK is not in the index\n"
-            "tqprint: t.txt:7: Lamp, wicks: nothing to print; left out\n");
+            "tqprint: t.txt:5: Lamp, wicks: WICK is not in the index\n"
+            "tqprint: t.txt:5: Lamp, wicks: nothing to print; left out\n");
+
+  box.write("t.txt", "Coast: SHORE\nFog\n");
+  box.write("index.txt", "kept\n");
+  testing::RunOptions to_file;
+  to_file.stdout_to = "index.txt";
+  const auto before = box.files();
+  const auto none = run_tqprint(box, {"--terms", "t.txt", "--omit", "o.txt", "--format", "html", "a.tql"}, to_file);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err,
+            "tqprint: t.txt:1: Coast: SHORE is in the omit file\n"
+            "tqprint: t.txt:1: Coast: nothing to print; left out\n"
+            "tqprint: t.txt:2: Fog: FOG is not in the index\n"
+            "tqprint: t.txt:2: Fog: nothing to print; left out\n"
+            "tqprint: no entry of t.txt has anything to print: nothing is written\n");
+  EXPECT_EQ(box.files(), before);
+  box.write("o.txt", "harbour lantern shore\n");
+  const auto no_word = run_tqprint(box, {"--omit", "o.txt", "--format", "html", "--standalone", "a.tql"});
+  EXPECT_EQ(no_word.status, 1);
+  EXPECT_EQ(no_word.out, "");
+  EXPECT_EQ(no_word.err, "tqprint: the index files have no word to print: nothing is written\n");
+}
+
+// The terms in either of Chicago's orders, sub-entries past a leading small word; an
+// entry with more pages and ranges than --max-locators and no sub-entries is reported.
+TEST(TqprintE2E, TermsOrderAndLongEntries) {
+  Sandbox box;
+  box.write("a.tql", index_line("HARBOUR", 1, ",3,5,7,8,9") + index_line("LANTERN", 1, ",2") +
+                         index_line("MORGAN", 2) + index_line("NEWT", 4) + index_line("SHORE", 3, ",5,7"));
+  box.write("t.txt",
+            "Morgana: MORGAN\n"          // 1
+            "Morgan, Joseph: MORGAN\n"   // 2
+            "newt\n"                     // 3
+            "New York: HARBOUR\n"        // 4
+            "  the lantern: LANTERN\n"   // 5
+            "  by the shore: SHORE\n"    // 6
+            "  lamps: LANTERN\n"         // 7
+            "Coast: SHORE HARBOUR\n");   // 8
+  struct Case {
+    std::vector<std::string> options;
+    std::string out, err;
+  };
+  const std::string york = "New York, 1, 3, 5, 7\xe2\x80\x93" "9\n  lamps, 1\n  the lantern, 1\n  by the shore, 3, 5, 7\n";
+  const std::string letters = "Coast, 1, 3, 5, 7\xe2\x80\x93" "9\nMorgan, Joseph, 2\nMorgana, 2\nnewt, 4\n" + york;
+  const Case cases[] = {
+      {{"--max-locators", "3"}, letters,
+       "tqprint: t.txt:8: Coast: 4 pages and ranges, more than 3: give it sub-entries (--max-locators 0 allows any "
+       "number)\n"},
+      {{"--max-locators=2"}, letters,
+       "tqprint: t.txt:8: Coast: 4 pages and ranges, more than 2: give it sub-entries (--max-locators 0 allows any "
+       "number)\n"
+       "tqprint: t.txt:6: New York, by the shore: 3 pages and ranges, more than 2: give it sub-entries "
+       "(--max-locators 0 allows any number)\n"},
+      {{"--max-locators", "0"}, letters, ""},
+      {{"--sort=word", "--ranges", "0"},
+       "Coast, 1, 3, 5, 7, 8, 9\nMorgan, Joseph, 2\nMorgana, 2\n"
+       "New York, 1, 3, 5, 7, 8, 9\n  lamps, 1\n  the lantern, 1\n  by the shore, 3, 5, 7\nnewt, 4\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--no-headings", "--terms", "t.txt", "a.tql"});
+    const auto r = run_tqprint(box, args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, c.out) << c.options[0];
+    EXPECT_EQ(r.err, c.err) << c.options[0];
+  }
 }
 
 // Standard output onto a file the index is made from would change or lose it: refused
@@ -260,21 +305,6 @@ TEST(TqprintE2E, StandardOutputThatCannotBeWritten) {
   testing::RunOptions gone;
   gone.console_closed = true;
   EXPECT_EQ(run_tqprint(box, {"a.tql"}, gone).status, 1);
-  EXPECT_EQ(box.read("a.tql"), good);
-}
-
-TEST(TqprintE2E, ClosedStandardOutput) {
-  if (testing::is_windows_program(testing::tqprint_path())) {
-    GTEST_SKIP() << "Wine gives a program started without descriptor 1 a standard output that "
-                    "fails every write, where Windows gives none";
-  }
-  Sandbox box;
-  box.write("a.tql", good);
-  testing::RunOptions opt;
-  opt.closed_streams = {1};
-  const auto r = run_tqprint(box, {"a.tql"}, opt);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tqprint: standard output is closed\n");
   EXPECT_EQ(box.read("a.tql"), good);
 }
 

@@ -29,30 +29,32 @@ struct SortArea {
   TextReader reader;
 };
 
+// Opens one letter's bucket file for reading; false when there is none. The file the
+// scan wrote is read through the descriptor it was written by: opened once, not through
+// a link and only as an ordinary file, it needs no second open.
+bool open_bucket(const RunSettings& s, int alpha, TextReader& f_inuse, OutputFile& held) {
+  if (held.is_open()) {
+    f_inuse.open(held);
+    return true;
+  }
+  // Its unfinished last line, the start of one that a stopped run was writing, is left
+  // out, as a spill into the file would cut it off first.
+  switch (f_inuse.open(bucket_name(s, alpha), TextReader::Mode::bucket, bucket_line_len)) {
+    case TextReader::Opened::ok: return true;
+    case TextReader::Opened::missing: return false;
+    case TextReader::Opened::refused: throw Failure("\nCANNOT OPEN FILE: " + bucket_leaf(s, alpha), status_cannot_open);
+    case TextReader::Opened::too_many_files: throw too_many_open_files("\n");
+  }
+  return false;
+}
+
 // Turns one letter's bucket file, if there is one, into its lines of the index.
 void sort_letter(const RunSettings& s, int alpha, SortArea& area, OutputFile& held, OutputFile& index) {
   const std::span<wrec> sortarray = area.records;
   const std::string readfname = bucket_name(s, alpha);
   const std::string ff_name = bucket_leaf(s, alpha);
   TextReader& f_inuse = area.reader;
-  // The file the scan wrote is read through the descriptor it was written by: opened
-  // once, not through a link and only as an ordinary file, it needs no second open.
-  if (held.is_open()) {
-    f_inuse.open(held);
-  } else {
-    // Its unfinished last line, the start of one that a stopped run was writing, is left
-    // out, as a spill into the file would cut it off first.
-    switch (f_inuse.open(readfname, TextReader::Mode::bucket, bucket_line_len)) {
-      case TextReader::Opened::ok:
-        break;
-      case TextReader::Opened::missing:
-        return;
-      case TextReader::Opened::refused:
-        throw Failure("\nCANNOT OPEN FILE: " + ff_name, status_cannot_open);
-      case TextReader::Opened::too_many_files:
-        throw too_many_open_files("\n");
-    }
-  }
+  if (!open_bucket(s, alpha, f_inuse, held)) return;
   const char progress[] = {'\r', 'O', 'r', 'g', 'a', 'n', 'i', 'z', 'i', 'n', 'g', ' ', 't', 'h', 'e', ' ',
                            static_cast<char>('A' + alpha), '\'', 's'};
   say(std::string_view(progress, sizeof progress));

@@ -12,8 +12,6 @@ namespace tq {
 
 namespace {
 
-constexpr std::size_t pages_at = word_len + 1;               // where the first page starts
-constexpr std::size_t further_at = pages_at + pnum_len;       // where the further pages start
 constexpr std::size_t longest_further_number = 5;             // "65535"
 
 constexpr std::size_t digits(unsigned v) {
@@ -62,8 +60,6 @@ LineCheck check_further_pages(std::string_view line, PageStr previous) {
   }
   return {};
 }
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Fast because a page as the program writes it, blanks and then a number without
 // leading zeros, already reads as its unsigned value: its digits are copied as they

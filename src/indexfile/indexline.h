@@ -20,6 +20,10 @@
 namespace tq {
 
 inline constexpr std::string_view index_line_end = "\r\n";
+inline constexpr std::size_t pages_at = word_len + 1;          // where the first page starts
+inline constexpr std::size_t further_at = pages_at + pnum_len;  // where the further pages start
+
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The start of a word's line: the word field (20 characters), a blank, the first page
 // string (4 characters).

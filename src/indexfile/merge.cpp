@@ -71,11 +71,35 @@ std::size_t read_stretch(const MergeRange& r, std::span<char> into) {
   return filled;
 }
 
+std::uint64_t range_bytes(const MergeRange& r) { return r.end - std::min(r.end, r.begin); }
+
+// A range's read buffer: a run's when its longest line is known; for a range of unknown
+// lines a small one, which grows for a longer line.
+std::size_t range_buffer(const MergeRange& r, std::uint64_t share) {
+  const std::uint64_t bytes = range_bytes(r);
+  return static_cast<std::size_t>(r.longest > 0 ? buffer_for(bytes, r.longest, share)
+                                                 : std::min({bytes, share, unknown_lines_buffer}));
+}
+
+bool is_whole(const MergeRange& r, std::uint64_t share) { return range_buffer(r, share) == range_bytes(r); }
+
+// One past the last of the ranges from `first` on that each fit their buffers whole and
+// follow each other in one file; first + 1 when the first does not fit whole.
+std::size_t whole_ranges_end(std::span<const MergeRange> ranges, std::size_t first, std::uint64_t share) {
+  std::size_t last = first + 1;
+  if (!is_whole(ranges[first], share)) return last;
+  while (last < ranges.size() && ranges[last].file == ranges[first].file &&
+         ranges[last].begin == ranges[last - 1].end && is_whole(ranges[last], share)) {
+    ++last;
+  }
+  return last;
+}
+
 }  // namespace
 
 void find_runs(MergeInput& in) {
   in.runs.clear();
-  const auto buffer = std::make_unique_for_overwrite<char[]>(check_buffer);
+  const std::unique_ptr<char[]> buffer(new char[check_buffer]);  // not cleared: only what is read is looked at
   LineWindow window(in.file, 0, UINT64_MAX, std::span<char>(buffer.get(), check_buffer));
   char previous[word_len] = {};
   RunDigest digest;
@@ -140,37 +164,24 @@ void merge_runs(std::span<MergeInput> inputs, const LineSink& sink) {
 
 void merge_ranges(std::span<const MergeRange> ranges, const LineSink& sink) {
   const std::uint64_t share = share_for(ranges.size());
-  // A range of unknown lines starts with a small buffer, and grows for a longer line.
-  const auto buffer_of = [share](const MergeRange& r) {
-    const std::uint64_t bytes = r.end - std::min(r.end, r.begin);
-    return static_cast<std::size_t>(r.longest > 0 ? buffer_for(bytes, r.longest, share)
-                                                   : std::min({bytes, share, unknown_lines_buffer}));
-  };
-  const auto whole = [&](const MergeRange& r) { return buffer_of(r) == r.end - std::min(r.end, r.begin); };
   std::size_t buffers = 0;
-  for (const MergeRange& r : ranges) buffers += buffer_of(r);
+  for (const MergeRange& r : ranges) buffers += range_buffer(r, share);
   std::vector<std::string_view> names;
   names.reserve(ranges.size());
   for (const MergeRange& r : ranges) names.push_back(r.name);
   RunMerge merge(names, ranges.size());
-  const auto arena = std::make_unique_for_overwrite<char[]>(buffers);
+  const std::unique_ptr<char[]> arena(new char[buffers]);  // not cleared, as above
   char* free = arena.get();
   for (std::size_t i = 0; i < ranges.size();) {
     // Ranges that fit their buffers whole and follow each other in one file lie one after
     // another in the arena as in the file: one read fills them all, however many.
-    std::size_t last = i + 1;
-    std::size_t stretch = buffer_of(ranges[i]);
-    if (whole(ranges[i])) {
-      for (; last < ranges.size() && ranges[last].file == ranges[i].file &&
-             ranges[last].begin == ranges[last - 1].end && whole(ranges[last]);
-           ++last) {
-        stretch += buffer_of(ranges[last]);
-      }
-    }
-    std::size_t filled = whole(ranges[i]) ? read_stretch(ranges[i], std::span<char>(free, stretch)) : 0;
+    const std::size_t last = whole_ranges_end(ranges, i, share);
+    std::size_t stretch = 0;
+    for (std::size_t k = i; k < last; ++k) stretch += range_buffer(ranges[k], share);
+    std::size_t filled = is_whole(ranges[i], share) ? read_stretch(ranges[i], std::span<char>(free, stretch)) : 0;
     for (; i < last; ++i) {
       const MergeRange& r = ranges[i];
-      const std::size_t size = buffer_of(r);
+      const std::size_t size = range_buffer(r, share);
       const std::size_t got = std::min(filled, size);
       merge.add_run(*r.file, r.begin, r.end, std::span<char>(free, size), r.digest, r.longest == 0, got);
       filled -= got;

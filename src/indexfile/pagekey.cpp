@@ -4,12 +4,6 @@
 
 namespace tq {
 
-namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-}  // namespace
-
 // Fast for a page from 0 to 9999, blanks and then digits without a leading zero, which
 // is already its page string; any other field is converted as the writer would.
 std::optional<PageKey> first_page_key(std::string_view field) {

@@ -96,7 +96,7 @@ bool RunMerge::advance(std::uint32_t run, std::optional<WordKey> previous) {
         return false;
       case LineWindow::Got::too_long:
         if (!c.may_grow || c.grown) fail_changed(c);
-        grown_.push_back(std::make_unique_for_overwrite<char[]>(grown_size()));
+        grown_.push_back(std::unique_ptr<char[]>(new char[grown_size()]));
         c.window.move_to(std::span<char>(grown_.back().get(), grown_size()));
         c.grown = true;
         break;

@@ -9,8 +9,6 @@ namespace tq {
 
 namespace {
 
-constexpr std::size_t pages_at = word_len + 1;          // the first page field
-constexpr std::size_t further_at = pages_at + pnum_len;  // the first further page's comma
 
 // The key of a line's last page, when it is a page of an index line.
 std::optional<PageKey> last_page_key(std::string_view line, PageKey first) {

@@ -18,6 +18,10 @@ void return_large_blocks();
 // The processors this process may run on; at least 1.
 unsigned processor_count();
 
+// False where the program has one thread alone (a browser's page): what other threads
+// would do is done in turn by the one.
+bool threads_available();
+
 // The words of the command line after the command's own name, as bytes.
 std::vector<std::string> command_args(int argc, char** argv);
 

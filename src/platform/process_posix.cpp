@@ -35,6 +35,8 @@ unsigned processor_count() {
   return all > 0 ? all : 1;
 }
 
+bool threads_available() { return true; }
+
 std::vector<std::string> command_args(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
 }

@@ -31,6 +31,8 @@ unsigned processor_count() {
 // From the command line as the system holds it, in UTF-16, each word then put in the
 // code page of the names: the C runtime's own argv would pass a character outside the
 // code page through a best fit, which could turn it into a separator.
+bool threads_available() { return true; }
+
 std::vector<std::string> command_args(int, char**) {
   int n = 0;
   wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &n);

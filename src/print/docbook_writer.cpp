@@ -1,6 +1,10 @@
 // DocBook 5: an <index> with an <indexdiv> for each letter, an <indexentry> for each
-// entry, its text and pages in <primaryie>, a sub-entry's in <secondaryie>, and each
-// cross-reference in a <seeie> or <seealsoie> of its own (the stylesheet words them).
+// entry, its text and pages in <primaryie>, a sub-entry's in <secondaryie> and theirs in
+// <tertiaryie>, each followed by its cross-references in a <seeie> or <seealsoie> of
+// their own (the stylesheet words them).
+#include <algorithm>
+#include <iterator>
+
 #include "print/entry_line.h"
 #include "print/writers.h"
 
@@ -35,16 +39,21 @@ class DocbookWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string item = "<indexentry>\n<primaryie>" + entry_head(e, docbook_markup) + "</primaryie>\n" + refs(e);
-    for (const Entry& sub : e.subs) {
-      item += "<secondaryie>" + entry_head(sub, docbook_markup) + "</secondaryie>\n" + refs(sub);
-    }
+    std::string item = "<indexentry>\n";
+    add(item, e, 0);
     out_(item + "</indexentry>\n");
   }
 
   void end() override { out_(in_div_ ? "</indexdiv>\n</index>\n" : "</index>\n"); }
 
  private:
+  static void add(std::string& item, const Entry& e, std::size_t level) {
+    constexpr std::string_view elements[] = {"primaryie", "secondaryie", "tertiaryie"};
+    const std::string element(elements[std::min(level, std::size(elements) - 1)]);
+    item += "<" + element + ">" + entry_head(e, docbook_markup) + "</" + element + ">\n" + refs(e);
+    for (const Entry& sub : e.subs) add(item, sub, level + 1);
+  }
+
   TextSink out_;
   bool in_div_ = false;
 };

@@ -51,4 +51,6 @@ std::string entry_refs(const Entry& e, const Markup& m) {
   return out;
 }
 
+std::string entry_line(const Entry& e, const Markup& m) { return entry_head(e, m) + entry_refs(e, m); }
+
 }  // namespace tq

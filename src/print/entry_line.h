@@ -22,5 +22,7 @@ std::string xml_escaped(std::string_view text);
 std::string entry_head(const Entry& e, const Markup& m);
 // ". See ships; boats. See also quay", or nothing.
 std::string entry_refs(const Entry& e, const Markup& m);
+// The two: the whole entry as a line of running text.
+std::string entry_line(const Entry& e, const Markup& m);
 
 }  // namespace tq

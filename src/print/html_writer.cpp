@@ -1,6 +1,9 @@
 // HTML: a section for each letter, with its heading and a list of entries, sub-entries
-// in a list within their entry's item. Standalone, a whole HTML5 page around them, with a
-// bar of links to the letters, laid out for a phone's screen as for print.
+// in a list within their entry's item, and theirs within theirs. Standalone, a whole
+// HTML5 page around them, with a bar of links to the letters, laid out for a phone's
+// screen as for print: each letter's list in columns of its own, balanced, so that a
+// reader goes down one column and up to the next within the letter, one column on a
+// narrow screen; an entry's further lines indented deeper than any sub-entry's first.
 #include "print/entry_line.h"
 #include "print/writers.h"
 
@@ -28,15 +31,20 @@ constexpr std::string_view page_head =
     "body { margin: 0 auto; max-width: 72em; padding: 0 1em 2em; font: 1.05em/1.45 Georgia, serif; }\n"
     "nav { position: sticky; top: 0; background: #fff; border-bottom: 1px solid #bbb; padding: .3em 0; }\n"
     "nav a { display: inline-block; min-width: 1.9em; padding: .35em 0; text-align: center; }\n"
-    "main { columns: 20em; column-gap: 2.5em; }\n"
+    ".index { columns: 20em; column-gap: 2.5em; column-fill: balance; }\n"
     "section { scroll-margin-top: 3.5em; }\n"
-    "h2 { margin: .8em 0 .3em; break-after: avoid; }\n"
+    "h2 { margin: .8em 0 .3em; }\n"
     "ul { list-style: none; margin: 0; padding: 0; }\n"
-    "li { padding-left: 1.5em; text-indent: -1.5em; }\n"
+    // The first lines at 0, 1em and 2em; every further line at 3em.
+    "li { padding-left: 3em; text-indent: -3em; }\n"
+    "li ul { margin-left: -2em; }\n"
+    "li li { padding-left: 2em; text-indent: -2em; }\n"
+    "li li ul { margin-left: -1em; }\n"
+    "li li li { padding-left: 1em; text-indent: -1em; }\n"
     "@media print {\n"
     "  nav { display: none; }\n"
     "  body { max-width: none; padding: 0; font-size: 10pt; }\n"
-    "  main { columns: 2; }\n"
+    "  .index { columns: 2; }\n"
     "}\n"
     "</style>\n"
     "</head>\n"
@@ -70,15 +78,8 @@ class HtmlWriter : public IndexWriter {
   void entry(const Entry& e) override {
     std::string item = list_open_ ? "" : "<ul class=\"index\">\n";
     list_open_ = true;
-    item += "<li>" + entry_head(e, html_markup) + entry_refs(e, html_markup);
-    if (!e.subs.empty()) {
-      item += "\n<ul>\n";
-      for (const Entry& sub : e.subs) {
-        item += "<li>" + entry_head(sub, html_markup) + entry_refs(sub, html_markup) + "</li>\n";
-      }
-      item += "</ul>\n";
-    }
-    out_(item + "</li>\n");
+    add(item, e);
+    out_(item);
   }
 
   void end() override {
@@ -87,6 +88,16 @@ class HtmlWriter : public IndexWriter {
   }
 
  private:
+  static void add(std::string& item, const Entry& e) {
+    item += "<li>" + entry_line(e, html_markup);
+    if (!e.subs.empty()) {
+      item += "\n<ul>\n";
+      for (const Entry& sub : e.subs) add(item, sub);
+      item += "</ul>\n";
+    }
+    item += "</li>\n";
+  }
+
   // Ends the list and the section that are open, if any.
   void close_list() {
     std::string close = list_open_ ? "</ul>\n" : "";

@@ -1,6 +1,7 @@
 // The index files' own words as the printed index, streamed from the merge.
 #include <array>
 
+#include "common/failure.h"
 #include "common/wrec.h"
 #include "indexfile/indexline.h"
 #include "print/fold.h"
@@ -61,10 +62,12 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
   Folding folding(lookup, omit);
   const std::unique_ptr<IndexWriter> writer = make_writer(settings.format, settings.standalone, out);
   const bool shows_letters = settings.headings && settings.format == Format::html && settings.standalone;
-  writer->begin(shows_letters ? letters_present(inputs, omit) : std::vector<std::string>{});
+  const std::vector<std::string> shown_letters =
+      shows_letters ? letters_present(inputs, omit) : std::vector<std::string>{};
+  bool begun = false;  // at the first entry, so that an index with none writes nothing
   GroupedEntries groups(*writer, settings.headings);
   Entry e;
-  PageStrings pages;
+  EntryPages pages;
   std::vector<std::string> held;  // the lines of a word's forms
   std::vector<std::string_view> lines;
   std::vector<std::string_view> found;
@@ -87,8 +90,11 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
     e.text = settings.spell_as_text && text ? text->spelled(std::string(word)) : std::string();
     if (e.text.empty()) e.text = cased(word, settings.letter_case);
     page_items(pages, settings.ranges, e.pages);
+    if (!begun) writer->begin(shown_letters);
+    begun = true;
     groups.add(std::string_view(line.data(), 1), e);
   });
+  if (!begun) throw Failure("the index files have no word to print: nothing is written", 1);
   writer->end();
 }
 

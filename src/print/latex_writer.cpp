@@ -1,7 +1,9 @@
-// LaTeX: the theindex environment of the standard classes, an \item for each entry and a
-// \subitem for each sub-entry, a bold heading before each letter and \indexspace between
-// letters; ready for \input. Standalone, a whole document that pdflatex compiles.
+// LaTeX: the theindex environment of the standard classes, an \item for each entry, a
+// \subitem for each sub-entry and a \subsubitem for each of theirs, a bold heading before
+// each letter and \indexspace between letters; ready for \input. Standalone, a whole
+// document that pdflatex compiles.
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "print/entry_line.h"
@@ -86,7 +88,10 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
-constexpr Markup latex_markup{escaped, "--", ". \\emph{See} ", ". \\emph{See also} "};
+// A range's dash in a box: TeX may break a line after a dash, but not within a box.
+constexpr Markup latex_markup{escaped, "\\mbox{--}", ". \\emph{See} ", ". \\emph{See also} "};
+
+constexpr std::string_view item_commands[] = {"\\item ", "  \\subitem ", "    \\subsubitem "};
 
 constexpr std::string_view preamble =
     "\\documentclass{article}\n"
@@ -110,16 +115,20 @@ class LatexWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string item = "\\item " + entry_head(e, latex_markup) + entry_refs(e, latex_markup) + "\n";
-    for (const Entry& sub : e.subs) {
-      item += "  \\subitem " + entry_head(sub, latex_markup) + entry_refs(sub, latex_markup) + "\n";
-    }
-    out_(item);
+    std::string items;
+    add(items, e, 0);
+    out_(items);
   }
 
   void end() override { out_(standalone_ ? "\n\\end{theindex}\n\\end{document}\n" : "\n\\end{theindex}\n"); }
 
  private:
+  static void add(std::string& items, const Entry& e, std::size_t level) {
+    items += item_commands[std::min(level, std::size(item_commands) - 1)];
+    items += entry_line(e, latex_markup) + "\n";
+    for (const Entry& sub : e.subs) add(items, sub, level + 1);
+  }
+
   TextSink out_;
   bool standalone_;
   int groups_ = 0;

@@ -59,10 +59,10 @@ std::string line_of(std::string word, const std::set<std::string>& pages) {
 }
 
 std::string pages_of(const std::vector<std::string_view>& lines) {
-  PageStrings pages;
+  EntryPages pages;
   union_pages(lines, pages);
   std::string out;
-  for (const PageStr& p : pages) out += std::string(p.data(), 4) + ",";
+  for (const EntryPage& p : pages) out += (p.overflow ? "****" : std::to_string(p.shown)) + ",";
   return out;
 }
 

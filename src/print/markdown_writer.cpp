@@ -1,5 +1,5 @@
 // Markdown: a level-two heading for each letter, the entries as a list, sub-entries as a
-// list within their entry's item.
+// list within their entry's item, and theirs within theirs.
 #include "print/entry_line.h"
 #include "print/writers.h"
 
@@ -35,16 +35,20 @@ class MarkdownWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string item = "- " + entry_head(e, markdown_markup) + entry_refs(e, markdown_markup) + "\n";
-    for (const Entry& sub : e.subs) {
-      item += "  - " + entry_head(sub, markdown_markup) + entry_refs(sub, markdown_markup) + "\n";
-    }
-    out_(item);
+    std::string items;
+    add(items, e, "");
+    out_(items);
   }
 
   void end() override {}
 
  private:
+  // A list within an item begins under the item's text, two columns in.
+  static void add(std::string& items, const Entry& e, const std::string& indent) {
+    items += indent + "- " + entry_line(e, markdown_markup) + "\n";
+    for (const Entry& sub : e.subs) add(items, sub, indent + "  ");
+  }
+
   TextSink out_;
   int groups_ = 0;
 };

@@ -21,7 +21,7 @@ struct Entry {
   std::vector<PageItem> pages;
   std::vector<std::string> see;       // the entries to look under instead
   std::vector<std::string> see_also;  // the entries to look under as well
-  std::vector<Entry> subs;            // sub-entries, which have none of their own
+  std::vector<Entry> subs;            // sub-entries; theirs are the deepest level
 };
 
 // Takes the output a writer makes, a piece at a time.

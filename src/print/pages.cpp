@@ -1,26 +1,49 @@
 #include "print/pages.h"
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
+#include "common/pagestr.h"
+#include "common/wrec.h"
 #include "indexfile/indexline.h"
+#include "indexfile/wordmerge.h"
 #include "platform/decimal.h"
 
 namespace tq {
 
 namespace {
 
-std::string_view page_view(const PageStr& page) { return {page.data(), pnum_len}; }
+constexpr std::size_t pages_at = word_len + 1;          // the first page field
+constexpr std::size_t further_at = pages_at + pnum_len;  // the first further page's comma
 
-// The page as printed: its page string without the blanks that align it.
-std::string page_text(const PageStr& page) {
-  const std::string_view s = page_view(page);
-  return std::string(s.substr(std::min(s.find_first_not_of(' '), s.size())));
+EntryPage first_page(std::string_view field) {
+  if (field == page_overflow) return EntryPage{0, true};
+  return EntryPage{decimal_value(field), false};
 }
 
-bool is_overflow(const PageStr& page) { return page_view(page) == page_overflow; }
+// A further page's number (its page string's 16 bits, unsigned), or the mark.
+EntryPage further_page(std::string_view number) {
+  if (number.empty() || number[0] == '*') return EntryPage{0, true};
+  unsigned value = 0;
+  for (const char c : number) value = value * 10 + static_cast<unsigned>(c - '0');
+  return EntryPage{shown_page(static_cast<std::uint16_t>(value)), false};
+}
 
-int page_number(const PageStr& page) { return decimal_value(page_view(page)); }
+// The pages of a line, in its order: each number read once, where it stands.
+void append_line_pages(std::string_view line, EntryPages& out) {
+  out.push_back(first_page(line.substr(pages_at, pnum_len)));
+  for (std::size_t at = further_at; at < line.size();) {
+    const std::size_t end = std::min(line.find(',', at + 1), line.size());
+    out.push_back(further_page(line.substr(at + 1, end - at - 1)));
+    at = end;
+  }
+}
+
+bool follows(const EntryPage& before, const EntryPage& page) {
+  return !before.overflow && !page.overflow && page.shown == before.shown + 1;
+}
+
+std::string page_text(const EntryPage& page) { return page.overflow ? page_overflow : std::to_string(page.shown); }
 
 // The digits of last from the first one that differs from first's on: both have as many
 // digits, or all of last's.
@@ -33,22 +56,15 @@ std::string changed_part(const std::string& first, const std::string& last) {
 
 }  // namespace
 
-void union_pages(std::span<const std::string_view> lines, PageStrings& out) {
+void union_pages(std::span<const std::string_view> lines, EntryPages& out) {
   out.clear();
-  std::vector<PageCursor> cursors(lines.begin(), lines.end());
-  for (;;) {
-    const PageCursor* low = nullptr;
-    for (const PageCursor& c : cursors) {
-      if (!c.done() && (!low || c.page() < low->page())) low = &c;
-    }
-    if (!low) return;
-    PageStr page{};
-    std::memcpy(page.data(), low->page().data(), pnum_len);
-    out.push_back(page);
-    for (PageCursor& c : cursors) {
-      if (!c.done() && c.page() == page_view(page)) c.next();
-    }
-  }
+  if (lines.empty()) return;
+  if (lines.size() == 1) return append_line_pages(lines.front(), out);
+  // Only the merged line's pages are read: its word is that of one of the lines.
+  WordMerger merger;
+  std::string merged;
+  if (merger.merge(lines, merged) != lines.size()) return;
+  append_line_pages(std::string_view(merged).substr(0, merged.size() - index_line_end.size()), out);
 }
 
 std::string range_end(int first, int last, RangeStyle style) {
@@ -63,22 +79,53 @@ std::string range_end(int first, int last, RangeStyle style) {
   return changed.size() >= 2 ? changed : full.substr(full.size() - 2);
 }
 
-void page_items(const PageStrings& pages, const RangeRules& rules, std::vector<PageItem>& out) {
-  out.clear();
+std::string roman(int n) {
+  constexpr std::pair<int, std::string_view> numerals[] = {
+      {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"},
+  };
+  std::string out;
+  for (const auto& [value, digits] : numerals) {
+    for (; n >= value; n -= value) out += digits;
+  }
+  return out;
+}
+
+namespace {
+
+// Runs of consecutive pages as ranges; front: the pages as front matter numbers them.
+void add_runs(const EntryPages& pages, const RangeRules& rules, bool front, std::vector<PageItem>& out) {
+  const auto text = [&](const EntryPage& p) { return front ? roman(p.shown - rules.front_matter_from + 1) : page_text(p); };
   const std::size_t shortest = std::max<std::size_t>(rules.shortest, 2);
   for (std::size_t at = 0; at < pages.size();) {
     std::size_t end = at + 1;  // one past the run of consecutive pages that starts at `at`
-    while (end < pages.size() && !is_overflow(pages[end - 1]) && !is_overflow(pages[end]) &&
-           page_number(pages[end]) == page_number(pages[end - 1]) + 1) {
-      ++end;
-    }
+    while (end < pages.size() && follows(pages[end - 1], pages[end])) ++end;
     if (rules.shortest > 0 && end - at >= shortest) {
-      out.push_back({page_text(pages[at]), range_end(page_number(pages[at]), page_number(pages[end - 1]), rules.style)});
+      const int first = pages[at].shown;
+      const int last = pages[end - 1].shown;
+      out.push_back({text(pages[at]), front ? text(pages[end - 1]) : range_end(first, last, rules.style)});
     } else {
-      for (std::size_t p = at; p < end; ++p) out.push_back({page_text(pages[p]), ""});
+      for (std::size_t p = at; p < end; ++p) out.push_back({text(pages[p]), ""});
     }
     at = end;
   }
+}
+
+}  // namespace
+
+void page_items(const EntryPages& pages, const RangeRules& rules, std::vector<PageItem>& out) {
+  out.clear();
+  if (rules.front_matter_from >= 1) return add_runs(pages, rules, false, out);
+  EntryPages front;
+  EntryPages rest;
+  for (const EntryPage& p : pages) {
+    const bool in_front = !p.overflow && p.shown >= rules.front_matter_from && p.shown <= 0;
+    (in_front ? front : rest).push_back(p);
+  }
+  // The index puts 0 first and the pages below it after 9; the book, from its first page.
+  std::sort(front.begin(), front.end(), [](const EntryPage& a, const EntryPage& b) { return a.shown < b.shown; });
+  add_runs(front, rules, true, out);
+  add_runs(rest, rules, false, out);
 }
 
 }  // namespace tq

@@ -1,29 +1,39 @@
 #pragma once
-// The pages of a printed entry: first every page of its index words once, as page strings
-// in the index's own order, then the same as a book prints them, with runs of
-// consecutive pages as ranges.
+// The pages of a printed entry: first every page of its index words once, in the index's
+// own order, then the same as a book prints them, with runs of consecutive pages as
+// ranges. A page is read from its line once, as the number the book shows.
 #include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "common/pagestr.h"
-
 namespace tq {
 
-// Every page string of an entry once, ascending byte by byte as in the index.
-using PageStrings = std::vector<PageStr>;
+// A page of an entry: the number the book shows, or the overflow mark.
+struct EntryPage {
+  int shown = 0;
+  bool overflow = false;
+  bool operator==(const EntryPage&) const = default;
+};
+
+// Every page of an entry once, in the index's order (its page strings' byte order).
+using EntryPages = std::vector<EntryPage>;
 
 // The pages of index lines (each one that check_index_line accepts, without its line
-// end) put together: every page of any of them once.
-void union_pages(std::span<const std::string_view> lines, PageStrings& out);
+// end) put together: every page of any of them once. Several lines are merged as the
+// merge of index files merges a word's lines.
+void union_pages(std::span<const std::string_view> lines, EntryPages& out);
 
 enum class RangeStyle { expanded, chicago, minimal };
 
 struct RangeRules {
   unsigned shortest = 3;  // pages a run needs to become a range; 0: never
   RangeStyle style = RangeStyle::expanded;
+  // The text's first page, when it is below 1 and the pages before page 1 are front
+  // matter: those print as lowercase Roman numerals counted from it (i, ii, ...), before
+  // the other pages, and a range of them in full (iii-vii). 1 or more: no front matter.
+  int front_matter_from = 1;
 };
 
 // One page ("12", "-3", "****"), or a range: first and last as printed ("321", "28").
@@ -37,7 +47,10 @@ struct PageItem {
 // each one more than the one before, at least rules.shortest of them and never fewer
 // than two; the overflow mark and negative pages (which the index orders from -1 down)
 // stand alone.
-void page_items(const PageStrings& pages, const RangeRules& rules, std::vector<PageItem>& out);
+void page_items(const EntryPages& pages, const RangeRules& rules, std::vector<PageItem>& out);
+
+// n (1 or more) in lowercase Roman numerals: xiv.
+std::string roman(int n);
 
 // The last page of the range first..last (first < last) as the style prints it:
 // expanded 321-328; chicago 71-72, 100-104, 101-8, 321-28, 1496-500; minimal 321-8.

@@ -11,9 +11,10 @@
 namespace tq {
 namespace {
 
-PageStrings page_strings(const std::vector<int>& shown) {
-  PageStrings out;
-  for (const int p : shown) out.push_back(format_page(static_cast<std::uint16_t>(p)));
+// The pages shown; one past 9999 is the overflow mark.
+EntryPages entry_pages(const std::vector<int>& shown) {
+  EntryPages out;
+  for (const int p : shown) out.push_back(p > 9999 ? EntryPage{0, true} : EntryPage{p, false});
   return out;
 }
 
@@ -65,12 +66,40 @@ TEST(PageItems, RunsBecomeRangesOfTheirLength) {
   };
   for (const Case& c : cases) {
     std::vector<PageItem> items;
-    page_items(page_strings(c.pages), RangeRules{c.shortest, RangeStyle::expanded}, items);
+    page_items(entry_pages(c.pages), RangeRules{c.shortest, RangeStyle::expanded}, items);
     EXPECT_EQ(printed(items), c.want) << "shortest " << c.shortest;
   }
   std::vector<PageItem> items;
-  page_items(page_strings({321, 322, 323, 324, 325, 326, 327, 328}), RangeRules{3, RangeStyle::chicago}, items);
+  page_items(entry_pages({321, 322, 323, 324, 325, 326, 327, 328}), RangeRules{3, RangeStyle::chicago}, items);
   EXPECT_EQ(printed(items), "321-28");
+}
+
+// Front matter from the text's first page: its pages as Roman numerals counted from it,
+// in the book's order and before the Arabic pages.
+TEST(PageItems, FrontMatterInRomanNumeralsFirst) {
+  struct Case {
+    std::vector<int> pages;  // in the index's order
+    int from;
+    unsigned shortest;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{0, 1, 2, 9, -1, -2, -13, 10}, -13, 3, "i xii-xiv 1 2 9 10"},
+      {{0, 1, 2, -1, -2, -3}, -13, 0, "xi xii xiii xiv 1 2"},
+      {{0, 3, -1, -5, -6, -7}, -7, 2, "i-iii vii-viii 3"},
+      {{0, -1, -2}, 1, 2, "0 -1 -2"},          // no front matter: as the index has them
+      {{-3, 1, 10000}, -2, 2, "-3 1 ****"},     // below the first page: not the book's front matter
+  };
+  for (const Case& c : cases) {
+    std::vector<PageItem> items;
+    RangeRules rules{c.shortest, RangeStyle::chicago};
+    rules.front_matter_from = c.from;
+    page_items(entry_pages(c.pages), rules, items);
+    EXPECT_EQ(printed(items), c.want) << "from " << c.from;
+  }
+  const std::pair<int, const char*> numerals[] = {{1, "i"},   {4, "iv"},     {9, "ix"},      {14, "xiv"},
+                                                  {40, "xl"}, {99, "xcix"},  {444, "cdxliv"}, {1994, "mcmxciv"}};
+  for (const auto& [n, want] : numerals) EXPECT_EQ(roman(n), want);
 }
 
 TEST(UnionPages, EveryPageOfTheLinesOnceInTheIndexOrder) {
@@ -78,15 +107,27 @@ TEST(UnionPages, EveryPageOfTheLinesOnceInTheIndexOrder) {
     word.resize(20, ' ');
     return word + " " + std::string(pages);
   };
-  const std::vector<std::string> lines = {line("KEEPER", "   1,5,9"), line("KEEPERS", "   2,5,65535,****"),
-                                          line("KEEPERAGE", "  10")};
-  std::vector<std::string_view> views(lines.begin(), lines.end());
-  for (std::string_view v : views) ASSERT_EQ(check_index_line(v).fault, LineFault::none) << v;
-  PageStrings pages;
-  union_pages(views, pages);
-  std::vector<PageItem> items;
-  page_items(pages, RangeRules{0, RangeStyle::expanded}, items);
-  EXPECT_EQ(printed(items), "1 2 5 9 -1 10 ****");
+  struct Case {
+    std::vector<std::string> lines;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{line("KEEPER", "   1,5,9,64537,9999")}, "1 5 9 -999 9999"},
+      {{line("KEEPER", "****")}, "****"},
+      // Pages that interleave, and pages apart, taken in either order.
+      {{line("KEEPER", "   1,5,9"), line("KEEPERS", "   2,5,65535,****"), line("KEEPERAGE", "  10")},
+       "1 2 5 9 -1 10 ****"},
+      {{line("KEEPERS", "   7,8"), line("KEEPER", "   1,2"), line("KEEPERAGE", "   3")}, "1 2 3 7 8"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string_view> views(c.lines.begin(), c.lines.end());
+    for (std::string_view v : views) ASSERT_EQ(check_index_line(v).fault, LineFault::none) << v;
+    EntryPages pages;
+    union_pages(views, pages);
+    std::vector<PageItem> items;
+    page_items(pages, RangeRules{0, RangeStyle::expanded}, items);
+    EXPECT_EQ(printed(items), c.want) << c.lines.front();
+  }
 }
 
 }  // namespace

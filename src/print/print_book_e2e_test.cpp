@@ -50,8 +50,14 @@ const std::string terms_index =
     "\n"
     "L\n"
     "Lanterns & lamps, 1, 2, 6, 7\n"
-    "  wicks and oil, 4\n"
     "ledger, 1, 4, 7, 8\n"
+    "\n"
+    "N\n"
+    "Night watch\n"
+    "  lamp, 1, 2, 6, 7\n"
+    "    lit, 2\n"
+    "    by the ledger, 1, 7\n"
+    "  in the log, 1, 4, 7, 8\n"
     "\n"
     "O\n"
     "\xc5\x92uvres, 6\n"
@@ -65,9 +71,14 @@ const std::string terms_index =
     "'Tis the season, 8\n"
     "\n"
     "V\n"
-    "Vessels. See Ships at sea\n";
+    "Vessels. See Ships at sea\n"
+    "\n"
+    "W\n"
+    "Watch. See Night watch, lamp\n";
 
 const std::string terms_reports =
+    "tqprint: terms.txt:5: Lanterns & lamps, wicks and oil: none of its pages is also a page of Lanterns & lamps\n"
+    "tqprint: terms.txt:5: Lanterns & lamps, wicks and oil: nothing to print; left out\n"
     "tqprint: terms.txt:9: Ships at sea, storms: STORM is not in the index\n"
     "tqprint: terms.txt:11: Beacons: see Lighthouses: there is no such entry; left out\n"
     "tqprint: terms.txt:11: Beacons: nothing to print; left out\n"

@@ -33,7 +33,7 @@ TEST(SortKey, LettersFoldedAndPunctuationDropped) {
       {"\xce\xa9mega", "?mega"},  // another script is kept as it is
       {"...", ""},
   };
-  for (const auto& [text, key] : cases) EXPECT_EQ(narrow(sort_key(text)), key) << text;
+  for (const auto& [text, key] : cases) EXPECT_EQ(narrow(folded_key(text)), key) << text;
 }
 
 TEST(SortKey, GroupsAndOrder) {
@@ -50,6 +50,36 @@ TEST(SortKey, GroupsAndOrder) {
   EXPECT_EQ(group_heading(sort_key("1984")), "#");
   EXPECT_EQ(group_heading(sort_key("\xce\xa9mega")), "#");
   EXPECT_EQ(group_heading(sort_key("...")), "#");
+}
+
+// Chicago's two orders, letter by letter up to the first comma and word by word, and a
+// sub-entry's order past a leading small word.
+TEST(SortKey, ChicagoOrders) {
+  struct Case {
+    SortOrder order;
+    bool sub_entry;
+    std::vector<std::string> want;  // in order
+  };
+  const Case cases[] = {
+      {SortOrder::letter, false,
+       {"Morgan", "Morgan, Joseph", "Morgana", "Morgan le Fay", "New England", "new-sprung", "newt", "Newton",
+        "New York"}},
+      {SortOrder::word, false,
+       {"Morgan", "Morgan, Joseph", "Morgan le Fay", "Morgana", "New England", "New York", "new-sprung", "newt",
+        "Newton"}},
+      {SortOrder::letter, true,
+       {"a", "the keeper", "lamps", "and oil", "in the lantern room", "of the sea", "with the tide", "tides"}},
+      {SortOrder::word, true, {"at sea", "sea, the", "with sea water", "seas"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> texts(c.want.rbegin(), c.want.rend());
+    std::sort(texts.begin(), texts.end(), [&](const std::string& a, const std::string& b) {
+      return sorts_before(sort_key(a, c.order, c.sub_entry), a, sort_key(b, c.order, c.sub_entry), b);
+    });
+    EXPECT_EQ(texts, c.want);
+  }
+  EXPECT_EQ(group_heading(sort_key("Morgan, Joseph")), "M");
+  EXPECT_EQ(group_heading(sort_key(", and so on", SortOrder::word)), "A");
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "print/terms.h"
 
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 
 #include "common/failure.h"
 #include "print/omit_list.h"
 #include "words/textwords.h"
+#include "print/term_refs.h"
 #include "common/utf8.h"
 
 namespace tq {
@@ -29,17 +31,19 @@ struct Char {
 };
 using Chars = std::vector<Char>;
 
+// What is wrong with a line; caught by the file's reader, which goes on to the next.
+struct LineError {
+  std::string what;
+};
+
 // One line of the file, read into an entry.
 class TermsLine {
  public:
-  TermsLine(std::string_view name, std::size_t line_no) : name_(name), line_no_(line_no) {}
-
-  [[noreturn]] void fail(const std::string& what) const {
-    throw Failure(std::string(name_) + ":" + std::to_string(line_no_) + ": " + what, status_failed);
-  }
+  [[noreturn]] void fail(const std::string& what) const { throw LineError{what}; }
 
   // The entry of a line that holds one (trimmed, not a comment).
-  Term read(std::string_view line) const {
+  Term read(std::string_view line, std::size_t line_no) {
+    line_no_ = line_no;
     check_text(line);
     const Chars chars = unescaped(line);
     std::vector<std::size_t> cuts;  // the plain semicolons
@@ -190,8 +194,7 @@ class TermsLine {
     return r;
   }
 
-  std::string_view name_;
-  std::size_t line_no_;
+  std::size_t line_no_ = 0;
 };
 
 // Another line's words, references and sub-entries given to the entry of the same text.
@@ -201,20 +204,84 @@ void merge_into(Term& into, Term&& more) {
   for (Term& sub : more.subs) into.subs.push_back(std::move(sub));
 }
 
-Term* find_text(std::vector<Term>& terms, std::string_view text) {
-  for (Term& t : terms) {
-    if (t.text == text) return &t;
+using Place = std::vector<std::size_t>;
+
+// The file's lines put together into entries, at the levels their indentation gives them.
+class TermsFile {
+ public:
+  void add(std::string_view line, std::size_t line_no) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos || line[first] == '#') return;
+    try {
+      const std::size_t level = level_of(line.substr(0, first));
+      Term t;
+      try {
+        t = TermsLine().read(line.substr(first), line_no);
+      } catch (const LineError& e) {
+        // Kept in its place with no text, so that the lines under it stay under it.
+        errors_.push_back({line_no, e.what});
+        t = Term{};
+      }
+      place(std::move(t), level, line.substr(0, first));
+    } catch (const LineError& e) {
+      errors_.push_back({line_no, e.what});
+    }
   }
-  return nullptr;
-}
+
+  std::vector<Term>& mains() { return mains_; }
+  std::vector<TermsError>& errors() { return errors_; }
+
+ private:
+  // The level of a line with this indentation, given the lines above.
+  std::size_t level_of(std::string_view indent) const {
+    if (indent.empty()) return 0;
+    if (open_.empty()) throw LineError{"an indented line is a sub-entry, and no main entry comes before it"};
+    for (std::size_t k = 1; k < indents_.size(); ++k) {
+      if (indents_[k] == indent) return k;
+    }
+    if (!indent.starts_with(indents_.back())) {
+      throw LineError{"the indentation matches no level above: indent a sub-entry with the same blanks and tabs as "
+                      "the sub-entries above it"};
+    }
+    if (indents_.size() == max_levels) {
+      throw LineError{"a fourth level: an index has main entries, their sub-entries and theirs, no deeper"};
+    }
+    return indents_.size();
+  }
+
+  void place(Term t, std::size_t level, std::string_view indent) {
+    const Place parent(open_.begin(), open_.begin() + static_cast<std::ptrdiff_t>(level));
+    std::vector<Term>& list = children(parent);
+    const auto [it, is_new] = at_[parent].try_emplace(t.text, list.size());
+    if (is_new) {
+      list.push_back(std::move(t));
+    } else {
+      merge_into(list[it->second], std::move(t));
+    }
+    open_.resize(level);
+    open_.push_back(it->second);
+    indents_.resize(level);
+    indents_.emplace_back(indent);
+  }
+
+  std::vector<Term>& children(const Place& parent) {
+    std::vector<Term>* list = &mains_;
+    for (const std::size_t i : parent) list = &(*list)[i].subs;
+    return *list;
+  }
+
+  std::vector<Term> mains_;
+  std::map<Place, std::unordered_map<std::string, std::size_t>> at_;  // by the parent's place, then by text
+  Place open_;                        // the entry of each level that lines below go under
+  std::vector<std::string> indents_;  // the indentation of each of those levels
+  std::vector<TermsError> errors_;
+};
 
 }  // namespace
 
-std::vector<Term> read_terms(std::string_view text, std::string_view name) {
+std::vector<Term> read_terms(std::string_view text, std::string_view name, const TextSink& report) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // the byte-order mark some editors write
-  std::vector<Term> mains;
-  std::unordered_map<std::string, std::size_t> main_at;  // by text
-  std::size_t current = 0;  // one past the main entry that indented lines belong to; 0: none
+  TermsFile file;
   std::size_t line_no = 0;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
@@ -222,28 +289,26 @@ std::vector<Term> read_terms(std::string_view text, std::string_view name) {
     at = end + 1;
     ++line_no;
     if (line.ends_with('\r')) line.remove_suffix(1);
-    const bool indented = !line.empty() && is_blank(line.front());
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first == std::string_view::npos || line[first] == '#') continue;
-    const TermsLine reader(name, line_no);
-    Term t = reader.read(line.substr(first));
-    if (!indented) {
-      const auto [it, is_new] = main_at.try_emplace(t.text, mains.size());
-      current = it->second + 1;
-      if (is_new) {
-        mains.push_back(std::move(t));
-      } else {
-        merge_into(mains[it->second], std::move(t));
-      }
-    } else if (current == 0) {
-      reader.fail("an indented line is a sub-entry, and no main entry comes before it");
-    } else if (Term* same = find_text(mains[current - 1].subs, t.text)) {
-      merge_into(*same, std::move(t));
-    } else {
-      mains[current - 1].subs.push_back(std::move(t));
-    }
+    file.add(line, line_no);
   }
-  return mains;
+  link_refs(file.mains(), file.errors());
+  std::vector<TermsError>& errors = file.errors();
+  if (errors.empty()) return std::move(file.mains());
+  std::stable_sort(errors.begin(), errors.end(),
+                   [](const TermsError& a, const TermsError& b) { return a.line < b.line; });
+  for (const TermsError& e : errors) report(std::string(name) + ":" + std::to_string(e.line) + ": " + e.what);
+  const std::string count = errors.size() == 1 ? "a line" : std::to_string(errors.size()) + " lines";
+  throw Failure(std::string(name) + ": " + count + " to mend: nothing is printed", status_failed);
+}
+
+const Term& term_at(const std::vector<Term>& mains, const std::vector<std::size_t>& place) {
+  const std::vector<Term>* list = &mains;
+  const Term* t = nullptr;
+  for (const std::size_t i : place) {
+    t = &(*list)[i];
+    list = &t->subs;
+  }
+  return *t;
 }
 
 }  // namespace tq

@@ -1,11 +1,13 @@
 // The entries of a terms file as the printed index: each entry's words looked up in the
-// index files, the entries that have something to print sorted as a book sorts them.
+// index files or the text, its phrases in the text, the entries that have something to
+// print sorted as a book sorts them.
 #include <algorithm>
 #include <iterator>
-#include <map>
-#include <optional>
+#include <set>
+#include <utility>
 
 #include "common/failure.h"
+#include "common/pagestr.h"
 #include "print/fold.h"
 #include "print/lookup.h"
 #include "print/printing.h"
@@ -16,22 +18,51 @@ namespace tq {
 
 namespace {
 
+struct Resolved;
+
 struct Link {
   bool also = false;
-  std::size_t target = 0;  // the main entry
+  const Resolved* target = nullptr;
   std::size_t line = 0;
 };
 
 // What is known of an entry once its words are looked up.
 struct Resolved {
   const Term* term = nullptr;
-  std::string parent;  // "Main, " before a sub-entry's text in reports
+  std::string name;  // "Main, sub" for a sub-entry: in reports and as a reference's target
   std::u32string key;
   std::vector<std::vector<TermWord>> page_groups;  // it has the pages that all items of any one are on
+  EntryPages pages;  // its own, within its main entry's when that has pages of its own
   std::vector<Link> refs;
   std::vector<Resolved> subs;
   bool alive = false;  // has something to print
 };
+
+bool before(const Resolved& a, const Resolved& b) { return sorts_before(a.key, a.term->text, b.key, b.term->text); }
+
+struct Report {
+  std::size_t line;
+  std::string text;
+};
+
+// The pages in the index's order, each once.
+void in_index_order(EntryPages& pages) {
+  const auto key = [](const EntryPage& p) {
+    return p.overflow ? PageStr{'*', '*', '*', '*', '\0'} : format_page(static_cast<std::uint16_t>(p.shown));
+  };
+  std::sort(pages.begin(), pages.end(), [&](const EntryPage& a, const EntryPage& b) { return key(a) < key(b); });
+  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+}
+
+// Of pages, those that are also in others, in pages' order.
+EntryPages shared_pages(const EntryPages& pages, const EntryPages& others) {
+  std::set<std::pair<int, bool>> of_others;
+  for (const EntryPage& p : others) of_others.emplace(p.shown, p.overflow);
+  EntryPages shared;
+  std::copy_if(pages.begin(), pages.end(), std::back_inserter(shared),
+               [&](const EntryPage& p) { return of_others.contains({p.shown, p.overflow}); });
+  return shared;
+}
 
 // The pages of an item: a word's from the index files or the text, a phrase's from the
 // text.
@@ -40,13 +71,13 @@ class PageSource {
   PageSource(WordLookup& lookup, const TextPages* text, bool words_from_index)
       : lookup_(lookup), text_(text), words_from_index_(words_from_index) {}
 
-  // Every page once, in the index's order; valid until the next call.
-  const PageStrings& pages(const TermWord& w) {
+  EntryPages pages(const TermWord& w) {
     if (w.phrase) return text_->phrase_pages(w.word);
     if (!words_from_index_) return text_->word_pages(w.word);
+    EntryPages out;
     lookup_.find(w.word, found_);
-    union_pages(found_, pages_);
-    return pages_;
+    union_pages(found_, out);
+    return out;
   }
 
   std::string missing(const TermWord& w) const {
@@ -62,26 +93,15 @@ class PageSource {
   const TextPages* text_;
   bool words_from_index_;
   std::vector<std::string_view> found_;
-  PageStrings pages_;
-};
-
-bool before(const Resolved& a, const Resolved& b) { return sorts_before(a.key, a.term->text, b.key, b.term->text); }
-
-struct Report {
-  std::size_t line;
-  std::string text;
 };
 
 class Resolver {
  public:
-  Resolver(const std::vector<Term>& terms, WordLookup& lookup, PageSource& source, const OmittedWords& omit, bool fold)
-      : source_(source), omit_(omit), folding_(lookup, omit), fold_(fold) {
-    for (const Term& t : terms) mains_.push_back(resolve_words(t, ""));
-    index_targets();
-    for (Resolved& m : mains_) {
-      resolve_refs(m);
-      for (Resolved& s : m.subs) resolve_refs(s);
-    }
+  Resolver(const std::vector<Term>& terms, WordLookup& lookup, PageSource& source, const OmittedWords& omit,
+           const PrintSettings& settings)
+      : source_(source), omit_(omit), folding_(lookup, omit), settings_(settings) {
+    for (const Term& t : terms) mains_.push_back(resolve_words(t, nullptr));
+    for (Resolved& m : mains_) resolve_refs(m);
     settle();
   }
 
@@ -94,14 +114,14 @@ class Resolver {
 
  private:
   void report(std::size_t line, const Resolved& r, const std::string& what) {
-    reports_.push_back({line, r.parent + r.term->text + ": " + what});
+    reports_.push_back({line, r.name + ": " + what});
   }
 
-  Resolved resolve_words(const Term& t, const std::string& parent) {
+  Resolved resolve_words(const Term& t, const Resolved* parent) {
     Resolved r;
     r.term = &t;
-    r.parent = parent;
-    r.key = sort_key(t.text);
+    r.name = parent ? parent->name + ", " + t.text : t.text;
+    r.key = sort_key(t.text, settings_.order, parent != nullptr);
     std::vector<TermWord> group;
     for (const TermWord& w : t.words) {
       group.push_back(w);
@@ -109,7 +129,8 @@ class Resolver {
       add_group(r, group);
       group.clear();
     }
-    for (const Term& sub : t.subs) r.subs.push_back(resolve_words(sub, t.text + ", "));
+    find_pages(r, parent);
+    for (const Term& sub : t.subs) r.subs.push_back(resolve_words(sub, &r));
     return r;
   }
 
@@ -128,7 +149,7 @@ class Resolver {
     }
     if (!found) return;
     const TermWord& w = group.front();
-    if (fold_ && w.alone) {
+    if (settings_.fold && w.alone) {
       const std::string head = folding_.target(w.word);
       for (std::string& f : folding_.group(head.empty() ? w.word : head)) {
         r.page_groups.push_back({TermWord{std::move(f), false, w.line}});
@@ -138,22 +159,30 @@ class Resolver {
     }
   }
 
-  // A reference names a main entry by its text, or else by its sort key: the first in
-  // the index's order of those that have it.
-  void index_targets() {
-    std::vector<std::size_t> order(mains_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return before(mains_[a], mains_[b]); });
-    for (const std::size_t i : order) {
-      by_text_.try_emplace(mains_[i].term->text, i);
-      by_key_.try_emplace(mains_[i].key, i);
+  // The pages of any of its groups: of each group those that all its items are on. A
+  // sub-entry is about its main entry: of its pages, those that are also the main
+  // entry's, unless the main entry has none of its own.
+  void find_pages(Resolved& r, const Resolved* parent) {
+    for (const std::vector<TermWord>& group : r.page_groups) {
+      EntryPages all = source_.pages(group.front());
+      for (std::size_t i = 1; i < group.size(); ++i) all = shared_pages(all, source_.pages(group[i]));
+      r.pages.insert(r.pages.end(), all.begin(), all.end());
     }
+    if (r.page_groups.size() > 1) in_index_order(r.pages);
+    if (!parent || parent->pages.empty() || r.pages.empty()) return;
+    EntryPages shared = shared_pages(r.pages, parent->pages);
+    if (shared.empty()) report(r.term->line, r, "none of its pages is also a page of " + parent->name);
+    r.pages = std::move(shared);
   }
 
-  std::optional<std::size_t> target_of(const std::string& text) const {
-    if (const auto at = by_text_.find(text); at != by_text_.end()) return at->second;
-    if (const auto at = by_key_.find(sort_key(text)); at != by_key_.end()) return at->second;
-    return std::nullopt;
+  const Resolved& at(const std::vector<std::size_t>& place) const {
+    const std::vector<Resolved>* list = &mains_;
+    const Resolved* r = nullptr;
+    for (const std::size_t i : place) {
+      r = &(*list)[i];
+      list = &r->subs;
+    }
+    return *r;
   }
 
   static std::string see(bool also, std::string_view target) {
@@ -162,22 +191,26 @@ class Resolver {
 
   void resolve_refs(Resolved& r) {
     for (const TermRef& ref : r.term->refs) {
-      if (const auto target = target_of(ref.target)) {
-        r.refs.push_back({ref.also, *target, ref.line});
+      if (!ref.to.empty()) {
+        r.refs.push_back({ref.also, &at(ref.to), ref.line});
       } else {
         report(ref.line, r, see(ref.also, ref.target) + ": there is no such entry; left out");
       }
     }
+    for (Resolved& s : r.subs) resolve_refs(s);
   }
 
-  bool leads_somewhere(const Resolved& r) const {
-    return std::any_of(r.refs.begin(), r.refs.end(), [&](const Link& l) { return mains_[l.target].alive; });
+  static bool leads_somewhere(const Resolved& r) {
+    return std::any_of(r.refs.begin(), r.refs.end(), [](const Link& l) { return l.target->alive; });
   }
 
-  static bool wake(Resolved& r, bool alive) {
-    if (r.alive || !alive) return false;
-    r.alive = true;
-    return true;
+  // Wakes r and its sub-entries that have something to print; true when one woke.
+  static bool wake(Resolved& r) {
+    bool changed = false;
+    for (Resolved& s : r.subs) changed |= wake(s);
+    const bool any_sub = std::any_of(r.subs.begin(), r.subs.end(), [](const Resolved& s) { return s.alive; });
+    if (!r.alive && (!r.pages.empty() || any_sub || leads_somewhere(r))) r.alive = changed = true;
+    return changed;
   }
 
   // An entry is printed when it has pages, a sub-entry that is printed, or a reference
@@ -186,35 +219,25 @@ class Resolver {
   void settle() {
     for (bool changed = true; changed;) {
       changed = false;
-      for (Resolved& m : mains_) {
-        for (Resolved& s : m.subs) changed |= wake(s, !s.page_groups.empty() || leads_somewhere(s));
-        const bool any_sub = std::any_of(m.subs.begin(), m.subs.end(), [](const Resolved& s) { return s.alive; });
-        changed |= wake(m, !m.page_groups.empty() || any_sub || leads_somewhere(m));
-      }
+      for (Resolved& m : mains_) changed |= wake(m);
     }
-    for (Resolved& m : mains_) {
-      left_out(m);
-      for (Resolved& s : m.subs) left_out(s);
-    }
+    for (const Resolved& m : mains_) left_out(m);
   }
 
   void left_out(const Resolved& r) {
     for (const Link& l : r.refs) {
-      if (!mains_[l.target].alive) {
-        report(l.line, r, see(l.also, mains_[l.target].term->text) + ": that entry is left out");
-      }
+      if (!l.target->alive) report(l.line, r, see(l.also, l.target->name) + ": that entry is left out");
     }
     if (!r.alive) report(r.term->line, r, "nothing to print; left out");
+    for (const Resolved& s : r.subs) left_out(s);
   }
 
   PageSource& source_;
   const OmittedWords& omit_;
   Folding folding_;
-  bool fold_;
+  const PrintSettings& settings_;
   std::vector<Resolved> mains_;
   std::vector<Report> reports_;
-  std::map<std::string, std::size_t> by_text_;
-  std::map<std::u32string, std::size_t> by_key_;
 };
 
 // The printed entries of r that are alive, in the index's order.
@@ -229,8 +252,9 @@ std::vector<const Resolved*> printed(const std::vector<Resolved>& rs) {
 
 class EntryMaker {
  public:
-  EntryMaker(PageSource& source, const std::vector<Resolved>& mains, const PrintSettings& settings)
-      : source_(source), mains_(mains), settings_(settings) {}
+  EntryMaker(const PageSource& source, const PrintSettings& settings, std::string_view terms_name,
+             const TextSink& report)
+      : source_(source), settings_(settings), terms_name_(terms_name), report_(report) {}
 
   Entry make(const Resolved& r) {
     Entry e;
@@ -239,52 +263,44 @@ class EntryMaker {
     if (settings_.spell_as_text && words.size() == 1 && words.front().alone) {
       if (std::string spelled = source_.spelled(words.front().word); !spelled.empty()) e.text = std::move(spelled);
     }
-    page_items(pages_of(r), settings_.ranges, e.pages);
+    page_items(r.pages, settings_.ranges, e.pages);
     std::vector<const Resolved*> see;
     std::vector<const Resolved*> see_also;
     for (const Link& l : r.refs) {
-      if (mains_[l.target].alive) (l.also ? see_also : see).push_back(&mains_[l.target]);
+      if (l.target->alive) (l.also ? see_also : see).push_back(l.target);
     }
     e.see = targets(see);
     e.see_also = targets(see_also);
     for (const Resolved* sub : printed(r.subs)) e.subs.push_back(make(*sub));
+    warn_if_long(r, e);
     return e;
   }
 
  private:
-  // The pages of any of its groups: of each group those that all its items are on.
-  PageStrings pages_of(const Resolved& r) {
-    PageStrings all;
-    for (const std::vector<TermWord>& group : r.page_groups) {
-      PageStrings both = source_.pages(group.front());
-      for (std::size_t i = 1; i < group.size(); ++i) {
-        const PageStrings& more = source_.pages(group[i]);
-        scratch_.clear();
-        std::set_intersection(both.begin(), both.end(), more.begin(), more.end(), std::back_inserter(scratch_));
-        both.swap(scratch_);
-      }
-      scratch_.clear();
-      std::set_union(all.begin(), all.end(), both.begin(), both.end(), std::back_inserter(scratch_));
-      all.swap(scratch_);
-    }
-    return all;
+  // A long string of bare pages is what an indexer breaks up into sub-entries.
+  void warn_if_long(const Resolved& r, const Entry& e) const {
+    const std::size_t most = settings_.max_locators;
+    if (most == 0 || e.pages.size() <= most || !e.subs.empty()) return;
+    report_(std::string(terms_name_) + ":" + std::to_string(r.term->line) + ": " + r.name + ": " +
+            std::to_string(e.pages.size()) + " pages and ranges, more than " + std::to_string(most) +
+            ": give it sub-entries (--max-locators 0 allows any number)");
   }
 
- private:
   static std::vector<std::string> targets(std::vector<const Resolved*>& rs) {
-    std::sort(rs.begin(), rs.end(), [](const Resolved* a, const Resolved* b) { return before(*a, *b); });
+    std::sort(rs.begin(), rs.end(), [](const Resolved* a, const Resolved* b) {
+      return sorts_before(sort_key(a->name), a->name, sort_key(b->name), b->name);
+    });
     rs.erase(std::unique(rs.begin(), rs.end()), rs.end());
     std::vector<std::string> out;
-    for (const Resolved* r : rs) out.push_back(r->term->text);
+    for (const Resolved* r : rs) out.push_back(r->name);
     return out;
   }
 
-  PageSource& source_;
-  const std::vector<Resolved>& mains_;
+  const PageSource& source_;
   const PrintSettings& settings_;
-  PageStrings scratch_;
+  std::string_view terms_name_;
+  const TextSink& report_;
 };
-
 
 // Phrases are found in the text alone: without it, each is reported with its line.
 std::size_t report_phrases(const std::vector<Term>& terms, std::string_view terms_name, const TextSink& report) {
@@ -311,11 +327,14 @@ void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, s
   }
   WordLookup lookup(inputs);
   PageSource source(lookup, text, !text || !inputs.empty());
-  Resolver resolver(terms, lookup, source, omit, settings.fold);
+  Resolver resolver(terms, lookup, source, omit, settings);
   for (const Report& r : resolver.reports()) {
     report(std::string(terms_name) + ":" + std::to_string(r.line) + ": " + r.text);
   }
   const std::vector<const Resolved*> mains = printed(resolver.mains());
+  if (mains.empty()) {
+    throw Failure("no entry of " + std::string(terms_name) + " has anything to print: nothing is written", 1);
+  }
   std::vector<std::string> headings;
   if (settings.headings) {
     for (const Resolved* m : mains) {
@@ -326,7 +345,7 @@ void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, s
   const std::unique_ptr<IndexWriter> writer = make_writer(settings.format, settings.standalone, out);
   writer->begin(headings);
   GroupedEntries groups(*writer, settings.headings);
-  EntryMaker maker(source, resolver.mains(), settings);
+  EntryMaker maker(source, settings, terms_name, report);
   for (const Resolved* m : mains) groups.add(group_heading(m->key), maker.make(*m));
   writer->end();
 }

@@ -1,5 +1,5 @@
 // Plain text: a heading line before each letter's entries and a blank line between
-// letters; a sub-entry indented by two blanks under its entry.
+// letters; a sub-entry indented by two blanks under its entry, and theirs by four.
 #include "print/entry_line.h"
 #include "print/writers.h"
 
@@ -25,14 +25,19 @@ class TextWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string line = entry_head(e, text_markup) + entry_refs(e, text_markup) + "\n";
-    for (const Entry& sub : e.subs) line += "  " + entry_head(sub, text_markup) + entry_refs(sub, text_markup) + "\n";
-    out_(line);
+    std::string lines;
+    add(lines, e, "");
+    out_(lines);
   }
 
   void end() override {}
 
  private:
+  static void add(std::string& lines, const Entry& e, const std::string& indent) {
+    lines += indent + entry_line(e, text_markup) + "\n";
+    for (const Entry& sub : e.subs) add(lines, sub, indent + "  ");
+  }
+
   TextSink out_;
   int groups_ = 0;
 };

@@ -14,17 +14,23 @@ void add_page(std::vector<std::uint16_t>& pagenos, std::uint16_t pageno) {
   if (pagenos.empty() || pagenos.back() != pageno) pagenos.push_back(pageno);
 }
 
-// The pages in the index's order: by page string, each once.
-PageStrings page_strings(const std::vector<std::uint16_t>& pagenos) {
-  PageStrings out;
-  out.reserve(pagenos.size());
-  for (const std::uint16_t p : pagenos) out.push_back(format_page(p));
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+// The pages in the index's order, by page string, each once; a page that needs more than
+// four characters is the overflow mark.
+EntryPages entry_pages(const std::vector<std::uint16_t>& pagenos) {
+  std::vector<std::pair<PageStr, std::uint16_t>> sorted;
+  sorted.reserve(pagenos.size());
+  for (const std::uint16_t p : pagenos) sorted.emplace_back(format_page(p), p);
+  std::sort(sorted.begin(), sorted.end());
+  EntryPages out;
+  for (const auto& [str, pageno] : sorted) {
+    const EntryPage page = str == PageStr{'*', '*', '*', '*', '\0'} ? EntryPage{0, true}
+                                                                      : EntryPage{shown_page(pageno), false};
+    if (out.empty() || !(out.back() == page)) out.push_back(page);
+  }
   return out;
 }
 
-const PageStrings no_pages;
+const EntryPages no_pages;
 
 }  // namespace
 
@@ -53,8 +59,8 @@ void TextPages::want_phrase(const std::string& words) {
 void TextPages::read(SourceFile& source, std::string_view name, const RunSettings& s) {
   if (recent_.empty()) recent_.resize(1);
   read_text_words(source, name, s, [this](const TextWord& w) { take(w); }, reading_);
-  for (Found& f : words_) f.pages = page_strings(f.pagenos);
-  for (Phrase& p : phrases_) p.found.pages = page_strings(p.found.pagenos);
+  for (Found& f : words_) f.pages = entry_pages(f.pagenos);
+  for (Phrase& p : phrases_) p.found.pages = entry_pages(p.found.pagenos);
 }
 
 void TextPages::take(const TextWord& w) {
@@ -114,13 +120,13 @@ void TextPages::spell(const TextWord& w, Spelling& sp) {
   }
 }
 
-const PageStrings& TextPages::word_pages(const std::string& word) const {
+const EntryPages& TextPages::word_pages(const std::string& word) const {
   const auto at = slots_.find(word);
   if (at == slots_.end() || at->second.word < 0) return no_pages;
   return words_[static_cast<std::size_t>(at->second.word)].pages;
 }
 
-const PageStrings& TextPages::phrase_pages(const std::string& words) const {
+const EntryPages& TextPages::phrase_pages(const std::string& words) const {
   const auto at = phrase_at_.find(words);
   return at == phrase_at_.end() ? no_pages : phrases_[static_cast<std::size_t>(at->second)].found.pages;
 }

@@ -29,8 +29,8 @@ class TextPages {
   void read(SourceFile& source, std::string_view name, const RunSettings& s);
 
   // After it: the pages, none for what the text does not have.
-  const PageStrings& word_pages(const std::string& word) const;
-  const PageStrings& phrase_pages(const std::string& words) const;
+  const EntryPages& word_pages(const std::string& word) const;
+  const EntryPages& phrase_pages(const std::string& words) const;
   // The word as the text writes it: capitalised when most of its uses that do not begin
   // a sentence are, as written when it has capitals within (McDonald), else in small
   // letters; its accents as written. "" for a word the text does not have.
@@ -47,7 +47,7 @@ class TextPages {
   };
   struct Found {
     std::vector<std::uint16_t> pagenos;  // in the text's order, none twice in a row
-    PageStrings pages;
+    EntryPages pages;
     Spelling spelling;  // of a word
   };
   struct Slot {  // what a word of the text may be

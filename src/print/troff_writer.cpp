@@ -1,8 +1,12 @@
 // troff, for groff with -ms or -mm: only the formatter's own requests, which either
 // package leaves alone. Each entry is a line of its own, left-aligned without
-// hyphenation, its further lines indented under its first; the settings it changes are
-// put back at the end.
+// hyphenation, a sub-entry 2m in and theirs 4m; the further lines of any entry 6m in,
+// deeper than any first line, so that they are never taken for a sub-entry. The settings
+// it changes are put back at the end.
 #include <cstdio>
+
+#include <algorithm>
+#include <iterator>
 
 #include "print/entry_line.h"
 #include "common/utf8.h"
@@ -47,7 +51,7 @@ class TroffWriter : public IndexWriter {
          ".br\n"
          ".nh\n"
          ".ad l\n"
-         ".in 2m\n");
+         ".in 6m\n");
   }
 
   void group(std::string_view heading) override {
@@ -57,14 +61,8 @@ class TroffWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string item = ".ti 0\n" + entry_head(e, troff_markup) + entry_refs(e, troff_markup) + "\n.br\n";
-    if (!e.subs.empty()) {
-      item += ".in 4m\n";
-      for (const Entry& sub : e.subs) {
-        item += ".ti 2m\n" + entry_head(sub, troff_markup) + entry_refs(sub, troff_markup) + "\n.br\n";
-      }
-      item += ".in 2m\n";
-    }
+    std::string item;
+    add(item, e, 0);
     out_(item);
   }
 
@@ -75,6 +73,12 @@ class TroffWriter : public IndexWriter {
   }
 
  private:
+  static void add(std::string& item, const Entry& e, std::size_t level) {
+    constexpr std::string_view first_lines[] = {".ti 0\n", ".ti 2m\n", ".ti 4m\n"};
+    item += std::string(first_lines[std::min(level, std::size(first_lines) - 1)]) + entry_line(e, troff_markup) + "\n.br\n";
+    for (const Entry& sub : e.subs) add(item, sub, level + 1);
+  }
+
   TextSink out_;
   int groups_ = 0;
 };

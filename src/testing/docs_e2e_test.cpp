@@ -135,7 +135,7 @@ std::string file_bytes(const std::string& name, const std::string& text) {
 
 // COMMAND, a program's name and its words, run in the sandbox.
 testing::RunResult run_command(const Sandbox& box, const std::string& command) {
-  const std::map<std::string, std::string> programs = {{"talquill", testing::binary_path()},
+  const std::map<std::string, std::string> programs = {{"talquill", testing::talquill_path()},
                                                        {"tqmerge", testing::tqmerge_path()},
                                                        {"tqprint", testing::tqprint_path()},
                                                        {"tqbook", testing::tqbook_path()}};
@@ -228,7 +228,7 @@ TEST(DocsE2E, TheStartGoesFromATextToAPrintedIndex) {
   const testing::RunResult r = run_recipe(box, "start");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(box.read("BOOK.tql"), box.read(one));
-  EXPECT_NE(box.read("BOOK.tex").find("\\item ledger, 1--4"), std::string::npos);
+  EXPECT_NE(box.read("BOOK.tex").find("\\item ledger, 1\\mbox{--}4"), std::string::npos);
   EXPECT_TRUE(box.read("BOOK.pdf").starts_with("%PDF-"));
 }
 
@@ -303,8 +303,8 @@ TEST_P(TextRecipes, GiveTheIndexOfTheText) {
   const std::string source(TALQUILL_SOURCE_DIR);
   const testing::RunResult r =
       testing::run_tool(box, "bash",
-                        {source + "/src/testing/recipes_test.sh", GetParam(), testing::binary_path(),
-                         box.path("recipes"), source + "/man/talquill.1"},
+                        {source + "/src/testing/recipes_test.sh", GetParam(), testing::talquill_path(),
+                         box.path("recipes"), source + "/man"},
                         "work");
   if (r.status == 77) GTEST_SKIP() << r.out;
   EXPECT_EQ(r.status, 0) << r.out << r.err;

@@ -1,7 +1,8 @@
 #pragma once
 // A small book of our own for the tests of the printed index: eight pages of a
 // lighthouse keeper's night, with plural and possessive forms, a word between a word and
-// its plural (KEEPERAGE), and a terms file that chooses and spells its entries.
+// its plural (KEEPERAGE), and a terms file that chooses and spells its entries at three
+// levels.
 #include <string>
 
 #include "testing/booktext.h"
@@ -54,7 +55,14 @@ inline const std::string lighthouse_terms =
     "Box: BOX\n"                                             // 21
     "Boxes: BOXES\n"                                         // 22
     "fly\n"                                                  // 23
-    "Glasses: GLASSES\n";                                    // 24
+    "Glasses: GLASSES\n"                                     // 24
+    // Three levels under an entry with no pages of its own, a reference to a sub-entry.
+    "Night watch:\n"                                         // 25
+    "  lamp: LAMP LANTERN\n"                                 // 26
+    "    lit: LIT\n"                                         // 27
+    "    by the ledger: LEDGER\n"                            // 28
+    "  in the log: LEDGER\n"                                 // 29
+    "Watch; see Night watch, lamp\n";                        // 30
 
 // The book indexed by talquill (with the tests' omit file) into idx/book.tql.
 inline std::string index_lighthouse(const Sandbox& box) {

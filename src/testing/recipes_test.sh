@@ -2,10 +2,10 @@
 # The recipes for texts that are not ASCII, run as the documents write them, on texts
 # made here, and indexed by the real binary. The documentation test calls it.
 #
-#   recipes_test.sh CASE TALQUILL RECIPES MANPAGE
+#   recipes_test.sh CASE TALQUILL RECIPES MANDIR
 #
 # CASE is one of: utf8, join, pdf, docx, manpage. RECIPES is a directory that holds each
-# recipe the documents mark as NAME.sh. Everything happens in the current directory,
+# recipe the documents mark as NAME.sh, and MANDIR the manual pages. Everything happens in the current directory,
 # which the caller gives fresh, with relative names only. Exits 77 (skipped) when a tool
 # that the case needs is missing.
 set -euo pipefail
@@ -13,7 +13,7 @@ set -euo pipefail
 case=$1
 talquill=$(realpath "$2")
 recipes=$(realpath "$3")
-manpage=$(realpath "$4")
+mandir=$(realpath "$4")
 
 skip() {
   echo "SKIP: $*"
@@ -271,13 +271,14 @@ ZURICH 1'
 
 manpage)
   need groff
-  # The manual page shows the documents' commands, character for character.
-  groff -man -Tascii -P-cbou "$manpage" 2>/dev/null | sed 's/^ *//' >page.txt
-  for name in ascii pdf docx; do
+  # The manual pages show the documents' commands, character for character.
+  for shown in talquill.1:ascii talquill.1:pdf talquill.1:docx tqmerge.1:parts; do
+    page=${shown%%:*} name=${shown#*:}
+    groff -man -Tascii -P-cbou "$mandir/$page" 2>/dev/null | sed 's/^ *//' >page.txt
     text=$(recipe "$name")
     while IFS= read -r line; do
       grep -qxF -- "${line#"${line%%[! ]*}"}" page.txt ||
-        fail "the manual page does not show this line of the $name recipe: $line"
+        fail "$page does not show this line of the $name recipe: $line"
     done <<<"$text"
   done
   ;;

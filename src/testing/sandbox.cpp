@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace tq::testing {
 
-std::string binary_path() {
+std::string talquill_path() {
   const char* given = std::getenv("TALQUILL_BINARY");
   return given && *given ? given : TALQUILL_BINARY;
 }
@@ -37,7 +37,7 @@ bool is_windows_program(const std::string& path) {
   return path.size() >= 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
 }
 
-bool testing_windows_binary() { return is_windows_program(binary_path()); }
+bool testing_windows_binary() { return is_windows_program(talquill_path()); }
 
 namespace {
 std::vector<std::string> words_of(const char* variable) {
@@ -64,6 +64,25 @@ std::string tqbook_path() {
 std::string tqprint_path() {
   const char* given = std::getenv("TQPRINT_BINARY");
   return given && *given ? given : TQPRINT_BINARY;
+}
+
+namespace {
+RunResult run_program(const std::string& program, const Sandbox& box, const std::vector<std::string>& args,
+                      RunOptions opt) {
+  opt.program = program;
+  opt.merge_output = false;
+  return box.run(args, opt);
+}
+}  // namespace
+
+RunResult run_tqmerge(const Sandbox& box, const std::vector<std::string>& args, RunOptions opt) {
+  return run_program(tqmerge_path(), box, args, std::move(opt));
+}
+RunResult run_tqprint(const Sandbox& box, const std::vector<std::string>& args, RunOptions opt) {
+  return run_program(tqprint_path(), box, args, std::move(opt));
+}
+RunResult run_tqbook(const Sandbox& box, const std::vector<std::string>& args, RunOptions opt) {
+  return run_program(tqbook_path(), box, args, std::move(opt));
 }
 
 std::string find_program(const std::string& name) {
@@ -97,7 +116,7 @@ std::vector<std::string> delayed_call(const std::string& call, const std::string
 namespace {
 
 std::vector<std::string> programs_under_test() {
-  return {binary_path(), tqmerge_path(), tqprint_path(), tqbook_path()};
+  return {talquill_path(), tqmerge_path(), tqprint_path(), tqbook_path()};
 }
 
 std::string temporary_root() {
@@ -168,7 +187,7 @@ std::string runnable(const std::string& program, const RunOptions& opt) {
 }  // namespace
 
 std::string programs_dir(const RunOptions& opt) {
-  return fs::path(runnable(binary_path(), opt)).parent_path().string();
+  return fs::path(runnable(talquill_path(), opt)).parent_path().string();
 }
 
 Sandbox::Sandbox() {
@@ -310,6 +329,126 @@ void open_terminal(int (&ends)[2]) {
 
 }  // namespace
 
+namespace {
+
+// What the binary is started with, all made before the fork: the child of a test that
+// runs threads must not allocate.
+struct Launch {
+  std::string bin;  // the program under test
+  std::string exe;  // what is executed: the wrapper, the launcher or the program
+  std::vector<std::string> words;
+  std::vector<char*> argv;
+  std::vector<std::string> env_words;
+  std::vector<char*> envp;
+  std::string dir;       // the working directory
+  std::string out_file;  // "" for the pipe
+  std::string err_file;
+  std::vector<std::string> writable;  // what the fence leaves open
+  bool windows = false;
+};
+
+Launch prepare_launch(const Sandbox& box, const std::vector<std::string>& args, const RunOptions& opt) {
+  Launch l;
+  l.bin = runnable(opt.program.empty() ? talquill_path() : opt.program, opt);
+  l.windows = is_windows_program(l.bin);
+  l.dir = opt.cwd.empty() ? box.root() : box.path(opt.cwd);
+  auto stream_file = [&](const std::string& to) { return to.empty() || to.starts_with("/") ? to : box.path(to); };
+  l.out_file = stream_file(opt.stdout_to);
+  l.err_file = stream_file(opt.stderr_to);
+  l.words = opt.wrapper;
+  // A Windows program (talquill.exe, tqmerge.exe) is started through the launcher.
+  if (l.windows) {
+    for (const std::string& w : launcher()) l.words.push_back(w);
+  }
+  l.exe = l.words.empty() ? l.bin : l.words.front();
+  l.words.push_back(l.bin);
+  l.words.insert(l.words.end(), args.begin(), args.end());
+  for (std::string& w : l.words) l.argv.push_back(w.data());
+  l.argv.push_back(nullptr);
+  // The given ones first: of two of one name, the first is the one a program reads.
+  l.env_words = opt.env;
+  for (char** e = environ; *e; ++e) l.env_words.emplace_back(*e);
+  for (std::string& w : l.env_words) l.envp.push_back(w.data());
+  l.envp.push_back(nullptr);
+  l.writable = {box.root()};
+  l.writable.insert(l.writable.end(), opt.writable.begin(), opt.writable.end());
+  if (l.windows) {
+    for (const std::string& given : launcher_writable()) l.writable.push_back(given);
+  }
+  return l;
+}
+
+// In the child: standard input from the null device, the outputs to the pipes or the
+// files asked for, or to a pipe nobody reads.
+void child_streams(const Launch& l, const RunOptions& opt, int out_w, int err_w) {
+  // Close-on-exec, as every descriptor of the harness's own: the binary starts with its
+  // three standard streams alone (what a limit on open files counts on).
+  const int devnull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ::dup2(devnull, STDIN_FILENO);
+  ::dup2(out_w, STDOUT_FILENO);
+  ::dup2(err_w, STDERR_FILENO);
+  for (const auto& [file, fd] : {std::pair{&l.out_file, STDOUT_FILENO}, std::pair{&l.err_file, STDERR_FILENO}}) {
+    if (file->empty()) continue;
+    const int to = ::open(file->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (to < 0 || ::dup2(to, fd) < 0) ::_exit(127);
+  }
+  if (opt.console_closed) {
+    int gone[2];
+    if (::pipe2(gone, O_CLOEXEC) != 0) ::_exit(127);
+    ::close(gone[0]);
+    ::dup2(gone[1], STDOUT_FILENO);
+    ::dup2(gone[1], STDERR_FILENO);
+  }
+  for (const int fd : opt.closed_streams) ::close(fd);
+}
+
+void child_limits(const Launch& l, const RunOptions& opt) {
+  if (opt.file_size_limit) {
+    // The Windows program cannot ignore the signal of the limit itself, as the POSIX
+    // one does; ignored here, the limit reaches it as the failed write of a full disk.
+    if (l.windows) ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit lim{*opt.file_size_limit, *opt.file_size_limit};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  if (opt.memory_limit) {
+    const rlimit lim{*opt.memory_limit, *opt.memory_limit};
+    ::setrlimit(RLIMIT_AS, &lim);
+  }
+}
+
+// Starts the binary in a child of its own; its outputs go to out_w and err_w.
+pid_t spawn(const Launch& l, const RunOptions& opt, int out_w, int err_w) {
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child != 0) return child;
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that is stopped takes its run with it
+  child_streams(l, opt, out_w, err_w);
+  child_limits(l, opt);
+  if (opt.fenced && !enter_fence(l.writable, opt.uid.has_value())) ::_exit(126);
+  if (opt.uid && (::setgid(*opt.uid) != 0 || ::setuid(*opt.uid) != 0)) ::_exit(127);
+  if (::chdir(l.dir.c_str()) != 0) ::_exit(127);
+  // Only the standard streams reach the binary, whatever the test process holds open.
+  ::close_range(3, ~0u, 0);
+  if (opt.open_files_limit) {
+    const rlimit lim{*opt.open_files_limit, *opt.open_files_limit};
+    if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) ::_exit(127);
+  }
+  ::execve(l.exe.c_str(), l.argv.data(), l.envp.data());
+  ::_exit(127);
+}
+
+// Waits for the child's end and notes how it ended.
+void reap(pid_t child, RunResult& r) {
+  int wstatus = 0;
+  while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
+  if (r.signal == SIGKILL) r.killed = true;
+}
+
+}  // namespace
+
 RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& opt) const {
   int out_pipe[2];
   int err_pipe[2] = {-1, -1};
@@ -321,101 +460,21 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
     throw std::runtime_error("pipe failed");
   }
   if (!merged && ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  const std::string bin = runnable(opt.program.empty() ? binary_path() : opt.program, opt);
-  const std::string dir = opt.cwd.empty() ? root_ : path(opt.cwd);
-  auto stream_file = [&](const std::string& to) { return to.empty() || to.starts_with("/") ? to : path(to); };
-  const std::string out_file = stream_file(opt.stdout_to);
-  const std::string err_file = stream_file(opt.stderr_to);
-  std::vector<char*> argv;
-  for (const std::string& w : opt.wrapper) argv.push_back(const_cast<char*>(w.c_str()));
-  // A Windows program (talquill.exe, tqmerge.exe) is started through the launcher.
-  const std::vector<std::string> starter = is_windows_program(bin) ? launcher() : std::vector<std::string>{};
-  for (const std::string& w : starter) argv.push_back(const_cast<char*>(w.c_str()));
-  const std::string exe = argv.empty() ? bin : argv.front();
-  argv.push_back(const_cast<char*>(bin.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  // The environment is made here: the child of a test that runs threads must not allocate.
-  // The given ones first: of two of one name, the first is the one a program reads.
-  std::vector<std::string> env_words = opt.env;
-  for (char** e = environ; *e; ++e) env_words.emplace_back(*e);
-  std::vector<char*> envp;
-  for (std::string& w : env_words) envp.push_back(w.data());
-  envp.push_back(nullptr);
-
+  const Launch launch = prepare_launch(*this, args, opt);
   const OutsideWatch outside(root_);
-  const bool fenced = opt.fenced;
-  std::vector<std::string> open{root_};
-  open.insert(open.end(), opt.writable.begin(), opt.writable.end());
-  if (is_windows_program(bin)) {
-    for (const std::string& given : launcher_writable()) open.push_back(given);
-  }
-  if (fenced && is_windows_program(bin) && fence_is_other_user()) {
+  if (opt.fenced && launch.windows && fence_is_other_user()) {
     // Wine runs a program only as its prefix's owner, through a server started before
     // the fence: as another user it would start a server of its own inside the run.
     throw std::runtime_error("a Windows program's runs need the mount-namespace fence, which cannot be made here");
   }
-  if (fenced) ready_fence(open, opt.uid.has_value());
-
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that is stopped takes its run with it
-    // Close-on-exec, as every descriptor of the harness's own: the binary starts with its
-    // three standard streams alone (what a limit on open files counts on).
-    const int devnull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    ::dup2(devnull, STDIN_FILENO);
-    ::dup2(out_pipe[1], STDOUT_FILENO);
-    ::dup2(merged ? out_pipe[1] : err_pipe[1], STDERR_FILENO);
-    for (const auto& [file, fd] : {std::pair{&out_file, STDOUT_FILENO}, std::pair{&err_file, STDERR_FILENO}}) {
-      if (file->empty()) continue;
-      const int to = ::open(file->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-      if (to < 0 || ::dup2(to, fd) < 0) ::_exit(127);
-    }
-    if (opt.console_closed) {
-      int gone[2];
-      if (::pipe2(gone, O_CLOEXEC) != 0) ::_exit(127);
-      ::close(gone[0]);
-      ::dup2(gone[1], STDOUT_FILENO);
-      ::dup2(gone[1], STDERR_FILENO);
-    }
-    if (opt.file_size_limit) {
-      // The Windows program cannot ignore the signal of the limit itself, as the POSIX
-      // one does; ignored here, the limit reaches it as the failed write of a full disk.
-      if (is_windows_program(bin)) ::signal(SIGXFSZ, SIG_IGN);
-      const rlimit lim{*opt.file_size_limit, *opt.file_size_limit};
-      ::setrlimit(RLIMIT_FSIZE, &lim);
-    }
-    if (opt.memory_limit) {
-      const rlimit lim{*opt.memory_limit, *opt.memory_limit};
-      ::setrlimit(RLIMIT_AS, &lim);
-    }
-    for (const int fd : opt.closed_streams) ::close(fd);
-    if (fenced && !enter_fence(open, opt.uid.has_value())) ::_exit(126);
-    if (opt.uid && (::setgid(*opt.uid) != 0 || ::setuid(*opt.uid) != 0)) ::_exit(127);
-    if (::chdir(dir.c_str()) != 0) ::_exit(127);
-    // Only the standard streams reach the binary, whatever the test process holds open.
-    ::close_range(3, ~0u, 0);
-    if (opt.open_files_limit) {
-      const rlimit lim{*opt.open_files_limit, *opt.open_files_limit};
-      if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) ::_exit(127);
-    }
-    ::execve(exe.c_str(), argv.data(), envp.data());
-    ::_exit(127);
-  }
+  if (opt.fenced) ready_fence(launch.writable, opt.uid.has_value());
+  const pid_t child = spawn(launch, opt, out_pipe[1], merged ? out_pipe[1] : err_pipe[1]);
   ::close(out_pipe[1]);
   if (err_pipe[1] >= 0) ::close(err_pipe[1]);
-
   RunResult r;
   drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after, opt.watch_file.empty() ? "" : path(opt.watch_file),
         opt.kill_signal, opt.watch, opt.while_running);
-  int wstatus = 0;
-  while (::waitpid(child, &wstatus, 0) < 0 && errno == EINTR) {
-  }
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
-  if (r.signal == SIGKILL) r.killed = true;
-
+  reap(child, r);
   outside.check();
   return r;
 }

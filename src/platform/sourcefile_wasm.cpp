@@ -1,0 +1,34 @@
+#include "platform/memory_wasm.h"
+#include "platform/sourcefile.h"
+
+namespace tq {
+
+SourceFile::~SourceFile() {
+  if (fd_ >= 0) memory::close(fd_);
+}
+
+bool SourceFile::open(const std::string& path) {
+  auto f = memory::find(path);
+  if (!f) {
+    reason_ = memory::is_directory(path) ? "Is a directory" : "No such file or directory";
+    return false;
+  }
+  size_ = f->bytes.size();
+  fd_ = memory::open(std::move(f));
+  return true;
+}
+
+std::size_t SourceFile::read(std::span<char> into) {
+  if (fd_ < 0 || failed_) return 0;
+  const std::size_t n = memory::read_on(fd_, into.data(), into.size());
+  if (const memory::Open* o = memory::opened(fd_)) memory::tell_read(o->at, o->file->bytes.size());
+  return n;
+}
+
+std::optional<FileId> SourceFile::id() const {
+  const memory::Open* o = memory::opened(fd_);
+  if (!o) return std::nullopt;
+  return memory::id_of(*o->file);
+}
+
+}  // namespace tq
