@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "common/failure.h"
@@ -31,14 +32,46 @@ struct Resolved {
   const Term* term = nullptr;
   std::string name;  // "Main, sub" for a sub-entry: in reports and as a reference's target
   std::u32string key;
-  std::vector<std::vector<TermWord>> page_groups;  // it has the pages that all items of any one are on
+  std::size_t groups = 0;  // of items whose pages it has: more than one, their pages merged
   EntryPages pages;  // its own, within its main entry's when that has pages of its own
   std::vector<Link> refs;
   std::vector<Resolved> subs;
+  Resolved* above = nullptr;  // the entry it is under, once every entry stands in its place
   bool alive = false;  // has something to print
 };
 
-bool before(const Resolved& a, const Resolved& b) { return sorts_before(a.key, a.term->text, b.key, b.term->text); }
+// Entries in the index's order. What the order compares sits side by side, not behind
+// each entry's pointer: a sort of many entries reads far less memory.
+void sort_in_index_order(std::vector<const Resolved*>& rs) {
+  struct Item {
+    std::u32string_view key;
+    std::string_view text;
+    const Resolved* r;
+  };
+  std::vector<Item> items;
+  items.reserve(rs.size());
+  for (const Resolved* r : rs) items.push_back({r->key, r->term->text, r});
+  std::sort(items.begin(), items.end(),
+            [](const Item& a, const Item& b) { return sorts_before(a.key, a.text, b.key, b.text); });
+  for (std::size_t i = 0; i < rs.size(); ++i) rs[i] = items[i].r;
+}
+
+// An entry's pages as a sub-entry's are checked against them.
+using PageSet = std::set<std::pair<int, bool>>;
+
+PageSet page_set(const EntryPages& pages) {
+  PageSet set;
+  for (const EntryPage& p : pages) set.emplace(p.shown, p.overflow);
+  return set;
+}
+
+// Of pages, those that are also in others, in pages' order.
+EntryPages shared_pages(const EntryPages& pages, const PageSet& others) {
+  EntryPages shared;
+  std::copy_if(pages.begin(), pages.end(), std::back_inserter(shared),
+               [&](const EntryPage& p) { return others.contains({p.shown, p.overflow}); });
+  return shared;
+}
 
 struct Report {
   std::size_t line;
@@ -52,16 +85,6 @@ void in_index_order(EntryPages& pages) {
   };
   std::sort(pages.begin(), pages.end(), [&](const EntryPage& a, const EntryPage& b) { return key(a) < key(b); });
   pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-}
-
-// Of pages, those that are also in others, in pages' order.
-EntryPages shared_pages(const EntryPages& pages, const EntryPages& others) {
-  std::set<std::pair<int, bool>> of_others;
-  for (const EntryPage& p : others) of_others.emplace(p.shown, p.overflow);
-  EntryPages shared;
-  std::copy_if(pages.begin(), pages.end(), std::back_inserter(shared),
-               [&](const EntryPage& p) { return of_others.contains({p.shown, p.overflow}); });
-  return shared;
 }
 
 // The pages of an item: a word's from the index files or the text, a phrase's from the
@@ -100,7 +123,7 @@ class Resolver {
   Resolver(const std::vector<Term>& terms, WordLookup& lookup, PageSource& source, const OmittedWords& omit,
            const PrintSettings& settings)
       : source_(source), omit_(omit), folding_(lookup, omit), settings_(settings) {
-    for (const Term& t : terms) mains_.push_back(resolve_words(t, nullptr));
+    for (const Term& t : terms) mains_.push_back(resolve_words(t, nullptr, {}));
     for (Resolved& m : mains_) resolve_refs(m);
     settle();
   }
@@ -117,7 +140,7 @@ class Resolver {
     reports_.push_back({line, r.name + ": " + what});
   }
 
-  Resolved resolve_words(const Term& t, const Resolved* parent) {
+  Resolved resolve_words(const Term& t, const Resolved* parent, const PageSet& of_parent) {
     Resolved r;
     r.term = &t;
     r.name = parent ? parent->name + ", " + t.text : t.text;
@@ -129,48 +152,49 @@ class Resolver {
       add_group(r, group);
       group.clear();
     }
-    find_pages(r, parent);
-    for (const Term& sub : t.subs) r.subs.push_back(resolve_words(sub, &r));
+    find_pages(r, parent, of_parent);
+    PageSet own;  // once for all the sub-entries
+    if (!t.subs.empty()) own = page_set(r.pages);
+    for (const Term& sub : t.subs) r.subs.push_back(resolve_words(sub, &r, own));
     return r;
   }
 
-  // A group of items whose pages count together; none counts where one of them is on
-  // no page.
+  // A group of items whose pages count together: the pages all of them are on, added
+  // to the entry's; none where one of them is on no page.
   void add_group(Resolved& r, const std::vector<TermWord>& group) {
     bool found = true;
+    std::vector<EntryPages> pages;
     for (const TermWord& w : group) {
       if (!w.phrase && omit_.has(w.word)) {
         report(w.line, r, w.word + " is in the omit file");
         found = false;
-      } else if (source_.pages(w).empty()) {
+      } else if (pages.push_back(source_.pages(w)); pages.back().empty()) {
         report(w.line, r, source_.missing(w));
         found = false;
       }
     }
     if (!found) return;
+    ++r.groups;
     const TermWord& w = group.front();
     if (settings_.fold && w.alone) {
       const std::string head = folding_.target(w.word);
       for (std::string& f : folding_.group(head.empty() ? w.word : head)) {
-        r.page_groups.push_back({TermWord{std::move(f), false, w.line}});
+        const EntryPages form = source_.pages(TermWord{std::move(f), false, w.line});
+        r.pages.insert(r.pages.end(), form.begin(), form.end());
+        ++r.groups;
       }
-    } else {
-      r.page_groups.push_back(group);
+      return;
     }
+    for (std::size_t i = 1; i < pages.size(); ++i) pages[0] = shared_pages(pages[0], page_set(pages[i]));
+    r.pages.insert(r.pages.end(), pages[0].begin(), pages[0].end());
   }
 
-  // The pages of any of its groups: of each group those that all its items are on. A
-  // sub-entry is about its main entry: of its pages, those that are also the main
+  // A sub-entry is about its main entry: of its pages, those that are also the main
   // entry's, unless the main entry has none of its own.
-  void find_pages(Resolved& r, const Resolved* parent) {
-    for (const std::vector<TermWord>& group : r.page_groups) {
-      EntryPages all = source_.pages(group.front());
-      for (std::size_t i = 1; i < group.size(); ++i) all = shared_pages(all, source_.pages(group[i]));
-      r.pages.insert(r.pages.end(), all.begin(), all.end());
-    }
-    if (r.page_groups.size() > 1) in_index_order(r.pages);
+  void find_pages(Resolved& r, const Resolved* parent, const PageSet& of_parent) {
+    if (r.groups > 1) in_index_order(r.pages);
     if (!parent || parent->pages.empty() || r.pages.empty()) return;
-    EntryPages shared = shared_pages(r.pages, parent->pages);
+    EntryPages shared = shared_pages(r.pages, of_parent);
     if (shared.empty()) report(r.term->line, r, "none of its pages is also a page of " + parent->name);
     r.pages = std::move(shared);
   }
@@ -200,26 +224,38 @@ class Resolver {
     for (Resolved& s : r.subs) resolve_refs(s);
   }
 
-  static bool leads_somewhere(const Resolved& r) {
-    return std::any_of(r.refs.begin(), r.refs.end(), [](const Link& l) { return l.target->alive; });
-  }
-
-  // Wakes r and its sub-entries that have something to print; true when one woke.
-  static bool wake(Resolved& r) {
-    bool changed = false;
-    for (Resolved& s : r.subs) changed |= wake(s);
-    const bool any_sub = std::any_of(r.subs.begin(), r.subs.end(), [](const Resolved& s) { return s.alive; });
-    if (!r.alive && (!r.pages.empty() || any_sub || leads_somewhere(r))) r.alive = changed = true;
-    return changed;
+  static void place_under(Resolved& r, Resolved* above, std::vector<Resolved*>& all) {
+    r.above = above;
+    all.push_back(&r);
+    for (Resolved& s : r.subs) place_under(s, &r, all);
   }
 
   // An entry is printed when it has pages, a sub-entry that is printed, or a reference
   // to an entry that is printed; found from the entries with pages outwards, so that
-  // references in a circle with no pages print nothing.
+  // references in a circle with no pages print nothing. Each entry is woken once, and
+  // wakes the entry it is under and the entries that name it: a chain of references
+  // costs its length, not its square.
   void settle() {
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (Resolved& m : mains_) changed |= wake(m);
+    std::vector<Resolved*> all;
+    for (Resolved& m : mains_) place_under(m, nullptr, all);
+    std::unordered_map<const Resolved*, std::vector<Resolved*>> named_by;
+    std::vector<Resolved*> woken;
+    const auto wake = [&](Resolved* r) {
+      if (!r || r->alive) return;
+      r->alive = true;
+      woken.push_back(r);
+    };
+    for (Resolved* r : all) {
+      for (const Link& l : r->refs) named_by[l.target].push_back(r);
+      if (!r->pages.empty()) wake(r);
+    }
+    while (!woken.empty()) {
+      const Resolved* r = woken.back();
+      woken.pop_back();
+      wake(r->above);
+      if (const auto by = named_by.find(r); by != named_by.end()) {
+        for (Resolved* q : by->second) wake(q);
+      }
     }
     for (const Resolved& m : mains_) left_out(m);
   }
@@ -246,7 +282,7 @@ std::vector<const Resolved*> printed(const std::vector<Resolved>& rs) {
   for (const Resolved& r : rs) {
     if (r.alive) out.push_back(&r);
   }
-  std::sort(out.begin(), out.end(), [](const Resolved* a, const Resolved* b) { return before(*a, *b); });
+  sort_in_index_order(out);
   return out;
 }
 
