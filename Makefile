@@ -89,7 +89,7 @@ web-test: web all
 # A release build of its own, with the benchmarks, and a release build of the program
 # as it was at BENCH_REFERENCE (in a git checkout); the micro-benchmarks first, then the
 # whole program against the reference's output and against cat and wc, then the merge
-# against sort.
+# against sort, tqbook against its own runs, and the page against tqbook and tqprint.
 bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTALQUILL_TESTS=OFF -DTALQUILL_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
@@ -105,6 +105,10 @@ bench:
 	  $$([ -x $(BENCH_BUILD)/reference/build/talquill ] && echo $(BENCH_BUILD)/reference/build/talquill)
 	$(BENCH_BUILD)/talquill_merge_bench $(BENCH_BUILD)/talquill $(BENCH_BUILD)/tqmerge $(BENCH_RUNS)
 	$(BENCH_BUILD)/talquill_book_bench $(BENCH_BUILD)/tqbook $(BENCH_RUNS)
+	@if command -v emcmake >/dev/null && /usr/bin/python3 -c 'import selenium' 2>/dev/null; then \
+	  $(MAKE) --no-print-directory web >/dev/null && \
+	  /usr/bin/python3 web/page_bench.py $(WEB_BUILD)/tallyquill.html $(BENCH_BUILD) $(BENCH_RUNS); \
+	else echo "the page's bench needs emscripten, node-acorn, python3-selenium and chromium-driver: left out"; fi
 
 # The benchmarks built, not run: with CXX=clang++ too, as CI does.
 bench-build:

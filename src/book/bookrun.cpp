@@ -144,11 +144,19 @@ std::uint64_t bytes_of(const std::vector<Stretch>& stretches) {
 }
 
 // One letter's lines: the union of the pairs the pools still hold, written as one more
-// stretch, merged with the stretches of the part files written before.
+// stretch, merged with the stretches of the part files written before. A letter that
+// no part file holds is merged in memory, as its pairs are there already, and goes
+// from there to the index.
 Stretch merge_one_letter(int alpha, std::vector<Stretch> stretches, const BookJob& job,
                          const std::vector<std::unique_ptr<PairPool>>& pools) {
   std::vector<std::span<const PairKey>> held;
   for (const auto& pool : pools) held.push_back(pool->letter_pairs(alpha));
+  if (stretches.empty()) {
+    LineWriter w;
+    write_union(held, w);
+    Stretch lines{.end = w.finish().letter_at[letters], .held = w.take_lines()};
+    return lines;
+  }
   if (std::any_of(held.begin(), held.end(), [](const auto& h) { return !h.empty(); })) {
     LineWriter w(job.dir->file(std::string("pairs-") + static_cast<char>('A' + alpha) + ".tql"), job.target);
     write_union(held, w);
@@ -180,11 +188,12 @@ std::vector<Stretch> merge_letters(const BookJob& job, const std::vector<std::un
       failure.guard([&] { merged[l] = merge_one_letter(static_cast<int>(l), of[l], job, pools); });
     }
   };
-  {
+  const auto mergers = std::min<unsigned>({static_cast<unsigned>(pools.size()), max_merging_jobs, letters});
+  if (mergers == 1 || !threads_available()) {
+    merger();
+  } else {
     Crew crew;
-    const unsigned mergers = std::min<unsigned>({job.jobs, max_merging_jobs, static_cast<unsigned>(letters)});
     failure.guard([&] {
-      if (!threads_available()) return merger();
       for (unsigned i = 0; i < mergers; ++i) crew.start(merger);
     });
   }
@@ -196,19 +205,31 @@ std::vector<Stretch> merge_letters(const BookJob& job, const std::vector<std::un
   return index;
 }
 
+// As many workers as the text has pieces of text_per_worker, at most jobs; all of them
+// for a text whose length is not known.
+unsigned workers_for(const BookJob& job) {
+  const std::optional<std::uint64_t> size = job.source->size();
+  if (!size) return job.jobs;
+  return static_cast<unsigned>(std::clamp<std::uint64_t>((*size + text_per_worker - 1) / text_per_worker, 1, job.jobs));
+}
+
+// A text of one worker's share is scanned by the reader itself, a block as it is read.
+bool fits_one_share(const BookJob& job) { return job.source->size() && *job.source->size() <= text_per_worker; }
+
 }  // namespace
 
 std::vector<Stretch> index_book(const BookJob& job) {
   FirstFailure failure;
-  BlockQueue queue(std::size_t{job.jobs} * blocks_per_worker);
+  const unsigned workers = threads_available() ? workers_for(job) : 1;
+  BlockQueue queue(std::size_t{workers} * blocks_per_worker);
   std::vector<std::unique_ptr<PairPool>> pools;
-  for (unsigned i = 0; i < job.jobs; ++i) pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target));
-  if (!threads_available()) {
+  for (unsigned i = 0; i < workers; ++i) pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target));
+  if (!threads_available() || fits_one_share(job)) {
     scan_in_turn(job, queue, *pools[0], failure);
   } else {
     Crew crew;
     failure.guard([&] {
-      for (unsigned i = 0; i < job.jobs; ++i) {
+      for (unsigned i = 0; i < workers; ++i) {
         crew.start([&, i] {
           failure.guard([&] { scan_blocks(job, queue, *pools[i], failure); });
           if (failure.failed()) queue.stop();

@@ -12,12 +12,14 @@
 
 namespace tq {
 
-// Bytes of a file in the working directory that are index lines of one letter.
+// Bytes of a file in the working directory that are index lines of one letter; or, with
+// no path, the lines themselves held in memory (begin 0, end their length).
 struct Stretch {
-  std::string path;
+  std::string path{};
   std::uint64_t begin = 0;
   std::uint64_t end = 0;
   bool made_here = false;  // a merge's own file, removed once merged further
+  std::string held{};
 };
 
 // The stretches of one letter (alpha, 0 for A) merged into one. More than merge_fan_in

@@ -29,15 +29,17 @@ std::string_view page_of(const PairKey& pair, char (&page)[pnum_len]) {
 
 }  // namespace
 
-LineWriter::LineWriter(const std::string& path, std::string target) : target_(std::move(target)) {
+LineWriter::LineWriter(const std::string& path, std::string target) : target_(std::move(target)), to_file_(true) {
   part_.path = path;
   if (!file_.create(path)) throw Failure("cannot write " + target_ + ": " + file_.reason(), 1);
   out_.reserve(write_bytes + longest_index_line());
 }
 
+LineWriter::LineWriter() = default;
+
 void LineWriter::end_line() {
   out_ += index_line_end;
-  if (out_.size() < write_bytes) return;
+  if (!to_file_ || out_.size() < write_bytes) return;
   if (!file_.write(out_)) throw Failure("cannot write " + target_ + ": " + file_.reason(), 1);
   written_ += out_.size();
   out_.clear();
@@ -65,6 +67,10 @@ void LineWriter::add(const PairKey& pair) {
 
 PartFile LineWriter::finish() {
   if (any_) out_ += index_line_end;
+  if (!to_file_) {
+    for (; next_letter_ <= letters; ++next_letter_) part_.letter_at[next_letter_] = out_.size();
+    return part_;
+  }
   if (!file_.write(out_) || !file_.close()) {
     throw Failure("cannot write " + target_ + ": " + file_.reason(), 1);
   }

@@ -34,19 +34,22 @@ struct PartFile {
 };
 
 // The index lines of pairs given in ascending order, written into a new file a piece at
-// a time. target: what a failed write is reported about.
+// a time, or kept in memory. target: what a failed write is reported about.
 class LineWriter {
  public:
   LineWriter(const std::string& path, std::string target);
+  LineWriter();  // the lines kept in memory, for take_lines after finish
   // A repeat of the pair before is passed over.
   void add(const PairKey& pair);
   PartFile finish();
+  std::string take_lines() { return std::move(out_); }
 
  private:
   void end_line();
   PartFile part_;
   std::string target_;
   WorkFile file_;
+  bool to_file_ = false;
   std::string out_;
   std::uint64_t written_ = 0;
   PairKey last_{};

@@ -4,6 +4,7 @@
 // at most pool_pairs pairs before it writes them out as a part index, and merges at
 // most merge_fan_in stretches of part indexes at once.
 #include <cstddef>
+#include <cstdint>
 
 namespace tq {
 
@@ -17,6 +18,9 @@ constexpr std::size_t write_bytes = 64 * 1024;  // gathered before each write of
 constexpr std::size_t carry_limit = 1024;
 // The most workers a run takes: each has its own buffers and pool.
 constexpr unsigned max_jobs = 256;
+// A worker is started for each this many bytes of a text of known length: fewer cost
+// more to start and to merge than they save.
+constexpr std::uint64_t text_per_worker = 2 * block_bytes;
 // The most that merge at once: each holds up to merge_fan_in + 1 files open.
 constexpr unsigned max_merging_jobs = 16;
 

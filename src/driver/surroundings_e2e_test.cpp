@@ -83,49 +83,21 @@ TEST(SurroundingsE2E, ClosedStandardStreamsLeaveTheIndexAsItIs) {
   EXPECT_EQ(box.read("out/BOOK.tql"), want.at("BOOK.tql"));
 }
 
-// The usage, the help and the version are the whole work of their commands: standard
+// talquill's usage, help and version are the whole work of their commands: standard
 // output that cannot take them (a full device, or closed) is a failure. An index run's
-// console is not its work: there the index is, and the run goes on.
+// console is not its work: there the index is, and the run goes on. (The other
+// programs': front_ends_e2e_test.cpp.)
 TEST(SurroundingsE2E, TextThatIsTheJobMustReachStandardOutput) {
-  const bool wine = testing::testing_windows_binary();
-  // Under Wine a closed standard output is a handle that fails writes.
-  const auto closed = [wine](const std::string& program) {
-    return program + (wine ? ": cannot write standard output\n" : ": standard output is closed\n");
-  };
   struct Case {
-    std::string program;  // "" for talquill
     std::vector<std::string> args;
     bool closed;  // else on /dev/full
-    std::string err;
   };
-  const std::string cannot = "CANNOT WRITE STANDARD OUTPUT";
-  const Case cases[] = {
-      {"", {}, false, cannot},
-      {"", {"--help"}, false, cannot},
-      {"", {"--version"}, false, cannot},
-      {"", {}, true, cannot},
-      {"", {"--version"}, true, cannot},
-      {"tqmerge", {}, false, "tqmerge: cannot write standard output\n"},
-      {"tqmerge", {"--help"}, false, "tqmerge: cannot write standard output\n"},
-      {"tqmerge", {"--version"}, false, "tqmerge: cannot write standard output\n"},
-      {"tqmerge", {"--version"}, true, closed("tqmerge")},
-      {"tqmerge", {"--help"}, true, closed("tqmerge")},
-      {"tqbook", {}, false, "tqbook: cannot write standard output\n"},
-      {"tqbook", {"--help"}, false, "tqbook: cannot write standard output\n"},
-      {"tqbook", {"--version"}, true, closed("tqbook")},
-      {"tqprint", {}, false, "tqprint: cannot write standard output\n"},
-      {"tqprint", {"--help"}, false, "tqprint: cannot write standard output\n"},
-      {"tqprint", {"--version"}, true, closed("tqprint")},
-  };
+  const Case cases[] = {{{}, false}, {{"--help"}, false}, {{"--version"}, false}, {{}, true}, {{"--version"}, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE((c.program.empty() ? "talquill " : c.program + " ") + (c.args.empty() ? "" : c.args[0]) +
-                 (c.closed ? " >&-" : " >/dev/full"));
+    SCOPED_TRACE((c.args.empty() ? "" : c.args[0]) + (c.closed ? " >&-" : " >/dev/full"));
     Sandbox box;
     testing::RunOptions opt;
     opt.merge_output = false;
-    if (c.program == "tqmerge") opt.program = testing::tqmerge_path();
-    if (c.program == "tqbook") opt.program = testing::tqbook_path();
-    if (c.program == "tqprint") opt.program = testing::tqprint_path();
     if (c.closed) {
       opt.closed_streams = {1};
     } else {
@@ -133,7 +105,7 @@ TEST(SurroundingsE2E, TextThatIsTheJobMustReachStandardOutput) {
     }
     const auto r = box.run(c.args, opt);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.err, "CANNOT WRITE STANDARD OUTPUT");
     EXPECT_TRUE(box.files().empty());
   }
   Sandbox box;

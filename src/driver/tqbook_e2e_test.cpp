@@ -4,13 +4,12 @@
 // whole, with nothing left beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "book/sizes.h"
-#include "driver/book_messages.h"
-#include "driver/messages.h"
 #include "testing/bookparts.h"
 #include "testing/kjv.h"
 #include "testing/lines.h"
@@ -24,20 +23,6 @@ using testing::Book;
 using testing::BookShape;
 using testing::run_tqbook;
 using testing::Sandbox;
-
-BookShape shape(std::size_t pages, std::size_t max_words, std::uint16_t first_page = 1,
-                std::optional<int> lines_per_page = {}, std::optional<std::size_t> giant = {},
-                std::optional<std::size_t> ctrl_z = {}, std::vector<std::string> vocabulary = {}) {
-  BookShape s;
-  s.pages = pages;
-  s.max_words = max_words;
-  s.first_page = first_page;
-  s.lines_per_page = lines_per_page;
-  s.giant = giant;
-  s.ctrl_z = ctrl_z;
-  s.vocabulary = std::move(vocabulary);
-  return s;
-}
 
 // tqbook on the book in a directory of its own: the index it writes there, which must be
 // all it leaves.
@@ -70,22 +55,33 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
     const char* what;
     BookShape shape;
     std::vector<std::vector<std::string>> option_sets = {{}};
+    // A last page of letters met nowhere before: held in memory after the pools have
+    // filled, and written between letters that come from part files.
+    bool late_letters = false;
   };
   const Case cases[] = {
-      {"form feeds", shape(1500, 50), {{}, {"-j", "1"}, {"-j", "3"}}},
-      {"lines per page, a negative first page", shape(1000, 60, 65533, 3)},
-      {"pages past 9999", shape(200, 25, 9950)},
-      {"pages that wrap past 65535", shape(1200, 50, 65000, 2)},
-      {"a page bigger than a run", shape(40, 30, 7, {}, 17)},
-      {"a page bigger than a run, lines", shape(300, 60, 1, 40, 3)},
-      {"one line a page", shape(10000, 5, 2, 1)},
-      {"a Ctrl-Z", shape(1200, 50, 1, {}, {}, 1100)},
-      {"pools that fill", shape(900, 90, 1, {}, {}, {}, many), {{"-j", "1"}, {"-j", "5"}}},
+      {"form feeds", {.pages = 1500, .max_words = 50}, {{}, {"-j", "1"}, {"-j", "3"}}},
+      {"lines per page, a negative first page", {.pages = 1000, .max_words = 60, .first_page = 65533, .lines_per_page = 3}},
+      {"pages past 9999", {.pages = 200, .max_words = 25, .first_page = 9950}},
+      {"pages that wrap past 65535", {.pages = 1200, .max_words = 50, .first_page = 65000, .lines_per_page = 2}},
+      {"a page bigger than a run", {.pages = 40, .max_words = 30, .first_page = 7, .giant = 17}},
+      {"a page bigger than a run, lines", {.pages = 300, .max_words = 60, .lines_per_page = 40, .giant = 3}},
+      {"one line a page", {.pages = 10000, .max_words = 5, .first_page = 2, .lines_per_page = 1}},
+      {"a Ctrl-Z", {.pages = 1200, .max_words = 50, .ctrl_z = 1100}},
+      {"pools that fill", {.pages = 900, .max_words = 90, .vocabulary = many}, {{"-j", "1"}, {"-j", "5"}}},
+      {"pools that fill, then new letters", {.pages = 900, .max_words = 90, .vocabulary = many},
+       {{"-j", "1"}, {"-j", "2"}}, true},
   };
   for (const Case& c : cases) {
     Sandbox box;
     testing::write_omit(box);
-    const Book book = testing::make_book(rng, c.shape);
+    Book book = testing::make_book(rng, c.shape);
+    if (c.late_letters) {
+      const auto pages = static_cast<std::uint16_t>(std::count(book.text.begin(), book.text.end(), '\f') + 1);
+      const std::string last = "anchor zephyr; quay, brine.";
+      book.text += "\f" + last;
+      book.parts.push_back({last, static_cast<std::uint16_t>(c.shape.first_page + pages)});
+    }
     ASSERT_GT(book.parts.size(), 1u) << c.what;
     if (c.shape.pages >= 1000) {
       ASSERT_GT(book.text.size(), 2 * block_bytes) << c.what;  // over the edges of blocks
@@ -106,7 +102,7 @@ TEST(TqbookE2E, ATextThatFitsGivesTalquillsIndex) {
   std::mt19937 rng(777);
   std::vector<std::string> texts;
   for (int i = 0; i < 6; ++i) {
-    Book small = testing::make_book(rng, shape(1 + rng() % 30, 25));
+    Book small = testing::make_book(rng, {.pages = 1 + rng() % 30, .max_words = 25});
     texts.push_back(small.text);
   }
   const std::string words = "keeper's lantern, the ledger -- 'tis well-known. ";
@@ -209,32 +205,6 @@ TEST(TqbookE2E, WhereTheIndexGoesAndThatItReplacesTheOldOne) {
   box.write("texts/chapter10.txt", "a an 42\f");
   EXPECT_EQ(run_tqbook(box, {"texts/chapter10.txt"}).status, 0);
   EXPECT_EQ(box.read("texts/chapter10.tql"), "");
-}
-
-TEST(TqbookE2E, UsageHelpAndVersion) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string out;
-  };
-  const Case cases[] = {
-      {{}, std::string(book_usage_text)},
-      {{"--help"}, std::string(book_help_text)},
-      {{"no-such.txt", "--he"}, std::string(book_help_text)},  // nothing is opened
-      {{"--version"}, version_text("tqbook")},
-  };
-  for (const auto& c : cases) {
-    Sandbox box;
-    const auto r = run_tqbook(box, c.args);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(box.files().empty());
-  }
-  EXPECT_TRUE(version_text("tqbook").starts_with("tqbook (TALLYQUILL) 1.0\n"));
-  Sandbox box;
-  const auto r = run_tqbook(box, {"-j", "x", "BOOK.TXT"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tqbook: invalid number of jobs: 'x' (from 1 to 256)\nTry 'tqbook --help' for more information.\n");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// tqmerge through the real binary: usage and options, runs appended to one file, inputs
+// tqmerge through the real binary: options, runs appended to one file, inputs
 // that are not index files, files it cannot open, standard output that is one of its
 // inputs, and the memory it needs.
 #include <gtest/gtest.h>
@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/merge_messages.h"
-#include "driver/messages.h"
 #include "indexfile/indexline.h"
 #include "indexfile/merge.h"
 #include "testing/checks.h"
@@ -33,41 +31,6 @@ std::string word_and(std::string word, std::string_view rest) {
 }
 
 const std::string good = index_line("HARBOUR", 3, ",7") + index_line("LANTERN", 1) + index_line("SHORE", 2, ",3");
-
-TEST(TqmergeE2E, UsageHelpAndVersion) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string out;
-  };
-  const Case cases[] = {
-      {{}, std::string(merge_usage_text)},
-      {{"--help"}, std::string(merge_help_text)},
-      {{"no-such.tql", "--he"}, std::string(merge_help_text)},  // nothing is opened
-      {{"--version"}, version_text("tqmerge")},
-  };
-  for (const auto& c : cases) {
-    Sandbox box;
-    const auto r = run_tqmerge(box, c.args);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(box.files().empty());
-  }
-  EXPECT_TRUE(merge_usage_text.starts_with("Usage: tqmerge INDEX.tql..."));
-  EXPECT_TRUE(version_text("tqmerge").starts_with("tqmerge (TALLYQUILL) 1.0\n"));
-}
-
-TEST(TqmergeE2E, UnknownOptions) {
-  for (const auto& [arg, message] : {std::pair{"--bogus", "unrecognized option '--bogus'"},
-                                     std::pair{"-q", "invalid option -- 'q'"}}) {
-    Sandbox box;
-    box.write("a.tql", good);
-    const auto r = run_tqmerge(box, {"a.tql", arg});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("tqmerge: ") + message + "\nTry 'tqmerge --help' for more information.\n");
-  }
-}
 
 // A bad line anywhere in any input: a message naming the file, the line and the column,
 // status 1, nothing on standard output, and every file as it was.
@@ -217,21 +180,6 @@ TEST(TqmergeE2E, StandardOutputThatCannotBeWritten) {
   if (!testing::is_windows_program(testing::tqmerge_path())) {
     EXPECT_EQ(box.read("book.tql"), "kept\r\n");
   }
-  EXPECT_EQ(box.read("a.tql"), good);
-}
-
-TEST(TqmergeE2E, ClosedStandardOutput) {
-  if (testing::is_windows_program(testing::tqmerge_path())) {
-    GTEST_SKIP() << "Wine gives a program started without descriptor 1 a standard output that "
-                    "fails every write, where Windows gives none";
-  }
-  Sandbox box;
-  box.write("a.tql", good);
-  testing::RunOptions opt;
-  opt.closed_streams = {1};
-  const auto r = run_tqmerge(box, {"a.tql"}, opt);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tqmerge: standard output is closed\n");
   EXPECT_EQ(box.read("a.tql"), good);
 }
 

@@ -1,4 +1,4 @@
-// tqprint through the real binary: usage and options, inputs it cannot read, the lines of
+// tqprint through the real binary: its options, inputs it cannot read, the lines of
 // index, terms and omit files that it refuses, standard output that is one of its files
 // or cannot be written, and memory that does not grow with the index.
 #include <gtest/gtest.h>
@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/print_messages.h"
-#include "driver/messages.h"
 #include "indexfile/indexline.h"
 #include "testing/lines.h"
 #include "testing/printed.h"
@@ -24,29 +22,6 @@ using testing::Sandbox;
 
 const std::string good = index_line("HARBOUR", 3, ",7") + index_line("LANTERN", 1) + index_line("SHORE", 2, ",3,4");
 const std::string good_printed = "H\nharbour, 3, 7\n\nL\nlantern, 1\n\nS\nshore, 2\xe2\x80\x93" "4\n";
-
-TEST(TqprintE2E, UsageHelpAndVersion) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string out;
-  };
-  const Case cases[] = {
-      {{}, std::string(print_usage_text)},
-      {{"--help"}, std::string(print_help_text)},
-      {{"no-such.tql", "--fold", "--he"}, std::string(print_help_text)},  // nothing is opened
-      {{"--version", "--bogus"}, version_text("tqprint")},        // the first option decides
-  };
-  for (const auto& c : cases) {
-    Sandbox box;
-    const auto r = run_tqprint(box, c.args);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(box.files().empty());
-  }
-  EXPECT_TRUE(print_usage_text.starts_with("Usage: tqprint [OPTION]... INDEX.tql..."));
-  EXPECT_TRUE(version_text("tqprint").starts_with("tqprint (TALLYQUILL) 1.0\n"));
-}
 
 TEST(TqprintE2E, OptionsAsGnuToolsTakeThem) {
   Sandbox box;
@@ -330,21 +305,6 @@ TEST(TqprintE2E, StandardOutputThatCannotBeWritten) {
   testing::RunOptions gone;
   gone.console_closed = true;
   EXPECT_EQ(run_tqprint(box, {"a.tql"}, gone).status, 1);
-  EXPECT_EQ(box.read("a.tql"), good);
-}
-
-TEST(TqprintE2E, ClosedStandardOutput) {
-  if (testing::is_windows_program(testing::tqprint_path())) {
-    GTEST_SKIP() << "Wine gives a program started without descriptor 1 a standard output that "
-                    "fails every write, where Windows gives none";
-  }
-  Sandbox box;
-  box.write("a.tql", good);
-  testing::RunOptions opt;
-  opt.closed_streams = {1};
-  const auto r = run_tqprint(box, {"a.tql"}, opt);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "tqprint: standard output is closed\n");
   EXPECT_EQ(box.read("a.tql"), good);
 }
 

@@ -1,6 +1,7 @@
 #include "print/pages.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "common/pagestr.h"
 #include "common/wrec.h"
@@ -78,19 +79,53 @@ std::string range_end(int first, int last, RangeStyle style) {
   return changed.size() >= 2 ? changed : full.substr(full.size() - 2);
 }
 
-void page_items(const EntryPages& pages, const RangeRules& rules, std::vector<PageItem>& out) {
-  out.clear();
+std::string roman(int n) {
+  constexpr std::pair<int, std::string_view> numerals[] = {
+      {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+      {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"},
+  };
+  std::string out;
+  for (const auto& [value, digits] : numerals) {
+    for (; n >= value; n -= value) out += digits;
+  }
+  return out;
+}
+
+namespace {
+
+// Runs of consecutive pages as ranges; front: the pages as front matter numbers them.
+void add_runs(const EntryPages& pages, const RangeRules& rules, bool front, std::vector<PageItem>& out) {
+  const auto text = [&](const EntryPage& p) { return front ? roman(p.shown - rules.front_matter_from + 1) : page_text(p); };
   const std::size_t shortest = std::max<std::size_t>(rules.shortest, 2);
   for (std::size_t at = 0; at < pages.size();) {
     std::size_t end = at + 1;  // one past the run of consecutive pages that starts at `at`
     while (end < pages.size() && follows(pages[end - 1], pages[end])) ++end;
     if (rules.shortest > 0 && end - at >= shortest) {
-      out.push_back({page_text(pages[at]), range_end(pages[at].shown, pages[end - 1].shown, rules.style)});
+      const int first = pages[at].shown;
+      const int last = pages[end - 1].shown;
+      out.push_back({text(pages[at]), front ? text(pages[end - 1]) : range_end(first, last, rules.style)});
     } else {
-      for (std::size_t p = at; p < end; ++p) out.push_back({page_text(pages[p]), ""});
+      for (std::size_t p = at; p < end; ++p) out.push_back({text(pages[p]), ""});
     }
     at = end;
   }
+}
+
+}  // namespace
+
+void page_items(const EntryPages& pages, const RangeRules& rules, std::vector<PageItem>& out) {
+  out.clear();
+  if (rules.front_matter_from >= 1) return add_runs(pages, rules, false, out);
+  EntryPages front;
+  EntryPages rest;
+  for (const EntryPage& p : pages) {
+    const bool in_front = !p.overflow && p.shown >= rules.front_matter_from && p.shown <= 0;
+    (in_front ? front : rest).push_back(p);
+  }
+  // The index puts 0 first and the pages below it after 9; the book, from its first page.
+  std::sort(front.begin(), front.end(), [](const EntryPage& a, const EntryPage& b) { return a.shown < b.shown; });
+  add_runs(front, rules, true, out);
+  add_runs(rest, rules, false, out);
 }
 
 }  // namespace tq

@@ -30,6 +30,10 @@ enum class RangeStyle { expanded, chicago, minimal };
 struct RangeRules {
   unsigned shortest = 3;  // pages a run needs to become a range; 0: never
   RangeStyle style = RangeStyle::expanded;
+  // The text's first page, when it is below 1 and the pages before page 1 are front
+  // matter: those print as lowercase Roman numerals counted from it (i, ii, ...), before
+  // the other pages, and a range of them in full (iii-vii). 1 or more: no front matter.
+  int front_matter_from = 1;
 };
 
 // One page ("12", "-3", "****"), or a range: first and last as printed ("321", "28").
@@ -44,6 +48,9 @@ struct PageItem {
 // than two; the overflow mark and negative pages (which the index orders from -1 down)
 // stand alone.
 void page_items(const EntryPages& pages, const RangeRules& rules, std::vector<PageItem>& out);
+
+// n (1 or more) in lowercase Roman numerals: xiv.
+std::string roman(int n);
 
 // The last page of the range first..last (first < last) as the style prints it:
 // expanded 321-328; chicago 71-72, 100-104, 101-8, 321-28, 1496-500; minimal 321-8.

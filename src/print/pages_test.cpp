@@ -74,6 +74,34 @@ TEST(PageItems, RunsBecomeRangesOfTheirLength) {
   EXPECT_EQ(printed(items), "321-28");
 }
 
+// Front matter from the text's first page: its pages as Roman numerals counted from it,
+// in the book's order and before the Arabic pages.
+TEST(PageItems, FrontMatterInRomanNumeralsFirst) {
+  struct Case {
+    std::vector<int> pages;  // in the index's order
+    int from;
+    unsigned shortest;
+    const char* want;
+  };
+  const Case cases[] = {
+      {{0, 1, 2, 9, -1, -2, -13, 10}, -13, 3, "i xii-xiv 1 2 9 10"},
+      {{0, 1, 2, -1, -2, -3}, -13, 0, "xi xii xiii xiv 1 2"},
+      {{0, 3, -1, -5, -6, -7}, -7, 2, "i-iii vii-viii 3"},
+      {{0, -1, -2}, 1, 2, "0 -1 -2"},          // no front matter: as the index has them
+      {{-3, 1, 10000}, -2, 2, "-3 1 ****"},     // below the first page: not the book's front matter
+  };
+  for (const Case& c : cases) {
+    std::vector<PageItem> items;
+    RangeRules rules{c.shortest, RangeStyle::chicago};
+    rules.front_matter_from = c.from;
+    page_items(entry_pages(c.pages), rules, items);
+    EXPECT_EQ(printed(items), c.want) << "from " << c.from;
+  }
+  const std::pair<int, const char*> numerals[] = {{1, "i"},   {4, "iv"},     {9, "ix"},      {14, "xiv"},
+                                                  {40, "xl"}, {99, "xcix"},  {444, "cdxliv"}, {1994, "mcmxciv"}};
+  for (const auto& [n, want] : numerals) EXPECT_EQ(roman(n), want);
+}
+
 TEST(UnionPages, EveryPageOfTheLinesOnceInTheIndexOrder) {
   const auto line = [](std::string word, std::string_view pages) {
     word.resize(20, ' ');

@@ -15,13 +15,6 @@
 
 namespace tq::testing {
 
-// tqbook in the sandbox, standard error apart from standard output.
-inline RunResult run_tqbook(const Sandbox& box, const std::vector<std::string>& args, RunOptions opt = {}) {
-  opt.program = tqbook_path();
-  opt.merge_output = false;
-  return box.run(args, opt);
-}
-
 struct BookPart {
   std::string text;
   std::uint16_t first_page;
@@ -88,10 +81,10 @@ struct BookShape {
   std::size_t pages = 50;
   std::size_t max_words = 30;
   std::uint16_t first_page = 1;
-  std::optional<int> lines_per_page;
-  std::optional<std::size_t> giant;
-  std::optional<std::size_t> ctrl_z;
-  std::vector<std::string> vocabulary;  // in place of the story's words when given
+  std::optional<int> lines_per_page = std::nullopt;
+  std::optional<std::size_t> giant = std::nullopt;
+  std::optional<std::size_t> ctrl_z = std::nullopt;
+  std::vector<std::string> vocabulary = {};  // in place of the story's words when given
 };
 
 inline Book make_book(std::mt19937& rng, const BookShape& shape) {

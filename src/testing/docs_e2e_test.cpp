@@ -135,7 +135,7 @@ std::string file_bytes(const std::string& name, const std::string& text) {
 
 // COMMAND, a program's name and its words, run in the sandbox.
 testing::RunResult run_command(const Sandbox& box, const std::string& command) {
-  const std::map<std::string, std::string> programs = {{"talquill", testing::binary_path()},
+  const std::map<std::string, std::string> programs = {{"talquill", testing::talquill_path()},
                                                        {"tqmerge", testing::tqmerge_path()},
                                                        {"tqprint", testing::tqprint_path()},
                                                        {"tqbook", testing::tqbook_path()}};
@@ -303,7 +303,7 @@ TEST_P(TextRecipes, GiveTheIndexOfTheText) {
   const std::string source(TALQUILL_SOURCE_DIR);
   const testing::RunResult r =
       testing::run_tool(box, "bash",
-                        {source + "/src/testing/recipes_test.sh", GetParam(), testing::binary_path(),
+                        {source + "/src/testing/recipes_test.sh", GetParam(), testing::talquill_path(),
                          box.path("recipes"), source + "/man"},
                         "work");
   if (r.status == 77) GTEST_SKIP() << r.out;

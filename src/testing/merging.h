@@ -9,13 +9,6 @@
 
 namespace tq::testing {
 
-// tqmerge in the sandbox, standard error apart from standard output.
-inline RunResult run_tqmerge(const Sandbox& box, const std::vector<std::string>& args, RunOptions opt = {}) {
-  opt.program = tqmerge_path();
-  opt.merge_output = false;
-  return box.run(args, opt);
-}
-
 // Writes the text as `name` and indexes it into dest (ending in "/") from first_page on.
 // Returns the index file's name in the sandbox, or "" when the text gave no index.
 // With lines_per_page, pages are counted every that many lines too.

@@ -15,13 +15,6 @@
 
 namespace tq::testing {
 
-// tqprint in the sandbox, standard error apart from standard output.
-inline RunResult run_tqprint(const Sandbox& box, const std::vector<std::string>& args, RunOptions opt = {}) {
-  opt.program = tqprint_path();
-  opt.merge_output = false;
-  return box.run(args, opt);
-}
-
 // "" when every tool is on PATH, else what is missing, for GTEST_SKIP.
 inline std::string missing(std::initializer_list<const char*> tools) {
   for (const char* t : tools) {
@@ -153,12 +146,14 @@ inline std::vector<std::string> html_text_lines(std::string_view html) {
   return out;
 }
 
-// headless chromium's DOM of a page in the sandbox.
-inline RunResult chromium_dom(const Sandbox& box, const std::string& page) {
+// headless chromium's DOM of a page in the sandbox, once its scripts have run, in a
+// window of the size given ("1280,1000") or chromium's own.
+inline RunResult chromium_dom(const Sandbox& box, const std::string& page, const std::string& window = "") {
   std::vector<std::string> args = {"--headless", "--disable-gpu", "--disable-background-networking",
                                    "--no-first-run", "--disable-dev-shm-usage",
                                    "--user-data-dir=" + box.path(".chromium"), "--dump-dom",
                                    "file://" + box.path(page)};
+  if (!window.empty()) args.insert(args.end() - 1, "--window-size=" + window);
   if (::geteuid() == 0) args.insert(args.begin(), "--no-sandbox");
   return run_tool(box, "chromium", args);
 }

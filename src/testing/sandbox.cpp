@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace tq::testing {
 
-std::string binary_path() {
+std::string talquill_path() {
   const char* given = std::getenv("TALQUILL_BINARY");
   return given && *given ? given : TALQUILL_BINARY;
 }
@@ -37,7 +37,7 @@ bool is_windows_program(const std::string& path) {
   return path.size() >= 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
 }
 
-bool testing_windows_binary() { return is_windows_program(binary_path()); }
+bool testing_windows_binary() { return is_windows_program(talquill_path()); }
 
 namespace {
 std::vector<std::string> words_of(const char* variable) {
@@ -64,6 +64,25 @@ std::string tqbook_path() {
 std::string tqprint_path() {
   const char* given = std::getenv("TQPRINT_BINARY");
   return given && *given ? given : TQPRINT_BINARY;
+}
+
+namespace {
+RunResult run_program(const std::string& program, const Sandbox& box, const std::vector<std::string>& args,
+                      RunOptions opt) {
+  opt.program = program;
+  opt.merge_output = false;
+  return box.run(args, opt);
+}
+}  // namespace
+
+RunResult run_tqmerge(const Sandbox& box, const std::vector<std::string>& args, RunOptions opt) {
+  return run_program(tqmerge_path(), box, args, std::move(opt));
+}
+RunResult run_tqprint(const Sandbox& box, const std::vector<std::string>& args, RunOptions opt) {
+  return run_program(tqprint_path(), box, args, std::move(opt));
+}
+RunResult run_tqbook(const Sandbox& box, const std::vector<std::string>& args, RunOptions opt) {
+  return run_program(tqbook_path(), box, args, std::move(opt));
 }
 
 std::string find_program(const std::string& name) {
@@ -97,7 +116,7 @@ std::vector<std::string> delayed_call(const std::string& call, const std::string
 namespace {
 
 std::vector<std::string> programs_under_test() {
-  return {binary_path(), tqmerge_path(), tqprint_path(), tqbook_path()};
+  return {talquill_path(), tqmerge_path(), tqprint_path(), tqbook_path()};
 }
 
 std::string temporary_root() {
@@ -168,7 +187,7 @@ std::string runnable(const std::string& program, const RunOptions& opt) {
 }  // namespace
 
 std::string programs_dir(const RunOptions& opt) {
-  return fs::path(runnable(binary_path(), opt)).parent_path().string();
+  return fs::path(runnable(talquill_path(), opt)).parent_path().string();
 }
 
 Sandbox::Sandbox() {
@@ -330,7 +349,7 @@ struct Launch {
 
 Launch prepare_launch(const Sandbox& box, const std::vector<std::string>& args, const RunOptions& opt) {
   Launch l;
-  l.bin = runnable(opt.program.empty() ? binary_path() : opt.program, opt);
+  l.bin = runnable(opt.program.empty() ? talquill_path() : opt.program, opt);
   l.windows = is_windows_program(l.bin);
   l.dir = opt.cwd.empty() ? box.root() : box.path(opt.cwd);
   auto stream_file = [&](const std::string& to) { return to.empty() || to.starts_with("/") ? to : box.path(to); };

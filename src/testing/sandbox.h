@@ -1,6 +1,7 @@
 #pragma once
-// End-to-end test harness: runs the real talquill binary in a fresh temporary directory
-// and reports the exact console bytes, the exit status and every file left behind.
+// End-to-end test harness: runs the real programs (talquill, tqmerge, tqprint, tqbook)
+// in a fresh temporary directory and reports the exact console bytes, the exit status
+// and every file left behind.
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -96,13 +97,17 @@ class Sandbox {
   std::string root_;
 };
 
-// The path of the binary under test (TALQUILL_BINARY from the environment, else the one
-// this build made), of the merge command (TQMERGE_BINARY, likewise) and of the printing
-// command (TQPRINT_BINARY).
-std::string binary_path();
+// The path of each program under test: TALQUILL_BINARY, TQMERGE_BINARY, TQPRINT_BINARY
+// and TQBOOK_BINARY from the environment, else the one this build made.
+std::string talquill_path();
 std::string tqmerge_path();
 std::string tqprint_path();
-std::string tqbook_path();  // TQBOOK_BINARY
+std::string tqbook_path();
+
+// tqmerge, tqprint or tqbook in the sandbox, standard error apart from standard output.
+RunResult run_tqmerge(const Sandbox& box, const std::vector<std::string>& args, RunOptions opt = {});
+RunResult run_tqprint(const Sandbox& box, const std::vector<std::string>& args, RunOptions opt = {});
+RunResult run_tqbook(const Sandbox& box, const std::vector<std::string>& args, RunOptions opt = {});
 
 // The directory that holds the programs as a run with these options reaches them: the
 // build's own, or, for a run as another user, that of their copies (see Sandbox::run).

@@ -82,7 +82,7 @@ TEST(Sandbox, RunAsAnotherUserStartsAProgramThatOnlyItsOwnerCanReach) {
   if (testing_windows_binary()) GTEST_SKIP() << "Wine runs a program only as the user who owns its prefix";
   // The program where a checkout in a directory of mode 0700 has it.
   Sandbox build;
-  std::filesystem::copy_file(binary_path(), build.path("talquill"));
+  std::filesystem::copy_file(talquill_path(), build.path("talquill"));
   const std::string given = std::getenv("TALQUILL_BINARY") ? std::getenv("TALQUILL_BINARY") : "";
   ::setenv("TALQUILL_BINARY", build.path("talquill").c_str(), 1);
   Sandbox box;
