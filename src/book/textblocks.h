@@ -75,8 +75,9 @@ std::string short_word_form(std::string_view word_start);
 void count_pages(std::string_view bytes, const RunSettings& s, TextPlace& place);
 
 // Reads the whole source into blocks for the queue, then finishes it; progress is told
-// where the reader is after each block, and at the end with read_all set. The first Ctrl-Z ends the text. A read error
-// ends the run with a message naming the source as given.
+// where the reader is after each block, and at the end with read_all set. The first
+// Ctrl-Z ends the text. A read error ends the run with a message naming the source as
+// given.
 void read_blocks(SourceFile& source, const std::string& name, const RunSettings& s, BlockQueue& queue,
                  const std::function<void(const TextPlace&, bool read_all)>& progress);
 

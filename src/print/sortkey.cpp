@@ -114,7 +114,7 @@ bool sorts_before(std::u32string_view a_key, std::string_view a_text, std::u32st
   const bool a_lettered = !a_key.empty() && is_letter(a_key[0]);
   const bool b_lettered = !b_key.empty() && is_letter(b_key[0]);
   if (a_lettered != b_lettered) return b_lettered;
-  if (a_key != b_key) return a_key < b_key;
+  if (const int order = a_key.compare(b_key); order != 0) return order < 0;
   return a_text < b_text;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "common/failure.h"
@@ -32,10 +33,28 @@ struct Resolved {
   EntryPages pages;  // its own, within its main entry's when that has pages of its own
   std::vector<Link> refs;
   std::vector<Resolved> subs;
+  Resolved* above = nullptr;  // the entry it is under, once every entry stands in its place
   bool alive = false;  // has something to print
 };
 
-bool before(const Resolved& a, const Resolved& b) { return sorts_before(a.key, a.term->text, b.key, b.term->text); }
+// Entries in the index's order. What the order compares sits side by side, not behind
+// each entry's pointer: a sort of many entries reads far less memory.
+void sort_in_index_order(std::vector<const Resolved*>& rs) {
+  struct Item {
+    std::u32string_view key;
+    std::string_view text;
+    const Resolved* r;
+  };
+  std::vector<Item> items;
+  items.reserve(rs.size());
+  for (const Resolved* r : rs) items.push_back({r->key, r->term->text, r});
+  std::sort(items.begin(), items.end(),
+            [](const Item& a, const Item& b) { return sorts_before(a.key, a.text, b.key, b.text); });
+  for (std::size_t i = 0; i < rs.size(); ++i) rs[i] = items[i].r;
+}
+
+// An entry's pages as a sub-entry's are checked against them.
+using PageSet = std::set<std::pair<int, bool>>;
 
 struct Report {
   std::size_t line;
@@ -46,7 +65,7 @@ class Resolver {
  public:
   Resolver(const std::vector<Term>& terms, WordLookup& lookup, const OmittedWords& omit, const PrintSettings& settings)
       : lookup_(lookup), omit_(omit), folding_(lookup, omit), settings_(settings) {
-    for (const Term& t : terms) mains_.push_back(resolve_words(t, nullptr));
+    for (const Term& t : terms) mains_.push_back(resolve_words(t, nullptr, {}));
     for (Resolved& m : mains_) resolve_refs(m);
     settle();
   }
@@ -63,7 +82,7 @@ class Resolver {
     reports_.push_back({line, r.name + ": " + what});
   }
 
-  Resolved resolve_words(const Term& t, const Resolved* parent) {
+  Resolved resolve_words(const Term& t, const Resolved* parent, const PageSet& of_parent) {
     Resolved r;
     r.term = &t;
     r.name = parent ? parent->name + ", " + t.text : t.text;
@@ -82,14 +101,18 @@ class Resolver {
     }
     std::sort(r.page_words.begin(), r.page_words.end());
     r.page_words.erase(std::unique(r.page_words.begin(), r.page_words.end()), r.page_words.end());
-    find_pages(r, parent);
-    for (const Term& sub : t.subs) r.subs.push_back(resolve_words(sub, &r));
+    find_pages(r, parent, of_parent);
+    PageSet own;  // once for all the sub-entries
+    if (!t.subs.empty()) {
+      for (const EntryPage& p : r.pages) own.emplace(p.shown, p.overflow);
+    }
+    for (const Term& sub : t.subs) r.subs.push_back(resolve_words(sub, &r, own));
     return r;
   }
 
   // A sub-entry is about its main entry: of its pages, those that are also the main
   // entry's, unless the main entry has none of its own.
-  void find_pages(Resolved& r, const Resolved* parent) {
+  void find_pages(Resolved& r, const Resolved* parent, const PageSet& of_parent) {
     std::vector<std::string> held;
     for (const std::string& w : r.page_words) {
       lookup_.find(w, found_);
@@ -98,8 +121,6 @@ class Resolver {
     const std::vector<std::string_view> lines(held.begin(), held.end());
     union_pages(lines, r.pages);
     if (!parent || parent->pages.empty() || r.pages.empty()) return;
-    std::set<std::pair<int, bool>> of_parent;
-    for (const EntryPage& p : parent->pages) of_parent.emplace(p.shown, p.overflow);
     EntryPages shared;
     std::copy_if(r.pages.begin(), r.pages.end(), std::back_inserter(shared),
                  [&](const EntryPage& p) { return of_parent.contains({p.shown, p.overflow}); });
@@ -132,26 +153,38 @@ class Resolver {
     for (Resolved& s : r.subs) resolve_refs(s);
   }
 
-  static bool leads_somewhere(const Resolved& r) {
-    return std::any_of(r.refs.begin(), r.refs.end(), [](const Link& l) { return l.target->alive; });
-  }
-
-  // Wakes r and its sub-entries that have something to print; true when one woke.
-  static bool wake(Resolved& r) {
-    bool changed = false;
-    for (Resolved& s : r.subs) changed |= wake(s);
-    const bool any_sub = std::any_of(r.subs.begin(), r.subs.end(), [](const Resolved& s) { return s.alive; });
-    if (!r.alive && (!r.pages.empty() || any_sub || leads_somewhere(r))) r.alive = changed = true;
-    return changed;
+  static void place_under(Resolved& r, Resolved* above, std::vector<Resolved*>& all) {
+    r.above = above;
+    all.push_back(&r);
+    for (Resolved& s : r.subs) place_under(s, &r, all);
   }
 
   // An entry is printed when it has pages, a sub-entry that is printed, or a reference
   // to an entry that is printed; found from the entries with pages outwards, so that
-  // references in a circle with no pages print nothing.
+  // references in a circle with no pages print nothing. Each entry is woken once, and
+  // wakes the entry it is under and the entries that name it: a chain of references
+  // costs its length, not its square.
   void settle() {
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (Resolved& m : mains_) changed |= wake(m);
+    std::vector<Resolved*> all;
+    for (Resolved& m : mains_) place_under(m, nullptr, all);
+    std::unordered_map<const Resolved*, std::vector<Resolved*>> named_by;
+    std::vector<Resolved*> woken;
+    const auto wake = [&](Resolved* r) {
+      if (!r || r->alive) return;
+      r->alive = true;
+      woken.push_back(r);
+    };
+    for (Resolved* r : all) {
+      for (const Link& l : r->refs) named_by[l.target].push_back(r);
+      if (!r->pages.empty()) wake(r);
+    }
+    while (!woken.empty()) {
+      const Resolved* r = woken.back();
+      woken.pop_back();
+      wake(r->above);
+      if (const auto by = named_by.find(r); by != named_by.end()) {
+        for (Resolved* q : by->second) wake(q);
+      }
     }
     for (const Resolved& m : mains_) left_out(m);
   }
@@ -179,7 +212,7 @@ std::vector<const Resolved*> printed(const std::vector<Resolved>& rs) {
   for (const Resolved& r : rs) {
     if (r.alive) out.push_back(&r);
   }
-  std::sort(out.begin(), out.end(), [](const Resolved* a, const Resolved* b) { return before(*a, *b); });
+  sort_in_index_order(out);
   return out;
 }
 
