@@ -114,7 +114,7 @@ PairPool::PairPool(const WorkDir& dir, unsigned worker, std::string target)
 
 void PairPool::take(int, std::span<const HeldPair> pairs) {
   for (const HeldPair& p : pairs) {
-    if (pairs_.size() == pool_pairs) write_part();
+    if (pairs_.size() == pool_pairs) make_room();
     pairs_.push_back(PairKey{ordered_native(p.head), ordered_native(p.middle), ordered_native(p.rest)});
   }
 }
@@ -124,8 +124,14 @@ void PairPool::sort_pairs() {
   pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
 }
 
-void PairPool::write_part() {
+// Repeats take room for nothing: a pool that they fill by half or more goes on with its
+// distinct pairs, and is written out only when they fill more.
+void PairPool::make_room() {
   sort_pairs();
+  if (pairs_.size() > pool_pairs / 2) write_part();
+}
+
+void PairPool::write_part() {
   LineWriter w(dir_.file("part" + std::to_string(worker_) + "-" + std::to_string(made_++) + ".tql"), target_);
   for (const PairKey& p : pairs_) w.add(p);
   parts_.push_back(w.finish());
