@@ -273,6 +273,25 @@ class PageTest(unittest.TestCase):
             text = (pathlib.Path(d) / "harbour.txt").read_bytes()
         self.assertEqual(shown, native("harbour.txt", text, s))
 
+    def test_suggest_fills_the_terms_as_tqprint_suggests_them(self):
+        book = (SOURCE / "examples" / "SAMPLE.TXT").read_bytes()
+        self.choose("SAMPLE.TXT", book, Settings())
+        button = self.browser.find_element(By.ID, "suggest")
+        help = subprocess.run([str(BUILD / "tqprint"), "--help"], capture_output=True).stdout.decode()
+        if "--suggest" not in help:
+            self.assertFalse(button.is_enabled())
+            self.assertIn("not available", button.get_attribute("title"))
+            return
+        with tempfile.TemporaryDirectory() as d:
+            (pathlib.Path(d) / "SAMPLE.TXT").write_bytes(book)
+            suggested = subprocess.run([str(BUILD / "tqprint"), "--suggest", "--text=SAMPLE.TXT"], cwd=d,
+                                       capture_output=True, check=True).stdout
+        self.js("document.getElementById('status').textContent = ''")
+        button.send_keys(Keys.ENTER)  # by the keyboard, as any control
+        shown = self.shown()
+        self.assertEqual(self.js("return document.getElementById('terms').value"), suggested.decode())
+        self.assertEqual(shown, native("SAMPLE.TXT", book, Settings(terms=suggested)))
+
     def test_every_control_is_labelled_and_reached_by_the_keyboard(self):
         controls = ["text-file", "first-page", "lines-per-page", "omit", "terms", "sort", "fold", "format", "range-style",
                     "ranges", "output"]
