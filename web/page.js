@@ -53,6 +53,7 @@ async function pdfText(bytes) {
     let page = '';
     for (const item of content.items) page += item.str + (item.hasEOL ? '\n' : '');
     pages.push(page.endsWith('\n') || page === '' ? page : page + '\n');
+    $('progress').value = n / pdf.numPages;
   }
   await pdf.destroy();
   return encoder.encode(pages.map((p) => p + '\f').join(''));
@@ -78,7 +79,19 @@ function printRun() {
   words.push('--ranges=' + ($('ranges').value.trim() || '3'), '--sort=' + $('sort').value);
   if ($('fold').checked) words.push('--fold');
   if ($('terms').value.trim() !== '') words.push('--terms=' + termsName);
+  if (book.features.text) words.push(...textOptions());
   words.push(indexName(book.name));
+  return words;
+}
+
+// The text itself, read as tqbook read it, where tqprint can: its words spelt as the
+// text spells them, and the phrases of a terms file found in it; the omit list leaves
+// out the same words there.
+function textOptions() {
+  const words = ['--text=' + book.name, '--first-page=' + ($('first-page').value.trim() || '1')];
+  const lines = $('lines-per-page').value.trim();
+  if (lines !== '') words.push('--lines-per-page=' + lines);
+  words.push('--omit=' + omitName);
   return words;
 }
 
@@ -117,7 +130,9 @@ function send(job) {
 
 // The terms tqprint suggests for the text, to edit; the index printed with them.
 function suggest() {
-  if (book.bytes) send({ files: { [book.name]: book.bytes }, runs: [['tqprint', '--suggest', '--text=' + book.name]], suggests: true });
+  if (!book.bytes) return;
+  const files = { [book.name]: book.bytes, [omitName]: encoder.encode($('omit').value) };
+  send({ files, runs: [['tqprint', '--suggest', ...textOptions()]], suggests: true });
 }
 
 function showResult(reply) {
