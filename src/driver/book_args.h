@@ -1,9 +1,8 @@
 #pragma once
 // tqbook's command line, read as GNU tools read theirs, and where its index goes.
+#include <optional>
 #include <string>
 #include <vector>
-
-#include "words/omitlist.h"
 
 namespace tq {
 
@@ -11,7 +10,9 @@ struct BookArgs {
   enum class Action { usage, help, version, bad, index } action = Action::usage;
   std::vector<std::string> operands;  // BOOK.TXT [FIRST_PAGE [LINES_PER_PAGE]]
   std::string output;                 // "" for BASE.tql beside the source, "-" for standard output
-  std::string omit = omit_file_name;  // in the current directory unless --omit names another
+  // The file --omit names; without one, TALQUILL.OMT in the current directory, or the
+  // built-in list when there is none there.
+  std::optional<std::string> omit;
   unsigned jobs = 0;                  // 0 for one a processor
   bool quiet = false;
   std::string bad;  // what is wrong with the command line, for the message

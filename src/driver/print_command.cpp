@@ -79,9 +79,9 @@ int print_command(const std::vector<std::string>& args) {
   for (const MergeInput& in : inputs) refuse_output_onto(in.file.id(), "the input", in.name);
   refuse_output_onto(terms.id, "the terms file", terms.name);
   for (const ListFile& omit : omits) refuse_output_onto(omit.id, "the omit file", omit.name);
-  OmittedWords omitted;
-  for (const ListFile& omit : omits) omitted.add(omit.text, omit.name);
   const TextSink say = [](std::string_view sentence) { say_message(program, sentence); };
+  OmittedWords omitted;
+  for (const ListFile& omit : omits) omitted.add(omit.text, omit.name, say);
   const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name, say) : std::vector<Term>{};
   if (got.settings.format == Format::latex) refuse_unprintable(chosen, terms.name);
   for (MergeInput& in : inputs) find_runs(in);
