@@ -15,7 +15,7 @@
 #include "book/sizes.h"
 #include "common/ordered.h"
 #include "common/pagestr.h"
-#include "testing/sandbox.h"
+#include "testing/tempdir.h"
 
 namespace tq {
 namespace {
@@ -34,7 +34,7 @@ std::string read_all(const std::string& path) {
 }
 
 TEST(LetterMerge, ManyPartsGiveTheLinesOfAllTheirPairs) {
-  testing::Sandbox box;
+  testing::TempDir box;
   WorkDir dir;
   ASSERT_TRUE(dir.make(box.root()));
   const std::vector<std::string> words = {"SAIL", "SALT", "SALTS", "SEXTANT", "SHORE", "SQUALLSQUALLSQUALLSQU",
