@@ -21,6 +21,7 @@
 #include "platform/sourcefile.h"
 #include "platform/textreader.h"
 #include "platform/workdir.h"
+#include "words/latin.h"
 #include "words/omitlist.h"
 
 namespace tq {
@@ -158,10 +159,15 @@ int index_the_book(const BookArgs& got, bool output_open) {
   job.jobs = got.jobs > 0 ? got.jobs : std::min(processor_count(), max_jobs);
   job.dir = &dir;
   job.target = f.target;
-  job.progress = [&](const TextPlace& place, bool read_all) { progress.show(place, read_all); };
+  std::uint64_t cut_words = 0;
+  job.progress = [&](const TextPlace& place, bool read_all) {
+    progress.show(place, read_all);
+    if (read_all) cut_words = place.latin.cut_words;
+  };
   write_index(index_book(job), f, dir);
   dir.remove();
   guard->release();
+  if (cut_words > 0) say_to(Stream::error, "tqbook: " + cut_words_warning(source_name, cut_words));
   return 0;
 }
 
