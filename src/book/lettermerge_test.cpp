@@ -100,7 +100,7 @@ TEST(PairPool, PartsMergedAsTheyComeKeepEveryPair) {
   };
   const Case cases[] = {{0, {1, 0, 0}}, {pool_pairs / 4, {}}};
   for (const Case& c : cases) {
-    testing::Sandbox box;
+    testing::TempDir box;
     WorkDir dir;
     ASSERT_TRUE(dir.make(box.root()));
     std::mt19937 rng(5150);
