@@ -72,7 +72,8 @@ function bookRun() {
 
 function printRun() {
   const words = ['tqprint', '--format=' + $('format').value, '--range-style=' + $('range-style').value];
-  words.push('--ranges=' + ($('ranges').value.trim() || '3'));
+  words.push('--ranges=' + ($('ranges').value.trim() || '3'), '--sort=' + $('sort').value);
+  if ($('fold').checked) words.push('--fold');
   if ($('terms').value.trim() !== '') words.push('--terms=' + termsName);
   words.push(indexName(book.name));
   return words;
@@ -174,7 +175,7 @@ function setUp() {
   $('text-file').addEventListener('change', () => chooseText($('text-file').files[0]));
   for (const id of ['first-page', 'lines-per-page', 'ranges']) whenChanged($(id), 400);
   for (const id of ['omit', 'terms']) whenChanged($(id), 400);
-  for (const id of ['format', 'range-style']) $(id).addEventListener('change', update);
+  for (const id of ['format', 'range-style', 'sort', 'fold']) $(id).addEventListener('change', update);
   const suggest = $('suggest');
   suggest.disabled = true;
   suggest.title = 'Suggest is not available yet: this version of tqprint cannot suggest terms';

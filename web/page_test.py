@@ -44,9 +44,10 @@ def start_browser():
 class Settings:
     """What the page is set to, and the same as the programs' arguments."""
 
-    def __init__(self, first="1", lines="", omit=OMIT, terms=b"", fmt="text", style="expanded", ranges="3"):
+    def __init__(self, first="1", lines="", omit=OMIT, terms=b"", fmt="text", style="expanded", ranges="3",
+                 sort="letter", fold=False):
         self.first, self.lines, self.omit, self.terms = first, lines, omit, terms
-        self.fmt, self.style, self.ranges = fmt, style, ranges
+        self.fmt, self.style, self.ranges, self.sort, self.fold = fmt, style, ranges, sort, fold
 
 
 def native(text_name, text, s):
@@ -65,7 +66,8 @@ def native(text_name, text, s):
             return ran.stderr.decode().rstrip(), "", ""
         if s.fmt == "tql":
             return "done", (d / index).read_bytes().decode(), ""
-        words = [str(BUILD / "tqprint"), "--format=" + s.fmt, "--range-style=" + s.style, "--ranges=" + s.ranges]
+        words = [str(BUILD / "tqprint"), "--format=" + s.fmt, "--range-style=" + s.style, "--ranges=" + s.ranges,
+                 "--sort=" + s.sort] + (["--fold"] if s.fold else [])
         if s.terms.strip():
             words.append("--terms=terms.txt")
         with open(d / "printed", "wb") as out:  # a file, as the page takes its output
@@ -149,9 +151,11 @@ class PageTest(unittest.TestCase):
     def set_controls(self, s):
         for id, value in (("first-page", s.first), ("lines-per-page", s.lines), ("omit", s.omit.decode()),
                           ("terms", s.terms.decode()), ("format", s.fmt), ("range-style", s.style),
-                          ("ranges", s.ranges)):
+                          ("ranges", s.ranges), ("sort", s.sort)):
             self.js("const e = document.getElementById(arguments[0]); if (e.value !== arguments[1]) {"
                     " e.value = arguments[1]; e.dispatchEvent(new Event('change')); }", id, value)
+        self.js("const e = document.getElementById('fold'); if (e.checked !== arguments[0]) {"
+                " e.checked = arguments[0]; e.dispatchEvent(new Event('change')); }", s.fold)
 
     def wait_done(self):
         status = self.browser.find_element(By.ID, "status")
@@ -194,7 +198,7 @@ class PageTest(unittest.TestCase):
         self.assert_as_native("SAMPLE.TXT", book, Settings())
         styles = ["chicago", "minimal", "expanded"]
         for n, fmt in enumerate(FORMATS):
-            s = Settings(fmt=fmt, style=styles[n % 3], ranges=str(n % 4))
+            s = Settings(fmt=fmt, style=styles[n % 3], ranges=str(n % 4), fold=n % 2 == 1)
             with self.subTest(fmt=fmt):
                 self.assert_as_native("SAMPLE.TXT", book, s, self.change(s))
 
@@ -221,9 +225,9 @@ class PageTest(unittest.TestCase):
                 "The fjord froze; the café closed; the ledger stayed.\n").encode()
         terms = ("# our own entries\nCafé life: CAFE LEDGER\n  débts: DEBTS\nFjörd: FJORD; see also Café life\n"
                  "Sailors: SAILORS SAILED\nShips; see Sailors\n").encode()
-        for fmt in ("text", "latex", "docbook"):
+        for fmt, sort, fold in (("text", "letter", False), ("latex", "word", True), ("docbook", "word", False)):
             with self.subTest(fmt=fmt):
-                s = Settings(terms=terms, fmt=fmt)
+                s = Settings(terms=terms, fmt=fmt, sort=sort, fold=fold)
                 self.assert_as_native("utf8.txt", text, s)
 
     def test_terms_with_errors_give_the_programs_messages(self):
@@ -266,8 +270,8 @@ class PageTest(unittest.TestCase):
         self.assertEqual(shown, native("harbour.txt", text, s))
 
     def test_every_control_is_labelled_and_reached_by_the_keyboard(self):
-        controls = ["text-file", "first-page", "lines-per-page", "omit", "terms", "format", "range-style", "ranges",
-                    "output"]
+        controls = ["text-file", "first-page", "lines-per-page", "omit", "terms", "sort", "fold", "format", "range-style",
+                    "ranges", "output"]
         for id in controls + ["suggest", "download", "status"]:
             self.assertTrue(self.js("return document.getElementById(arguments[0]) !== null", id), id)
         for id in controls[:-1]:

@@ -17,6 +17,7 @@
 
 #include "common/settings.h"
 #include "platform/sourcefile.h"
+#include "words/latin.h"
 
 namespace tq {
 
@@ -64,6 +65,7 @@ struct TextPlace {
   // Newlines, while pages are not counted by lines, counted block by block until there
   // are lines_noted: a few pages' worth, which tells a text that has no pages.
   std::uint64_t lines = 0;
+  LatinReading latin;  // what its bytes that are not UTF-8 cut
 };
 constexpr std::uint64_t lines_noted = 200;
 
@@ -79,9 +81,10 @@ std::string short_word_form(std::string_view word_start);
 // Moves place over the bytes' page ends, by the scan's own page rule.
 void count_pages(std::string_view bytes, const RunSettings& s, TextPlace& place);
 
-// Reads the whole source into blocks for the queue, then finishes it; progress is told
-// where the reader is after each block, and at the end with read_all set. The first Ctrl-Z ends the text. A read error
-// ends the run with a message naming the source as given.
+// Reads the whole source into blocks for the queue, then finishes it, its UTF-8 Latin
+// letters read as their base letters (words/latin.h); progress is told where the reader
+// is after each block, and at the end with read_all set. The first Ctrl-Z ends the
+// text. A read error ends the run with a message naming the source as given.
 void read_blocks(SourceFile& source, const std::string& name, const RunSettings& s, BlockQueue& queue,
                  const std::function<void(const TextPlace&, bool read_all)>& progress);
 

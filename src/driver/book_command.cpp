@@ -1,7 +1,6 @@
 #include "driver/book_command.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -21,6 +20,7 @@
 #include "platform/sourcefile.h"
 #include "platform/textreader.h"
 #include "platform/workdir.h"
+#include "words/latin.h"
 #include "words/omitlist.h"
 
 namespace tq {
@@ -98,42 +98,6 @@ Files check_output(const BookArgs& got, bool output_open, const SourceFile& sour
   return f;
 }
 
-// ---- Progress on a terminal. ----
-
-class Progress {
- public:
-  Progress(bool shown, std::string source, std::optional<std::uint64_t> size)
-      : shown_(shown), source_(std::move(source)), size_(size) {}
-  ~Progress() { end_line(); }
-
-  void show(const TextPlace& place, bool read_all) {
-    if (!shown_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (!read_all && open_ && now - last_ < std::chrono::milliseconds(100)) return;
-    last_ = now;
-    std::optional<int> percent;
-    if (size_) {
-      const std::uint64_t size = std::max<std::uint64_t>(*size_, 1);
-      percent = read_all ? 100 : static_cast<int>(std::min<std::uint64_t>(100, place.bytes * 100 / size));
-    }
-    say_to(Stream::error, progress_line(source_, place.pages, percent));
-    open_ = true;
-    if (read_all) end_line();
-  }
-  // A line shown is ended, so that what follows starts on a line of its own.
-  void end_line() {
-    if (open_) say_to(Stream::error, "\n");
-    open_ = false;
-  }
-
- private:
-  bool shown_;
-  std::string source_;
-  std::optional<std::uint64_t> size_;
-  bool open_ = false;
-  std::chrono::steady_clock::time_point last_{};
-};
-
 // The index on standard output, as tqmerge's and tqprint's: a failure once it has begun
 // cuts a file back to what it held before.
 void print_index(const std::vector<Stretch>& index, const Files& f) {
@@ -208,6 +172,23 @@ void warn_of_one_page(const BookArgs& got, const TextPlace& end) {
                            " 50)");
 }
 
+// Before any thread: the ones made after it leave the interrupts to it.
+void start_guard(std::optional<InterruptGuard>& guard) {
+  try {
+    guard.emplace();
+  } catch (const std::system_error& e) {
+    fail(std::string("cannot start a thread: ") + e.what());
+  }
+}
+
+// The run's working directory, made under the guard: an interrupt removes it.
+void make_work_dir(WorkDir& dir, InterruptGuard& guard, const Files& f) {
+  guard.protect([&] { return dir.make(f.work_parent) ? dir.path() : std::string(); });
+  if (!dir.path().empty()) return;
+  fail(f.output.empty() ? "cannot make a working directory in " + f.work_parent + ": " + dir.reason()
+                        : "cannot write " + f.output + ": " + dir.reason());
+}
+
 int index_the_book(const BookArgs& got, bool output_open) {
   const std::string& source_name = got.operands[0];
   const RunSettings s = page_settings(got);
@@ -218,19 +199,10 @@ int index_the_book(const BookArgs& got, bool output_open) {
   if (!source.open(source_name)) fail("cannot open " + source_name + ": " + source.reason());
   const Files f = check_output(got, output_open, source, omit_id);
 
-  // Before any thread: the ones made after it leave the interrupts to it.
   std::optional<InterruptGuard> guard;
-  try {
-    guard.emplace();
-  } catch (const std::system_error& e) {
-    fail(std::string("cannot start a thread: ") + e.what());
-  }
+  start_guard(guard);
   WorkDir dir;
-  guard->protect([&] { return dir.make(f.work_parent) ? dir.path() : std::string(); });
-  if (dir.path().empty()) {
-    fail(f.output.empty() ? "cannot make a working directory in " + f.work_parent + ": " + dir.reason()
-                          : "cannot write " + f.output + ": " + dir.reason());
-  }
+  make_work_dir(dir, *guard, f);
   Progress progress(!got.quiet && stream_is_terminal(Stream::error), source_name, source.size());
   TextPlace end;
   BookJob job;
@@ -251,6 +223,7 @@ int index_the_book(const BookArgs& got, bool output_open) {
   write_index(index, f, dir);
   dir.remove();
   guard->release();
+  if (end.latin.cut_words > 0) say_to(Stream::error, "tqbook: " + cut_words_warning(source_name, end.latin.cut_words));
   return 0;
 }
 
