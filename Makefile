@@ -21,17 +21,20 @@ WEB_BUILD ?= build-web
 # Debian's emscripten runs its optimizer with node, which finds Debian's acorn only here.
 WEB_NODE_PATH = /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 
+# The configure step of the build in $(BUILD), which every target that builds there runs.
+CONFIGURE = cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
 .PHONY: all demo test bench bench-build fuzz mutate install uninstall clean windows windows-test web web-test
 
 all:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The whole job on the sample, in $(BUILD)/demo: its index, the index printed, and the
 # printed index as LaTeX, made a PDF when pdflatex is there.
 DEMO = $(abspath $(BUILD))/demo
 demo:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS) --target tqbook tqprint
 	rm -rf $(DEMO) && mkdir -p $(DEMO) && cp examples/SAMPLE.TXT examples/TALQUILL.OMT $(DEMO)
 	cd $(DEMO) && ../tqbook -q SAMPLE.TXT
@@ -45,13 +48,14 @@ demo:
 # Without GoogleTest the configure step says so in one line among many; stop here with
 # the name of the package instead of building and finding no test.
 test:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	$(CONFIGURE)
 	@need=$$(sed -n 's/^TALQUILL_TESTS_NEED:INTERNAL=//p' $(BUILD)/CMakeCache.txt); \
 	  if [ -n "$$need" ]; then echo "make test: GoogleTest is not installed; install $$need" >&2; exit 1; fi
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
-# The Windows console program, cross-built with MinGW-w64: $(WIN_BUILD)/talquill.exe.
+# The Windows console programs, cross-built with MinGW-w64: $(WIN_BUILD)/talquill.exe,
+# tqmerge.exe, tqprint.exe and tqbook.exe.
 windows:
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64-x86_64.cmake $(CMAKE_FLAGS)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
@@ -89,7 +93,8 @@ web-test: web all
 # A release build of its own, with the benchmarks, and a release build of the program
 # as it was at BENCH_REFERENCE (in a git checkout); the micro-benchmarks first, then the
 # whole program against the reference's output and against cat and wc, then the merge
-# against sort, tqbook against its own runs, and the page against tqbook and tqprint.
+# against sort, tqbook against its own runs, tqprint's terms files against sort, and the
+# page against tqbook and tqprint.
 bench:
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DTALQUILL_TESTS=OFF -DTALQUILL_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
@@ -105,6 +110,7 @@ bench:
 	  $$([ -x $(BENCH_BUILD)/reference/build/talquill ] && echo $(BENCH_BUILD)/reference/build/talquill)
 	$(BENCH_BUILD)/talquill_merge_bench $(BENCH_BUILD)/talquill $(BENCH_BUILD)/tqmerge $(BENCH_RUNS)
 	$(BENCH_BUILD)/talquill_book_bench $(BENCH_BUILD)/tqbook $(BENCH_RUNS)
+	$(BENCH_BUILD)/talquill_print_bench $(BENCH_BUILD)/tqprint $(BENCH_RUNS)
 	@if command -v emcmake >/dev/null && /usr/bin/python3 -c 'import selenium' 2>/dev/null; then \
 	  $(MAKE) --no-print-directory web >/dev/null && \
 	  /usr/bin/python3 web/page_bench.py $(WEB_BUILD)/tallyquill.html $(BENCH_BUILD) $(BENCH_RUNS); \
@@ -132,7 +138,7 @@ mutate:
 # stages them. What was installed (install_manifest.txt names it without DESTDIR, and
 # a cpack run writes over it) and the directories made for it are kept for uninstall.
 install:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	$(CONFIGURE) -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD) -j $(JOBS) --target programs
 	cmake --install $(BUILD)
 	awk -v d='$(DESTDIR)' 'NF { print d $$0 }' $(BUILD)/install_manifest.txt >$(BUILD)/uninstall_files.txt

@@ -3,10 +3,16 @@
 // simplest word counter, and `cat FILE > /dev/null`, the time to read it), with one
 // worker and with one a processor, and shows that its peak memory does not grow with
 // the text. Before the timings it checks that the index is the same with any number of
-// workers.
-// Usage: talquill_book_bench PATH-TO-TQBOOK [RUNS]
+// workers. Then: ordinary books against wc -w and a letter against talquill; every
+// number of workers up to the default on long texts; the scan's own speed on one core
+// as the bound of many; tqprint of the whole text's index against tqbook's time for the
+// text; and the working files' peak size against the index.
+// Usage: talquill_book_bench PATH-TO-TQBOOK [RUNS]; talquill and tqprint are taken from
+// tqbook's directory. BENCH_BIG=1 adds texts of 1 GB.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,8 +22,13 @@
 #include <vector>
 
 #include "book/sizes.h"
+#include "book/textblocks.h"
+#include "index/buckets.h"
 #include "indexfile/indexline.h"
+#include "platform/textreader.h"
 #include "runs.h"
+#include "words/omitlist.h"
+#include "words/scanner.h"
 #include "testing/kjv.h"
 #include "textgen.h"
 
@@ -125,6 +136,228 @@ long bound_kb(unsigned workers) {
   return static_cast<long>(workers * per_worker / 1024) + 4096;  // the program, the C runtime, the omit list
 }
 
+// ---- Ordinary books, a letter, every number of workers, tqprint, the working files. ----
+
+std::string sibling(const std::string& tqbook, const char* name) {
+  return (fs::path(tqbook).parent_path() / name).string();
+}
+
+// Medians of commands run in turn, runs times over, after one warm run each.
+std::vector<double> in_turn(const std::vector<std::function<Sample()>>& commands, int runs) {
+  for (const auto& c : commands) c();
+  std::vector<std::vector<double>> times(commands.size());
+  for (int r = 0; r < runs; ++r) {
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+      const std::size_t i = (k + static_cast<std::size_t>(r)) % commands.size();
+      times[i].push_back(commands[i]().ms);
+    }
+  }
+  std::vector<double> medians;
+  for (const auto& t : times) medians.push_back(median(t));
+  return medians;
+}
+
+// The King James text over and over, its pages numbered on, cut after the last line
+// that ends within `bytes`: a long text of natural words.
+std::string natural_text(const std::string& bible, std::size_t bytes) {
+  std::string out;
+  while (out.size() < bytes) out += (out.empty() ? "" : "\f") + bible;
+  out.resize(out.rfind('\n', bytes) + 1);
+  return out;
+}
+
+struct BookTimes {
+  double ratio_books = 0;  // the slowest ordinary book against wc -w
+  double ratio_letter = 0;  // the letter against talquill
+  double fixed_ms = 0;      // a letter's run over an empty process
+};
+
+BookTimes time_books(const std::string& tqbook, const std::string& bible, int runs) {
+  const std::string talquill = sibling(tqbook, "talquill");
+  BookTimes bt;
+  std::printf("\nordinary books, the default -j, against LC_ALL=C wc -w (medians of %d)\n", runs);
+  const std::pair<const char*, std::string> books[] = {
+      {"King James, first 1 MB", bible.substr(0, bible.rfind('\n', 1'000'000) + 1)},
+      {"King James, New Testament", tq::testing::kjv_text("mat1:1-rev22:21")},
+  };
+  for (const auto& [label, text] : books) {
+    write_file("book.txt", text);
+    const auto t = in_turn({[&] { return checked({tqbook, "-o", "out.tql", "book.txt"}); },
+                            [&] { return run_once({"wc", "-w", "book.txt"}); }},
+                           runs);
+    std::printf("  %-28s %6.2f MB  tqbook %6.2f ms  wc -w %6.2f ms  %5.2f\n", label,
+                static_cast<double>(text.size()) / 1e6, t[0], t[1], t[0] / t[1]);
+    bt.ratio_books = std::max(bt.ratio_books, t[0] / t[1]);
+  }
+  // A letter: talquill writes its index beside it, removed before each of its runs.
+  fs::create_directories("letter");
+  write_file("letter/note.txt", bible.substr(0, bible.rfind(' ', 2048)));
+  const auto t = in_turn({[&] { return checked({tqbook, "-o", "letter/out.tql", "letter/note.txt"}); },
+                          [&] {
+                            fs::remove("letter/note.tql");
+                            return run_once({talquill, "letter/note.txt"});
+                          },
+                          [&] { return run_once({"true"}); }},
+                         runs * 3);
+  std::printf("  %-28s %6.3f MB  tqbook %6.2f ms  talquill %6.2f ms  %5.2f;  an empty process %5.2f ms\n",
+              "a letter of 2 KB", 2048 / 1e6, t[0], t[1], t[0] / t[1], t[2]);
+  bt.ratio_letter = t[0] / t[1];
+  bt.fixed_ms = t[0] - t[2];
+  return bt;
+}
+
+// The scan alone on one core, as a worker scans: blocks cut where a word ends, each
+// scanned from its page by the scanner, its pairs dropped. MiB/s.
+class DroppedPairs final : public tq::PairSink {
+ public:
+  void take(int, std::span<const tq::HeldPair>) override {}
+};
+
+double scan_speed(const std::string& path) {
+  tq::OmitList omit;
+  tq::TextReader omt;
+  if (!omt.open("TALQUILL.OMT") || tq::read_articles(omit, omt).kind != tq::OmitFault::Kind::none) {
+    throw std::runtime_error("cannot read the omit file");
+  }
+  DroppedPairs dropped;
+  const auto buckets = std::make_unique<tq::Buckets>();
+  tq::cleararrays(*buckets);
+  buckets->sink = &dropped;
+  tq::RunSettings s;
+  s.page_messages = false;
+  constexpr std::size_t piece = 4 << 20;
+  std::vector<char> buffer(piece + tq::chunk_slack);
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::uint64_t bytes = 0;
+  std::chrono::duration<double> spent{0};
+  for (std::size_t got; (got = std::fread(buffer.data(), 1, piece, in)) > 0;) {
+    const std::size_t size = tq::word_cut(std::string_view(buffer.data(), got));
+    std::memset(buffer.data() + size, 0, tq::chunk_slack);
+    const auto start = std::chrono::steady_clock::now();
+    tq::ScanState st = tq::start_scan(s);
+    tq::scan_piece(std::string_view(buffer.data(), size), st, s, omit, *buckets);
+    spent += std::chrono::steady_clock::now() - start;
+    bytes += size;
+  }
+  std::fclose(in);
+  return static_cast<double>(bytes) / (1 << 20) / spent.count();
+}
+
+struct Ladder {
+  double worst_default = 0;  // the default's time against the fastest smaller -j
+  double speedup = 0;        // of the longest natural text, the default against -j 1
+  double against_bound = 0;  // its time against size / (cores × the scan's speed)
+  std::string longest;
+};
+
+// Every -j up to the default on each text; the scan's speed taken from the first.
+Ladder time_ladder(const std::string& tqbook, const std::string& bible, unsigned workers, bool big) {
+  std::vector<std::pair<std::string, std::function<std::string()>>> texts = {
+      {"natural, 10 MB", [&] { return natural_text(bible, 10'000'000); }},
+      {"natural, 100 MB", [&] { return natural_text(bible, 100'000'000); }},
+      {"vocabulary, 10 MB", [] { return vocab_text(10'000'000); }},
+      {"vocabulary, 100 MB", [] { return vocab_text(100'000'000); }},
+  };
+  if (big) {
+    texts.push_back({"natural, 1 GB", [&] { return natural_text(bible, 1'000'000'000); }});
+    texts.push_back({"vocabulary, 1 GB", [] { return vocab_text(1'000'000'000); }});
+  }
+  std::vector<unsigned> ladder;
+  for (unsigned j = 1; j < workers; j *= 2) ladder.push_back(j);
+  ladder.push_back(workers);
+  std::printf("\nevery -j on long texts (medians of 3), and the default against the fastest smaller\n");
+  Ladder result;
+  double speed = 0;
+  for (const auto& [label, maker] : texts) {
+    const std::size_t size = make_input("long.txt", maker);
+    if (speed == 0) speed = scan_speed("long.txt");
+    std::vector<std::function<Sample()>> commands;
+    for (const unsigned j : ladder) {
+      commands.push_back([&, j] { return checked({tqbook, "-j", std::to_string(j), "-o", "out.tql", "long.txt"}); });
+    }
+    const std::vector<double> t = in_turn(commands, 3);
+    std::printf("  %-20s", label.c_str());
+    for (std::size_t i = 0; i < ladder.size(); ++i) std::printf("  -j %u %8.1f ms", ladder[i], t[i]);
+    const double fastest_smaller = *std::min_element(t.begin(), t.end() - 1);
+    std::printf("  default/fastest %5.2f\n", t.back() / fastest_smaller);
+    result.worst_default = std::max(result.worst_default, t.back() / fastest_smaller);
+    if (label.starts_with("natural")) {
+      const double bound_ms = static_cast<double>(size) / (1 << 20) / (workers * speed) * 1000;
+      result.speedup = t.front() / t.back();
+      result.against_bound = t.back() / bound_ms;
+      result.longest = label;
+    }
+    fs::remove("long.txt");
+  }
+  std::printf("  the scan alone on one core: %.0f MiB/s\n", speed);
+  return result;
+}
+
+// tqprint of the whole text's index in each format, against tqbook's time for the text.
+double time_print(const std::string& tqbook, int runs) {
+  const std::string tqprint = sibling(tqbook, "tqprint");
+  checked({tqbook, "-o", "kjv.tql", "kjv.txt"});
+  std::printf("\ntqprint of the whole King James text's index, against tqbook on the text (medians of %d)\n", runs);
+  double worst = 0;
+  for (const char* format : {"text", "markdown", "html", "latex", "docbook", "troff"}) {
+    const std::vector<std::string> print = {tqprint, std::string("--format=") + format, "kjv.tql"};
+    const auto t = in_turn({[&] { return checked({tqbook, "-o", "out.tql", "kjv.txt"}); },
+                            [&] { return run_once(print); }},
+                           runs);
+    std::printf("  %-9s tqprint %6.2f ms  tqbook %6.2f ms  %5.2f\n", format, t[1], t[0], t[1] / t[0]);
+    worst = std::max(worst, t[1] / t[0]);
+  }
+  return worst;
+}
+
+// tqbook with its working directory in work/, whose size is looked at as it runs; the
+// largest it was seen, in bytes. The index goes beside it.
+std::uint64_t peak_working_bytes(const std::string& tqbook, const std::string& text) {
+  fs::remove_all("work");
+  fs::create_directories("work");
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot fork");
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(127);
+    execl(tqbook.c_str(), tqbook.c_str(), "-o", "work/index.tql", text.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::uint64_t peak = 0;
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+    std::uint64_t now = 0;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator("work", ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      if (!it->path().string().starts_with("work/.tqbook-")) continue;
+      std::error_code size_ec;
+      const auto size = fs::file_size(it->path(), size_ec);
+      if (!size_ec) now += size;
+    }
+    peak = std::max(peak, now);
+  }
+  if (!WIFEXITED(wstatus) || WEXITSTATUS(wstatus) != 0) throw std::runtime_error("tqbook failed on " + text);
+  return peak;
+}
+
+double time_working_space(const std::string& tqbook, const std::string& bible) {
+  std::printf("\nthe working files' peak size against the index (looked at as tqbook runs)\n");
+  double worst = 0;
+  for (const auto& [label, bytes] : {std::pair<const char*, std::size_t>{"natural, 33 MB", 33'000'000},
+                                     {"natural, 100 MB", 100'000'000}}) {
+    make_input("space.txt", [&, bytes = bytes] { return natural_text(bible, bytes); });
+    const std::uint64_t peak = peak_working_bytes(tqbook, "space.txt");
+    const auto index = static_cast<double>(fs::file_size("work/index.tql"));
+    std::printf("  %-18s index %7.2f MB  working files at most %7.2f MB  %5.2f\n", label, index / 1e6,
+                static_cast<double>(peak) / 1e6, static_cast<double>(peak) / index);
+    worst = std::max(worst, static_cast<double>(peak) / index);
+    fs::remove("space.txt");
+  }
+  return worst;
+}
+
 int run_benchmark(const std::string& tqbook, int runs) {
   write_file("TALQUILL.OMT", omit_file());
   const auto bible = [] { return tq::testing::kjv_text("gen1:1-rev22:21"); };
@@ -174,11 +407,34 @@ int run_benchmark(const std::string& tqbook, int runs) {
   std::printf("  %-6s %7ld KB   (-j 1, (f))\n", "", results["(f)"].one_rss_kb);
   std::printf("  the stated bound for %u workers: %ld KB\n", workers, bound_kb(workers));
 
+  BookTimes books;
+  Ladder ladder;
+  double print_ratio = 0;
+  double space = 0;
+  if (have_bible) {
+    const std::string text = bible();
+    books = time_books(tqbook, text, runs);
+    print_ratio = time_print(tqbook, runs);
+    const char* big = std::getenv("BENCH_BIG");
+    ladder = time_ladder(tqbook, text, workers, big && std::string(big) == "1");
+    space = time_working_space(tqbook, text);
+  }
+
   std::printf("\ntargets\n");
   if (have_bible) {
     print_target("(e) tqbook / wc -w", results["(e)"].book_ms / results["(e)"].wc_ms, 1.0, "");
     print_target("peak memory, (e16) against (e8), apart by",
                  static_cast<double>(std::labs(results["(e16)"].book_rss_kb - results["(e8)"].book_rss_kb)), 1024, " KB");
+  }
+  if (have_bible) {
+    print_target("books of 1 MB, tqbook / wc -w", books.ratio_books, 1.0, "");
+    print_target("a letter of 2 KB, tqbook / talquill", books.ratio_letter, 1.2, "");
+    std::printf("  %-46s %9.2fms (a letter's run over an empty process)\n", "the fixed cost of a run", books.fixed_ms);
+    print_target("the default -j / the fastest smaller -j", ladder.worst_default, 1.1, "");
+    print_floor(("-j 1 / the default, " + ladder.longest).c_str(), ladder.speedup, 0.7 * workers, "");
+    print_target(("the default, " + ladder.longest + ", / the bound").c_str(), ladder.against_bound, 2.0, "");
+    print_target("tqprint / tqbook, the worst format", print_ratio, 0.5, "");
+    print_target("working files / index, natural text", space, 3.0, "");
   }
   print_target("(f) tqbook / cat", results["(f)"].book_ms / results["(f)"].cat_ms, 15, "");
   // Which of its buffers a run touches depends on how far the reader gets ahead of the

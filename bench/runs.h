@@ -81,6 +81,11 @@ inline void print_target(const char* what, double measured, double limit, const 
   std::printf("  %-46s %9.2f%-3s <= %7.2f%-3s %s\n", what, measured, unit, limit, unit, verdict(measured <= limit));
 }
 
+// The same for a target that is a floor.
+inline void print_floor(const char* what, double measured, double floor, const char* unit) {
+  std::printf("  %-46s %9.2f%-3s >= %7.2f%-3s %s\n", what, measured, unit, floor, unit, verdict(measured >= floor));
+}
+
 inline double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();

@@ -12,7 +12,7 @@
 #include "print/model.h"
 #include "print/sortkey.h"
 #include "print/terms.h"
-#include "print/utf8.h"
+#include "common/utf8.h"
 
 namespace {
 

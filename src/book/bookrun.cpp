@@ -14,6 +14,7 @@
 #include "book/sizes.h"
 #include "common/failure.h"
 #include "index/buckets.h"
+#include "platform/files.h"
 #include "platform/process.h"
 #include "words/scanner.h"
 
@@ -166,6 +167,17 @@ Stretch merge_one_letter(int alpha, std::vector<Stretch> stretches, const BookJo
   return merge_letter(alpha, std::move(stretches), *job.dir, job.target);
 }
 
+// The part files that no stretch of the index is in: done with, their space given back
+// before the index is written.
+void remove_unread_parts(const std::vector<std::unique_ptr<PairPool>>& pools, const std::vector<Stretch>& index) {
+  for (const auto& pool : pools) {
+    for (const PartFile& part : pool->parts()) {
+      const auto read = [&](const Stretch& s) { return s.path == part.path; };
+      if (std::none_of(index.begin(), index.end(), read)) (void)delete_file(part.path);
+    }
+  }
+}
+
 // The letters merged by the workers, the biggest first, so that none is left last alone.
 std::vector<Stretch> merge_letters(const BookJob& job, const std::vector<std::unique_ptr<PairPool>>& pools,
                                    FirstFailure& failure) {
@@ -202,6 +214,7 @@ std::vector<Stretch> merge_letters(const BookJob& job, const std::vector<std::un
   for (const Stretch& s : merged) {
     if (s.end > s.begin) index.push_back(s);
   }
+  remove_unread_parts(pools, index);
   return index;
 }
 

@@ -20,8 +20,10 @@ namespace {
   throw Failure("cannot write " + target + ": " + reason, 1);
 }
 
-// The stretches' lines merged into the new file at path.
-Stretch merge_into(std::span<const Stretch> group, const std::string& path, const std::string& target) {
+}  // namespace
+
+Stretch merge_into(std::span<const Stretch> group, const std::string& path, const std::string& target,
+                   std::array<std::uint64_t, letters + 1>* letter_at) {
   // Files this run wrote itself: merged as ranges, without a checking pass.
   std::vector<InputFile> files(group.size());
   std::vector<MergeRange> ranges;
@@ -34,7 +36,12 @@ Stretch merge_into(std::span<const Stretch> group, const std::string& path, cons
   if (!out.create(path)) fail_write();
   std::string lines;
   std::uint64_t written = 0;
+  std::size_t next_letter = 0;  // the first letter whose start is not yet known
   merge_ranges(ranges, [&](std::string_view line) {
+    if (letter_at) {
+      const auto letter = static_cast<std::size_t>(line[0] - 'A');
+      for (; next_letter <= letter && next_letter < letters; ++next_letter) (*letter_at)[next_letter] = written + lines.size();
+    }
     lines += line;
     if (lines.size() < write_bytes) return;
     if (!out.write(lines)) fail_write();
@@ -42,8 +49,14 @@ Stretch merge_into(std::span<const Stretch> group, const std::string& path, cons
     lines.clear();
   });
   if (!out.write(lines) || !out.close()) fail_write();
-  return Stretch{path, 0, written + lines.size(), true};
+  written += lines.size();
+  if (letter_at) {
+    for (; next_letter <= letters; ++next_letter) (*letter_at)[next_letter] = written;
+  }
+  return Stretch{path, 0, written, true};
 }
+
+namespace {
 
 std::string merge_name(const WorkDir& dir, int alpha, int round, std::size_t group) {
   return dir.file(std::string("merge-") + static_cast<char>('A' + alpha) + "-" + std::to_string(round) + "-" +

@@ -2,12 +2,15 @@
 // The letters of the part indexes merged into the index, one letter at a time: a letter's
 // lines are in a stretch of each part file that has any, and the stretches are merged by
 // the merge engine (indexfile/merge.h), as tqmerge merges index files.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/wrec.h"
 #include "platform/workdir.h"
 
 namespace tq {
@@ -21,6 +24,11 @@ struct Stretch {
   bool made_here = false;  // a merge's own file, removed once merged further
   std::string held{};
 };
+
+// The stretches' lines merged into a new file at path, and when letter_at is given, where
+// each letter's lines start there, A to Z, and at [letters] where the file ends.
+Stretch merge_into(std::span<const Stretch> group, const std::string& path, const std::string& target,
+                   std::array<std::uint64_t, letters + 1>* letter_at = nullptr);
 
 // The stretches of one letter (alpha, 0 for A) merged into one. More than merge_fan_in
 // are merged a group at a time first, each group into a file of its own, until they are

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "book/lettermerge.h"
 #include "book/sizes.h"
 #include "common/failure.h"
 #include "common/ordered.h"
 #include "indexfile/indexline.h"
+#include "platform/files.h"
 
 namespace tq {
 
@@ -112,7 +114,7 @@ PairPool::PairPool(const WorkDir& dir, unsigned worker, std::string target)
 
 void PairPool::take(int, std::span<const HeldPair> pairs) {
   for (const HeldPair& p : pairs) {
-    if (pairs_.size() == pool_pairs) write_part();
+    if (pairs_.size() == pool_pairs) make_room();
     pairs_.push_back(PairKey{ordered_native(p.head), ordered_native(p.middle), ordered_native(p.rest)});
   }
 }
@@ -122,12 +124,36 @@ void PairPool::sort_pairs() {
   pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
 }
 
-void PairPool::write_part() {
+// Repeats take room for nothing: a pool that they fill by half or more goes on with its
+// distinct pairs, and is written out only when they fill more.
+void PairPool::make_room() {
   sort_pairs();
-  LineWriter w(dir_.file("part" + std::to_string(worker_) + "-" + std::to_string(parts_.size()) + ".tql"), target_);
+  if (pairs_.size() > pool_pairs / 2) write_part();
+}
+
+void PairPool::write_part() {
+  LineWriter w(dir_.file("part" + std::to_string(worker_) + "-" + std::to_string(made_++) + ".tql"), target_);
   for (const PairKey& p : pairs_) w.add(p);
   parts_.push_back(w.finish());
   pairs_.clear();
+  merge_full_level();
+}
+
+// While the last parts_merged_at parts are of one level, they become one of the next.
+void PairPool::merge_full_level() {
+  while (parts_.size() >= parts_merged_at) {
+    const auto first = parts_.end() - static_cast<std::ptrdiff_t>(parts_merged_at);
+    if (first->level != parts_.back().level) return;
+    std::vector<Stretch> whole;
+    for (auto p = first; p != parts_.end(); ++p) whole.push_back(Stretch{p->path, 0, p->letter_at[letters]});
+    PartFile merged;
+    merged.path = dir_.file("part" + std::to_string(worker_) + "-" + std::to_string(made_++) + ".tql");
+    merged.level = first->level + 1;
+    merge_into(whole, merged.path, target_, &merged.letter_at);
+    for (const Stretch& s : whole) (void)delete_file(s.path);
+    parts_.erase(first, parts_.end());
+    parts_.push_back(merged);
+  }
 }
 
 void PairPool::settle() {

@@ -1,9 +1,11 @@
 #pragma once
-// A worker's pairs: gathered from its buckets' spills into a pool of fixed size, and
-// written out whenever the pool is full as a part index, the index lines
-// (indexfile/indexline.h) of the pool's distinct pairs, in a file of the run's working
-// directory. What the pool holds at the end stays in memory, sorted, to be merged
-// with the other workers' there.
+// A worker's pairs: gathered from its buckets' spills into a pool of fixed size. A full
+// pool drops its repeats; when its distinct pairs still fill more than half of it, they
+// are written out as a part index, the index lines (indexfile/indexline.h) of those
+// pairs, in a file of the run's working directory. What the pool holds at the end stays in memory, sorted, to be merged
+// with the other workers' there. A worker's parts are merged as they come, as a count
+// carries: parts_merged_at parts of one level into one of the next, so that its words
+// are written a few times over, not once a part.
 #include <array>
 #include <compare>
 #include <cstdint>
@@ -28,6 +30,7 @@ struct PairKey {
 
 struct PartFile {
   std::string path;
+  int level = 0;  // the merges that made it: 0 for a pool written out
   // Where each letter's lines start, A to Z, and at [letters] where the file ends: the
   // lines of letter i are the bytes from letter_at[i] to letter_at[i + 1].
   std::array<std::uint64_t, letters + 1> letter_at{};
@@ -72,13 +75,16 @@ class PairPool final : public PairSink {
 
  private:
   void sort_pairs();
+  void make_room();
   void write_part();
+  void merge_full_level();
   std::vector<PairKey> pairs_;  // never more than pool_pairs
   std::array<std::size_t, letters + 1> letter_at_{};
   const WorkDir& dir_;
   unsigned worker_;
   std::string target_;
-  std::vector<PartFile> parts_;
+  std::vector<PartFile> parts_;  // their levels descending
+  std::size_t made_ = 0;          // part files made, for their names
 };
 
 }  // namespace tq

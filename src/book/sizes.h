@@ -12,6 +12,7 @@ constexpr std::size_t block_bytes = 64 * 1024;  // of the text: a piece scanned 
 constexpr std::size_t blocks_per_worker = 2;    // one scanned while the next is read
 constexpr std::size_t pool_pairs = 32 * 1024;   // word and page pairs a worker holds
 constexpr std::size_t merge_fan_in = 32;        // stretches merged at once
+constexpr std::size_t parts_merged_at = 4;      // a worker's parts of one level merged into one
 constexpr std::size_t write_bytes = 64 * 1024;  // gathered before each write of a file
 // An unfinished word at a block's end is carried into the next block as it is up to
 // this many bytes, and in its short form (book/textblocks.h) past them.

@@ -6,6 +6,7 @@
 #include "book/sizes.h"
 #include "common/failure.h"
 #include "platform/textreader.h"
+#include "words/latin.h"
 #include "words/letterrun.h"
 #include "words/pagecount.h"
 
@@ -168,11 +169,14 @@ void read_blocks(SourceFile& source, const std::string& name, const RunSettings&
     carry.clear();
     more = fill(source, buffer, used, place);
     if (source.failed()) throw Failure("cannot read " + name + ": " + source.reason(), 1);
+    // The bytes that may begin a character cut at the block's end go on with the next.
+    const std::size_t held = read_latin_letters(std::span<char>(buffer, used), more, place.latin);
     std::size_t size = used;
     if (more) {
-      size = word_cut(std::string_view(buffer, used));
-      const std::string_view rest(buffer + size, used - size);
+      size = word_cut(std::string_view(buffer, used - held));
+      const std::string_view rest(buffer + size, used - held - size);
       carry = rest.size() <= carry_limit ? std::string(rest) : short_word_form(rest);
+      carry.append(buffer + used - held, held);
     }
     if (size == 0) {
       queue.give_back(buffer);

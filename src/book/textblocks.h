@@ -17,6 +17,7 @@
 
 #include "common/settings.h"
 #include "platform/sourcefile.h"
+#include "words/latin.h"
 
 namespace tq {
 
@@ -60,6 +61,7 @@ struct TextPlace {
   std::int16_t lineno = 1;
   std::uint64_t pages = 1;  // pages begun, the first included
   std::uint64_t bytes = 0;  // of the source read
+  LatinReading latin;       // what its bytes that are not UTF-8 cut
 };
 
 // The bytes of a block up to and with its last byte that ends a word; 0 when none does.
@@ -74,9 +76,10 @@ std::string short_word_form(std::string_view word_start);
 // Moves place over the bytes' page ends, by the scan's own page rule.
 void count_pages(std::string_view bytes, const RunSettings& s, TextPlace& place);
 
-// Reads the whole source into blocks for the queue, then finishes it; progress is told
-// where the reader is after each block, and at the end with read_all set. The first Ctrl-Z ends the text. A read error
-// ends the run with a message naming the source as given.
+// Reads the whole source into blocks for the queue, then finishes it, its UTF-8 Latin
+// letters read as their base letters (words/latin.h); progress is told where the reader
+// is after each block, and at the end with read_all set. The first Ctrl-Z ends the
+// text. A read error ends the run with a message naming the source as given.
 void read_blocks(SourceFile& source, const std::string& name, const RunSettings& s, BlockQueue& queue,
                  const std::function<void(const TextPlace&, bool read_all)>& progress);
 

@@ -1,7 +1,6 @@
 #include "driver/book_command.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -22,6 +21,7 @@
 #include "platform/sourcefile.h"
 #include "platform/textreader.h"
 #include "platform/workdir.h"
+#include "words/latin.h"
 #include "words/omitlist.h"
 
 namespace tq {
@@ -94,42 +94,6 @@ Files check_output(const BookArgs& got, bool output_open, const SourceFile& sour
   return f;
 }
 
-// ---- Progress on a terminal. ----
-
-class Progress {
- public:
-  Progress(bool shown, std::string source, std::optional<std::uint64_t> size)
-      : shown_(shown), source_(std::move(source)), size_(size) {}
-  ~Progress() { end_line(); }
-
-  void show(const TextPlace& place, bool read_all) {
-    if (!shown_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (!read_all && open_ && now - last_ < std::chrono::milliseconds(100)) return;
-    last_ = now;
-    std::optional<int> percent;
-    if (size_) {
-      const std::uint64_t size = std::max<std::uint64_t>(*size_, 1);
-      percent = read_all ? 100 : static_cast<int>(std::min<std::uint64_t>(100, place.bytes * 100 / size));
-    }
-    say_to(Stream::error, progress_line(source_, place.pages, percent));
-    open_ = true;
-    if (read_all) end_line();
-  }
-  // A line shown is ended, so that what follows starts on a line of its own.
-  void end_line() {
-    if (open_) say_to(Stream::error, "\n");
-    open_ = false;
-  }
-
- private:
-  bool shown_;
-  std::string source_;
-  std::optional<std::uint64_t> size_;
-  bool open_ = false;
-  std::chrono::steady_clock::time_point last_{};
-};
-
 void write_index(const std::vector<Stretch>& index, const Files& f, const WorkDir& dir) {
   if (f.output.empty()) {
     console_binary();
@@ -149,6 +113,23 @@ void write_index(const std::vector<Stretch>& index, const Files& f, const WorkDi
   if (!replace_file(fresh, f.output, reason)) fail("cannot write " + f.output + ": " + reason);
 }
 
+// Before any thread: the ones made after it leave the interrupts to it.
+void start_guard(std::optional<InterruptGuard>& guard) {
+  try {
+    guard.emplace();
+  } catch (const std::system_error& e) {
+    fail(std::string("cannot start a thread: ") + e.what());
+  }
+}
+
+// The run's working directory, made under the guard: an interrupt removes it.
+void make_work_dir(WorkDir& dir, InterruptGuard& guard, const Files& f) {
+  guard.protect([&] { return dir.make(f.work_parent) ? dir.path() : std::string(); });
+  if (!dir.path().empty()) return;
+  fail(f.output.empty() ? "cannot make a working directory in " + f.work_parent + ": " + dir.reason()
+                        : "cannot write " + f.output + ": " + dir.reason());
+}
+
 int index_the_book(const BookArgs& got, bool output_open) {
   const std::string& source_name = got.operands[0];
   RunSettings s;
@@ -165,19 +146,10 @@ int index_the_book(const BookArgs& got, bool output_open) {
   if (!source.open(source_name)) fail("cannot open " + source_name + ": " + source.reason());
   const Files f = check_output(got, output_open, source, omit_id);
 
-  // Before any thread: the ones made after it leave the interrupts to it.
   std::optional<InterruptGuard> guard;
-  try {
-    guard.emplace();
-  } catch (const std::system_error& e) {
-    fail(std::string("cannot start a thread: ") + e.what());
-  }
+  start_guard(guard);
   WorkDir dir;
-  guard->protect([&] { return dir.make(f.work_parent) ? dir.path() : std::string(); });
-  if (dir.path().empty()) {
-    fail(f.output.empty() ? "cannot make a working directory in " + f.work_parent + ": " + dir.reason()
-                          : "cannot write " + f.output + ": " + dir.reason());
-  }
+  make_work_dir(dir, *guard, f);
   Progress progress(!got.quiet && stream_is_terminal(Stream::error), source_name, source.size());
   BookJob job;
   job.source = &source;
@@ -187,10 +159,15 @@ int index_the_book(const BookArgs& got, bool output_open) {
   job.jobs = got.jobs > 0 ? got.jobs : std::min(processor_count(), max_jobs);
   job.dir = &dir;
   job.target = f.target;
-  job.progress = [&](const TextPlace& place, bool read_all) { progress.show(place, read_all); };
+  std::uint64_t cut_words = 0;
+  job.progress = [&](const TextPlace& place, bool read_all) {
+    progress.show(place, read_all);
+    if (read_all) cut_words = place.latin.cut_words;
+  };
   write_index(index_book(job), f, dir);
   dir.remove();
   guard->release();
+  if (cut_words > 0) say_to(Stream::error, "tqbook: " + cut_words_warning(source_name, cut_words));
   return 0;
 }
 

@@ -1,5 +1,9 @@
 #include "driver/book_messages.h"
 
+#include <algorithm>
+
+#include "platform/console.h"
+
 namespace tq {
 
 const std::string_view book_usage_text =
@@ -40,6 +44,26 @@ std::string progress_line(std::string_view source, std::uint64_t pages, std::opt
                      (pages == 1 ? " page" : " pages");
   if (percent) line += ", " + std::to_string(*percent) + "%";
   return line;
+}
+
+void Progress::show(const TextPlace& place, bool read_all) {
+  if (!shown_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!read_all && open_ && now - last_ < std::chrono::milliseconds(100)) return;
+  last_ = now;
+  std::optional<int> percent;
+  if (size_) {
+    const std::uint64_t size = std::max<std::uint64_t>(*size_, 1);
+    percent = read_all ? 100 : static_cast<int>(std::min<std::uint64_t>(100, place.bytes * 100 / size));
+  }
+  say_to(Stream::error, progress_line(source_, place.pages, percent));
+  open_ = true;
+  if (read_all) end_line();
+}
+
+void Progress::end_line() {
+  if (open_) say_to(Stream::error, "\n");
+  open_ = false;
 }
 
 }  // namespace tq

@@ -2,16 +2,18 @@
 #include <algorithm>
 #include <optional>
 
+#include "driver/isnumeric.h"
 #include "driver/options.h"
 #include "driver/print_command.h"
+#include "platform/decimal.h"
 
 namespace tq {
 
 namespace {
 
 enum class Opt {
-  format, standalone, ranges, range_style, letter_case, no_headings, terms, omit, fold, sort, max_locators, help,
-  version
+  format, standalone, ranges, range_style, letter_case, no_headings, terms, omit, fold, sort, max_locators, text,
+  first_page, lines_per_page, suggest, suggest_words, help, version
 };
 
 constexpr Option<Opt> options[] = {
@@ -19,6 +21,9 @@ constexpr Option<Opt> options[] = {
     {"range-style", Opt::range_style, true}, {"case", Opt::letter_case, true},   {"no-headings", Opt::no_headings, false},
     {"terms", Opt::terms, true},          {"omit", Opt::omit, true},             {"fold", Opt::fold, false},
     {"sort", Opt::sort, true},            {"max-locators", Opt::max_locators, true},
+    {"text", Opt::text, true},            {"first-page", Opt::first_page, true},
+    {"lines-per-page", Opt::lines_per_page, true}, {"suggest", Opt::suggest, false},
+    {"suggest-words", Opt::suggest_words, true},
     {"help", Opt::help, false},           {"version", Opt::version, false},
 };
 
@@ -45,6 +50,23 @@ std::optional<unsigned> page_count(std::string_view value) {
   return n;
 }
 
+// The text's first page or its lines a page, read as tqbook reads them: digits, '-' and
+// '.' (12.5 is 12, -3 is -3), kept in 16 bits.
+bool page_setting(PrintArgs& got, const GivenOption<Opt>& o, const std::string& value, std::string& error) {
+  if (value.empty() || !isnumeric(value)) {
+    error = "invalid argument '" + value + "' for '--" + std::string(o.name) + "': give a number";
+    return false;
+  }
+  const std::int32_t n = decimal_value(value);
+  if (o.id == Opt::first_page) {
+    got.text_settings.pageno = static_cast<std::uint16_t>(n);
+  } else {
+    got.text_settings.lines_flag = true;
+    got.text_settings.linesperpage = static_cast<std::int16_t>(n);
+  }
+  return true;
+}
+
 // Applies one option with its value; false, with error set, when the value is wrong.
 bool apply(PrintArgs& got, const GivenOption<Opt>& o, std::string& error) {
   PrintSettings& s = got.settings;
@@ -62,6 +84,7 @@ bool apply(PrintArgs& got, const GivenOption<Opt>& o, std::string& error) {
     case Opt::letter_case:
       if (!(i = choice(value, case_names, o.name, error))) return false;
       s.letter_case = static_cast<LetterCase>(*i);
+      got.case_given = true;
       return true;
     case Opt::sort:
       if (!(i = choice(value, sort_order_names, o.name, error))) return false;
@@ -86,6 +109,17 @@ bool apply(PrintArgs& got, const GivenOption<Opt>& o, std::string& error) {
     case Opt::no_headings: s.headings = false; return true;
     case Opt::fold: s.fold = true; return true;
     case Opt::terms: got.terms = value; return true;
+    case Opt::text: got.text = value; return true;
+    case Opt::first_page:
+    case Opt::lines_per_page: return page_setting(got, o, value, error);
+    case Opt::suggest: got.suggest = true; return true;
+    case Opt::suggest_words:
+      if (const auto n = page_count(value)) {
+        got.suggest_words = *n;
+        return true;
+      }
+      error = "invalid argument '" + value + "' for '--suggest-words': give how many words to suggest";
+      return false;
     case Opt::omit: got.omit.push_back(value); return true;
     case Opt::help: got.action = PrintArgs::Action::help; return true;
     case Opt::version: got.action = PrintArgs::Action::version; return true;

@@ -1,6 +1,9 @@
 #include "driver/print_command.h"
 
+#include <functional>
+
 #include "common/failure.h"
+#include "common/pagestr.h"
 #include "driver/job_output.h"
 #include "driver/guarded_main.h"
 #include "driver/messages.h"
@@ -8,9 +11,15 @@
 #include "driver/print_messages.h"
 #include "indexfile/merge.h"
 #include "platform/console.h"
+#include "platform/sourcefile.h"
 #include "platform/textreader.h"
-#include "print/utf8.h"
+#include "common/utf8.h"
+#include "driver/text_index.h"
+#include "print/lookup.h"
+#include "print/suggest.h"
+#include "print/textpages.h"
 #include "print/writers.h"
+#include "words/latin.h"
 
 namespace tq {
 
@@ -56,6 +65,85 @@ void refuse_unprintable(const std::vector<Term>& terms, const std::string& name)
   }
 }
 
+// What the text's options need of the others, before any file is opened.
+void check_text_options(const PrintArgs& got) {
+  if (!got.text) {
+    if (got.suggest) fail("--suggest finds its entries in the text: give it with --text BOOK.TXT");
+    if (got.files.empty()) fail(usage_error(program, "no index file given"));
+    return;
+  }
+  if (got.settings.fold && got.files.empty()) {
+    fail("--fold finds a word's forms in index files: give the text's index files too, or leave --fold out");
+  }
+  if (got.suggest && got.terms) fail("--suggest writes a terms file: leave --terms out");
+}
+
+// The settings of the text's pages as a message names them.
+std::string page_settings(const RunSettings& s) {
+  const std::string first = "--first-page " + std::to_string(shown_page(s.pageno));
+  return first + (s.lines_flag ? " --lines-per-page " + std::to_string(s.linesperpage) : " and form feeds alone");
+}
+
+void warn_cut_words(const PrintArgs& got, std::uint64_t cut_words) {
+  if (cut_words > 0) say_message(program, cut_words_warning(*got.text, cut_words));
+}
+
+// The words and phrases of the terms file, found in the text.
+void read_terms_text(TextPages& text, const std::vector<Term>& terms, SourceFile& source, const PrintArgs& got) {
+  const std::function<void(const std::vector<Term>&)> want = [&](const std::vector<Term>& ts) {
+    for (const Term& t : ts) {
+      for (const TermWord& w : t.words) w.phrase ? text.want_phrase(w.word) : text.want_word(w.word);
+      want(t.subs);
+    }
+  };
+  want(terms);
+  text.read(source, *got.text, got.text_settings);
+  warn_cut_words(got, text.cut_words());
+}
+
+// The index files given with the text must be its index: each word of the terms file
+// on the same pages in both.
+void check_pages(const TextPages& text, const std::vector<Term>& terms, std::span<MergeInput> inputs,
+                 const PrintArgs& got) {
+  if (inputs.empty()) return;
+  WordLookup lookup(inputs);
+  std::vector<std::string_view> found;
+  EntryPages pages;
+  const std::function<void(const std::vector<Term>&)> check = [&](const std::vector<Term>& ts) {
+    for (const Term& t : ts) {
+      for (const TermWord& w : t.words) {
+        // A word the index files have not may be one of its omit file's.
+        if (w.phrase || !lookup.find(w.word, found)) continue;
+        union_pages(found, pages);
+        if (pages != text.word_pages(w.word)) {
+          fail(*got.text + " read with " + page_settings(got.text_settings) + " puts " + w.word +
+               " on other pages than the index files do: give the page settings its index was made with "
+               "(--first-page, --lines-per-page), or its own index files");
+        }
+      }
+      check(t.subs);
+    }
+  };
+  check(terms);
+}
+
+// The terms file of the text's names and words, as the index is written: all or nothing.
+int suggest(SourceFile& source, const PrintArgs& got, const OmittedWords& omit) {
+  OutputJob job(program);
+  SuggestSettings settings;
+  settings.pages = got.text_settings;
+  settings.words = got.suggest_words;
+  std::uint64_t cut_words = 0;
+  try {
+    cut_words = suggest_terms(source, *got.text, settings, omit, [&job](std::string_view bytes) { job.write(bytes); });
+  } catch (const Failure& f) {
+    throw job.taken_back(f);
+  }
+  job.finish();
+  warn_cut_words(got, cut_words);
+  return 0;
+}
+
 }  // namespace
 
 int print_command(const std::vector<std::string>& args) {
@@ -67,7 +155,7 @@ int print_command(const std::vector<std::string>& args) {
     case PrintArgs::Action::bad_option: fail(usage_error(program, got.bad_option));
     case PrintArgs::Action::print: break;
   }
-  if (got.files.empty()) fail(usage_error(program, "no index file given"));
+  check_text_options(got);
   // Known before any file is opened: a closed standard output would otherwise be taken
   // by the first of them.
   if (!stream_open(Stream::output)) fail("standard output is closed");
@@ -79,19 +167,35 @@ int print_command(const std::vector<std::string>& args) {
   for (const MergeInput& in : inputs) refuse_output_onto(in.file.id(), "the input", in.name);
   refuse_output_onto(terms.id, "the terms file", terms.name);
   for (const ListFile& omit : omits) refuse_output_onto(omit.id, "the omit file", omit.name);
+  SourceFile source;
+  if (got.text) {
+    if (!source.open(*got.text)) fail("cannot open " + *got.text + ": " + source.reason());
+    refuse_output_onto(source.id(), "the text", *got.text);
+  }
   OmittedWords omitted;
   for (const ListFile& omit : omits) omitted.add(omit.text, omit.name);
+  if (got.suggest) return suggest(source, got, omitted);
   const TextSink say = [](std::string_view sentence) { say_message(program, sentence); };
   const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name, say) : std::vector<Term>{};
   if (got.settings.format == Format::latex) refuse_unprintable(chosen, terms.name);
   for (MergeInput& in : inputs) find_runs(in);
+  PrintSettings settings = got.settings;
+  settings.spell_as_text = got.text && !got.case_given;
+  std::optional<TextPages> text;
+  if (got.text && got.terms) {
+    text.emplace();
+    read_terms_text(*text, chosen, source, got);
+    check_pages(*text, chosen, inputs, got);
+  }
   OutputJob job(program);
-  const TextSink out = [&job](std::string_view text) { job.write(text); };
+  const TextSink out = [&job](std::string_view bytes) { job.write(bytes); };
   try {
-    if (!got.terms) {
-      print_index(inputs, got.settings, omitted, out);
+    if (got.terms) {
+      print_terms(inputs, chosen, terms.name, text ? &*text : nullptr, settings, omitted, out, say);
+    } else if (got.text) {
+      warn_cut_words(got, print_text_index(*got.text, got.text_settings, inputs, settings, omitted, out));
     } else {
-      print_terms(inputs, chosen, terms.name, got.settings, omitted, out, say);
+      print_index(inputs, settings, omitted, nullptr, out);
     }
   } catch (const Failure& f) {
     throw job.taken_back(f);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/settings.h"
 #include "print/printing.h"
 
 namespace tq {
@@ -15,6 +16,11 @@ struct PrintArgs {
   PrintSettings settings;
   std::optional<std::string> terms;  // the terms file
   std::vector<std::string> omit;     // the omit files, all of them
+  std::optional<std::string> text;   // the text itself (--text)
+  RunSettings text_settings;         // its first page and lines a page
+  bool case_given = false;
+  bool suggest = false;              // a terms file of the text's names and words
+  unsigned suggest_words = 100;
 };
 
 // Options as GNU tools take them: "--name value" or "--name=value", any beginning of a

@@ -4,11 +4,15 @@ namespace tq {
 
 const std::string_view print_usage_text =
     "Usage: tqprint [OPTION]... INDEX.tql... > INDEX.txt\n"
+    "  or:  tqprint [OPTION]... --text BOOK.TXT [INDEX.tql]... > INDEX.txt\n"
+    "  or:  tqprint --suggest --text BOOK.TXT > TERMS.txt\n"
     "Prints index files made by talquill as the index of a book.\n"
     "Try 'tqprint --help' for more information.\n";
 
 const std::string_view print_help_text =
     "Usage: tqprint [OPTION]... INDEX.tql... > INDEX.txt\n"
+    "  or:  tqprint [OPTION]... --text BOOK.TXT [INDEX.tql]... > INDEX.txt\n"
+    "  or:  tqprint --suggest --text BOOK.TXT > TERMS.txt\n"
     "Prints index files made by talquill (several are merged, as tqmerge merges them)\n"
     "as the index of a book on standard output: letter groups of entries in small\n"
     "letters, each with its pages, runs of pages as ranges (keeper, 1, 3\xe2\x80\x93" "5, 9).\n"
@@ -24,12 +28,22 @@ const std::string_view print_help_text =
     "      --omit=FILE       leave out the words of FILE (letters A to Z, any case)\n"
     "      --fold            plural and possessive forms (KEEPERS, FLIES, BOXES)\n"
     "                        printed under their singular when both are in the index\n"
+    "      --text=BOOK.TXT   read the text itself, as tqbook reads it: its words are\n"
+    "                        printed as it writes them (God, river), a terms file may\n"
+    "                        name its phrases; index files given too must agree with it\n"
+    "      --first-page=N    the text's first page (default 1), as tqbook's FIRST_PAGE\n"
+    "      --lines-per-page=N  a new page every N lines besides the form feeds\n"
+    "      --suggest         write a terms file of the text's names and most frequent\n"
+    "                        words, to edit and give to --terms\n"
+    "      --suggest-words=N  the other words it suggests: at most N (default 100)\n"
     "      --help            display this help and exit\n"
     "      --version         output version information and exit\n"
     "\n"
     "A terms file holds an entry a line, in UTF-8:\n"
     "  ledger                          a word of the index on its own\n"
     "  Ships and boats: SHIP BOAT      the pages of all the words after the colon\n"
+    "  Injun Joe: \"Injun Joe\"          a phrase of the text (with --text)\n"
+    "  Tom in the cave: TOM & CAVE     only the pages with both\n"
     "    lifeboats: LIFEBOAT           indented: a sub-entry of the entry above,\n"
     "      rowing: OAR                 and deeper, one of its own (three levels)\n"
     "  Vessels; see Ships and boats    cross-references: see, see also\n"

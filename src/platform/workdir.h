@@ -5,10 +5,11 @@
 // The directory is named .tqbook-XXXXXX (six random characters), readable and writable
 // by its user alone, locked by its run while the run lives (on POSIX the directory
 // itself, on Windows its file "lock", held open with no sharing) and marked by that file
-// "lock" once the lock is held; files are made in it only then, and the mark goes last. A run that is killed before it can remove its directory
-// leaves it behind; any later run that makes its own directory beside it removes it once
-// it can take the lock: only a directory of the same user, never through a link, and
-// one without the mark only when it is empty.
+// "lock" once the lock is held; files are made in it only then, and the mark goes last.
+// A run that is killed before it can remove its directory leaves it behind; any later
+// run that makes its own directory beside it removes it once it can take the lock: only
+// a directory of the same user, never through a link, and one without the mark only
+// when it is empty.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -57,7 +57,7 @@ void GroupedEntries::add(std::string_view heading, const Entry& e) {
 }
 
 void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmittedWords& omit,
-                 const TextSink& out) {
+                 const TextPages* text, const TextSink& out) {
   WordLookup lookup(inputs);
   Folding folding(lookup, omit);
   const std::unique_ptr<IndexWriter> writer = make_writer(settings.format, settings.standalone, out);
@@ -87,7 +87,8 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
       lines.insert(lines.end(), held.begin(), held.end());
     }
     union_pages(lines, pages);
-    e.text = cased(word, settings.letter_case);
+    e.text = settings.spell_as_text && text ? text->spelled(std::string(word)) : std::string();
+    if (e.text.empty()) e.text = cased(word, settings.letter_case);
     page_items(pages, settings.ranges, e.pages);
     if (!begun) writer->begin(shown_letters);
     begun = true;

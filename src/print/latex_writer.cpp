@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "print/entry_line.h"
-#include "print/utf8.h"
+#include "common/utf8.h"
 #include "print/writers.h"
 
 namespace tq {

@@ -12,6 +12,7 @@
 #include "print/pages.h"
 #include "print/sortkey.h"
 #include "print/terms.h"
+#include "print/textpages.h"
 
 namespace tq {
 
@@ -26,23 +27,27 @@ struct PrintSettings {
   bool fold = false;
   SortOrder order = SortOrder::letter;  // of the terms file's entries
   std::size_t max_locators = 12;        // pages and ranges of a terms entry before a warning; 0: any
+  bool spell_as_text = false;  // an index word printed as the text writes it (textpages.h)
 };
 
 // Every word of the inputs (their runs found) that the omit list leaves, in the index's
 // order as it is merged, each the moment it comes: the memory does not grow with the
-// index. With fold, a word's forms are printed under it (fold.h). When no word is left to
-// print, a failure, and nothing is written.
+// index. With fold, a word's forms are printed under it (fold.h). With the text, and
+// settings.spell_as_text, each word is printed as the text writes it. When no word is
+// left to print, a failure, and nothing is written.
 void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmittedWords& omit,
-                 const TextSink& out);
+                 const TextPages* text, const TextSink& out);
 
 // The entries of a terms file, in a book's order (sortkey.h). Each word, entry and
 // cross-reference that gives nothing to print is reported to `report` as a sentence
 // ("terms:4: ..."), by the line of the file that names it, before the index is written;
 // the rest is printed, and an entry with more than settings.max_locators pages and ranges
 // and no sub-entries is reported as it is written. When no entry is left to print, a
-// failure, and nothing is written.
+// failure, and nothing is written. The pages of words are the index files', or without
+// them the text's; phrases are the text's, and without a text (nullptr) each is an error.
 void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, std::string_view terms_name,
-                 const PrintSettings& settings, const OmittedWords& omit, const TextSink& out, const TextSink& report);
+                 const TextPages* text, const PrintSettings& settings, const OmittedWords& omit, const TextSink& out,
+                 const TextSink& report);
 
 // Sends entries to the writer, with a group before each new heading when there are
 // headings.

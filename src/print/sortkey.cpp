@@ -1,29 +1,11 @@
 #include "print/sortkey.h"
 
-#include "print/utf8.h"
+#include "common/utf8.h"
+#include "words/latin.h"
 
 namespace tq {
 
 namespace {
-
-// What the letters U+00C0 to U+00FF and U+0100 to U+017F sort as: one letter each, '+'
-// for the letters that sort as two (looked up below), '.' for the two signs among them.
-constexpr std::u32string_view latin1_folds = U"aaaaaa+ceeeeiiiidnooooo.ouuuuy++aaaaaa+ceeeeiiiidnooooo.ouuuuy+y";
-constexpr std::u32string_view extended_a_folds =
-    U"aaaaaaccccccccddddeeeeeeeeeegggggggghhhhiiiiiiiiii++jjkkkllllllllllnnnnnnnnnoooooo++rrrrrrssssssss"
-    U"ttttttuuuuuuuuuuuuwwyyyzzzzzzs";
-static_assert(latin1_folds.size() == 0x40 && extended_a_folds.size() == 0x80);
-
-std::u32string_view two_letter_fold(char32_t cp) {
-  switch (cp) {
-    case 0xC6: case 0xE6: return U"ae";
-    case 0xDE: case 0xFE: return U"th";
-    case 0xDF: return U"ss";
-    case 0x132: case 0x133: return U"ij";
-    case 0x152: case 0x153: return U"oe";
-    default: return U"";
-  }
-}
 
 bool dropped(char32_t cp) {
   if (cp < 0x80) return !((cp >= '0' && cp <= '9') || (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z'));
@@ -32,18 +14,12 @@ bool dropped(char32_t cp) {
 
 void append_folded(std::u32string& key, char32_t cp) {
   if (dropped(cp)) return;
-  char32_t fold = cp;
   if (cp >= 'A' && cp <= 'Z') {
-    fold = cp - 'A' + 'a';
-  } else if (cp >= 0xC0 && cp <= 0xFF) {
-    fold = latin1_folds[cp - 0xC0];
-  } else if (cp >= 0x100 && cp <= 0x17F) {
-    fold = extended_a_folds[cp - 0x100];
-  }
-  if (fold == '+') {
-    key += two_letter_fold(cp);
-  } else if (fold != '.') {
-    key += fold;
+    key += cp - 'A' + 'a';
+  } else if (cp >= 0xC0 && cp <= 0x17F) {
+    for (const char base : latin_base(cp)) key += static_cast<char32_t>(base - 'A' + 'a');
+  } else {
+    key += cp;
   }
 }
 
@@ -114,7 +90,7 @@ bool sorts_before(std::u32string_view a_key, std::string_view a_text, std::u32st
   const bool a_lettered = !a_key.empty() && is_letter(a_key[0]);
   const bool b_lettered = !b_key.empty() && is_letter(b_key[0]);
   if (a_lettered != b_lettered) return b_lettered;
-  if (a_key != b_key) return a_key < b_key;
+  if (const int order = a_key.compare(b_key); order != 0) return order < 0;
   return a_text < b_text;
 }
 

@@ -6,8 +6,9 @@
 
 #include "common/failure.h"
 #include "print/omit_list.h"
+#include "words/textwords.h"
 #include "print/term_refs.h"
-#include "print/utf8.h"
+#include "common/utf8.h"
 
 namespace tq {
 
@@ -120,20 +121,54 @@ class TermsLine {
     has_colon = colon < end;
     t.text = text_of(chars, 0, colon);
     if (t.text.empty()) fail("no entry before the " + std::string(has_colon ? "colon" : "semicolon"));
-    if (has_colon) t.words = words(text_of(chars, colon + 1, end));
+    if (has_colon) t.words = items(chars, colon + 1, end);
     return t;
   }
 
-  std::vector<TermWord> words(const std::string& text) const {
+  // The items after the colon: index words and double-quoted phrases, alternatives
+  // where blanks part them, all of them where " & " joins them.
+  std::vector<TermWord> items(const Chars& chars, std::size_t from, std::size_t to) const {
     std::vector<TermWord> out;
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t end = std::min(text.find(' ', at), text.size());
-      const std::string w = text.substr(at, end - at);
-      if (!is_word(w)) fail("'" + w + "' is not an index word: an index word is letters A to Z alone");
-      out.push_back({index_word(w), false, line_no_});
-      at = end + 1;
+    bool joins = false;  // an & before the next item
+    for (std::size_t i = from; i < to;) {
+      if (is_blank(chars[i].c)) {
+        ++i;
+        continue;
+      }
+      const bool quoted = chars[i].c == '"' && !chars[i].plain;
+      std::size_t end = i + 1;
+      while (end < to && (quoted ? chars[end].c != '"' || chars[end].plain : !is_blank(chars[end].c))) ++end;
+      if (quoted && end == to) fail("a phrase is not closed: end it with a double quote");
+      const std::string token = text_of(chars, quoted ? i + 1 : i, end);
+      i = quoted ? end + 1 : end;
+      if (!quoted && token == "&") {
+        if (out.empty() || joins) fail("'&' joins two items: give a word or a phrase on each side of it");
+        joins = true;
+        continue;
+      }
+      if (joins) out.back().with_next = true;
+      joins = false;
+      out.push_back(quoted ? phrase(token) : word(token));
     }
+    if (joins) fail("'&' joins two items: give a word or a phrase on each side of it");
     return out;
+  }
+
+  TermWord word(const std::string& w) const {
+    if (!is_word(w)) fail("'" + w + "' is not an index word: an index word is letters A to Z alone");
+    return {index_word(w), false, line_no_};
+  }
+
+  // A phrase: its words as the index forms them, one blank between them.
+  TermWord phrase(const std::string& text) const {
+    TermWord t{"", false, line_no_};
+    t.phrase = true;
+    read_piece_words(text, [&](const TextWord& w) {
+      if (!t.word.empty()) t.word += ' ';
+      t.word += w.word;
+    });
+    if (t.word.empty()) fail("the phrase \"" + text + "\" has no word: give its words between the quotes");
+    return t;
   }
 
   // "see ENTRY" or "see also ENTRY", the words in any case.

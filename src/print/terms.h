@@ -4,6 +4,8 @@
 //   ledger                                  a word of the index on its own
 //   Ships and boats: SHIP SHIPS BOAT BOATS  an entry in the writer's spelling, with the
 //                                           pages of all the words after the colon
+//   Injun Joe: "Injun Joe"                  a phrase of the text
+//   Tom in the cave: TOM & CAVE             only the pages with both
 //   Café: CAFE
 //   Lighthouse: LIGHTHOUSE                  a main entry ...
 //     keeper: KEEPER KEEPERS                ... indented, its sub-entries ...
@@ -14,9 +16,14 @@
 //   Harbour: HARBOUR; see also Ships and boats; see also Lighthouse, keeper
 //   # a comment
 //
-// The words after a colon are letters A to Z in any case, as the index has them (only
-// their first 20 count). A backslash takes the character after it as it is, for a colon,
-// a semicolon, a # or a backslash in an entry's text. Blank lines are skipped. Lines that
+// After a colon come the items whose pages the entry has: words of letters A to Z in
+// any case, as the index has them (only their first 20 count), and double-quoted
+// phrases of the text (with --text), which are found where their words follow one
+// another in it, whatever stands between them, a possessive 's on the last included.
+// Items parted by blanks are alternatives: the entry has the pages of any of them.
+// Items joined by " & " count together: only the pages that all of them are on. A
+// backslash takes the character after it as it is, for a colon, a semicolon, a #, a
+// double quote or a backslash in an entry's text. Blank lines are skipped. Lines that
 // give the same entry's text under the same entry above are one entry. Everything is
 // held in memory.
 //
@@ -42,10 +49,13 @@ namespace tq {
 // The deepest level of an index: main entries, sub-entries and theirs.
 inline constexpr std::size_t max_levels = 3;
 
+// An item whose pages an entry prints: a word of the index, or a phrase of the text.
 struct TermWord {
-  std::string word;    // as the index has it
+  std::string word;    // as the index has it; a phrase: its words so, a blank between them
   bool alone = false;  // a word on its own: --fold gives it its forms' pages too
   std::size_t line = 0;
+  bool phrase = false;
+  bool with_next = false;  // joined to the next item by &: only the pages both are on
 };
 
 struct TermRef {

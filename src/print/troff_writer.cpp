@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "print/entry_line.h"
-#include "print/utf8.h"
+#include "common/utf8.h"
 #include "print/writers.h"
 
 namespace tq {

@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 text as the terms file holds it and the printed index writes it.
+// UTF-8 text: as the terms file holds it, the printed index writes it and a text may be.
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "print/utf8.h"
+#include "common/utf8.h"
 
 namespace tq {
 

@@ -1,0 +1,20 @@
+#pragma once
+// tqprint's index of a text read by itself (--text without a terms file): the text
+// indexed as tqbook indexes it, in a working directory of its own, then printed.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "common/settings.h"
+#include "indexfile/merge.h"
+#include "print/printing.h"
+
+namespace tq {
+
+// Every word of the text as an entry. index_files: given beside the text, each of their
+// words must be on the same pages in the text. Returns how many words the bytes of the
+// text that are not UTF-8 cut.
+std::uint64_t print_text_index(const std::string& text_name, const RunSettings& pages, std::span<MergeInput> index_files,
+                               const PrintSettings& settings, const OmittedWords& omit, const TextSink& out);
+
+}  // namespace tq

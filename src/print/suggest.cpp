@@ -1,0 +1,181 @@
+#include "print/suggest.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+#include <vector>
+
+#include "words/latin.h"
+#include "words/textwords.h"
+
+namespace tq {
+
+namespace {
+
+constexpr std::size_t longest_name = 4;  // capitalised words
+
+// The small words a name holds between its capitalised ones.
+bool joins_name(std::string_view word) {
+  static constexpr std::array<std::string_view, 12> small = {"OF", "DE", "DU", "DA", "DI", "DEL",
+                                                            "VAN", "VON", "DER", "DEN", "LA", "LE"};
+  return std::find(small.begin(), small.end(), word) != small.end();
+}
+
+struct Counts {
+  std::uint64_t open = 0;     // uses that do not begin a sentence
+  std::uint64_t capital = 0;  // of them, capitalised
+  std::uint64_t pages = 0;
+  std::uint16_t last_page = 0;
+  std::string small_form;     // the first use in small letters
+  std::string any_form;       // the first use
+};
+
+struct Name {
+  std::string written;  // as the text first writes it
+  std::uint64_t pages = 0;
+  std::uint16_t last_page = 0;
+};
+
+struct Taken {
+  std::string word;
+  std::string written;
+  bool capital;
+};
+
+class Suggester {
+ public:
+  void take(const TextWord& w) {
+    const bool capital = begins_capital(w.written);
+    if (w.indexed) count(w, capital);
+    const bool goes_on = !run_.empty() && w.follows_closely && !w.sentence_start;
+    if (!goes_on) end_run();
+    // A capitalised word of one or two letters (I, O) is no name's.
+    const bool in_name = capital ? w.indexed : joins_name(w.word) && !run_.empty();
+    if (w.sentence_start || !in_name) {
+      end_run();
+      return;
+    }
+    // A possessive ends a name, and is not part of it: Polly's is Polly.
+    const std::size_t cut = w.possessive ? 1 : 0;
+    std::string written(w.written.substr(0, w.written.size() - cut));
+    if (capital && all_capitals(written)) written = recased(written, true);  // LORD as Lord
+    run_.push_back({std::string(w.word.substr(0, w.word.size() - cut)), std::move(written), capital});
+    page_ = w.pageno;
+    if (w.possessive) end_run();
+  }
+
+  void end() { end_run(); }
+
+  void write(const SuggestSettings& settings, const OmittedWords& omit, const TextSink& out) const {
+    std::vector<std::pair<const std::string*, const Name*>> names;
+    for (const auto& [key, name] : names_) {
+      if (is_name(key)) names.emplace_back(&key, &name);
+    }
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+      return a.second->pages != b.second->pages ? a.second->pages > b.second->pages : *a.first < *b.first;
+    });
+    out("# Names and name phrases of the text, the most cited first.\n");
+    for (const auto& [key, name] : names) {
+      out("# " + pages_text(name->pages) + "\n" + name->written + ": \"" + name->written + "\"\n");
+    }
+    std::vector<std::pair<const std::string*, const Counts*>> words;
+    for (const auto& [word, c] : counts_) {
+      if (!is_name(word) && !omit.has(word)) words.emplace_back(&word, &c);
+    }
+    const std::size_t n = std::min<std::size_t>(settings.words, words.size());
+    std::partial_sort(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(n), words.end(),
+                      [](const auto& a, const auto& b) {
+                        return a.second->pages != b.second->pages ? a.second->pages > b.second->pages
+                                                                  : *a.first < *b.first;
+                      });
+    out("\n# The text's other words that are on the most pages.\n");
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto& [word, c] = words[i];
+      out("# " + pages_text(c->pages) + "\n" + entry_of_word(*word, *c) + "\n");
+    }
+  }
+
+ private:
+  void count(const TextWord& w, bool capital) {
+    key_.assign(w.word);
+    Counts& c = counts_[key_];
+    if (c.any_form.empty()) c.any_form = w.written;
+    if (c.pages == 0 || c.last_page != w.pageno) ++c.pages;
+    c.last_page = w.pageno;
+    if (w.sentence_start) return;
+    ++c.open;
+    if (capital) {
+      ++c.capital;
+    } else if (c.small_form.empty()) {
+      c.small_form = w.written;
+    }
+  }
+
+  // A run of capitalised words, less the small words at its end, as a name.
+  void end_run() {
+    while (!run_.empty() && !run_.back().capital) run_.pop_back();
+    const auto capitals = std::count_if(run_.begin(), run_.end(), [](const Taken& t) { return t.capital; });
+    if (capitals > 0 && static_cast<std::size_t>(capitals) <= longest_name) {
+      std::string key;
+      std::string written;
+      for (const Taken& t : run_) {
+        key += (key.empty() ? "" : " ") + t.word;
+        written += (written.empty() ? "" : " ") + t.written;
+      }
+      Name& name = names_[key];
+      if (name.written.empty()) name.written = written;
+      if (name.pages == 0 || name.last_page != page_) ++name.pages;
+      name.last_page = page_;
+    }
+    run_.clear();
+  }
+
+  // Each capitalised word of it is capitalised in most of its uses within sentences.
+  bool is_name(const std::string& key) const {
+    for (std::size_t at = 0; at <= key.size();) {
+      const std::size_t end = std::min(key.find(' ', at), key.size());
+      const std::string word = key.substr(at, end - at);
+      at = end + 1;
+      if (joins_name(word)) continue;
+      const auto c = counts_.find(word);
+      if (c == counts_.end()) return false;
+      if (c->second.capital * 2 <= c->second.open) return false;
+    }
+    return true;
+  }
+
+  static std::string pages_text(std::uint64_t pages) {
+    return std::to_string(pages) + (pages == 1 ? " page" : " pages");
+  }
+
+  // A bare word where the text writes it in letters A to Z, else the entry and its word.
+  static std::string entry_of_word(const std::string& word, const Counts& c) {
+    const std::string form = c.small_form.empty() ? recased(c.any_form, false) : c.small_form;
+    const bool plain = std::all_of(form.begin(), form.end(), [](char ch) {
+      return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+    });
+    return plain ? form : form + ": " + word;
+  }
+
+  std::unordered_map<std::string, Counts> counts_;
+  std::unordered_map<std::string, Name> names_;
+  std::vector<Taken> run_;
+  std::uint16_t page_ = 0;  // of the run's last word
+  std::string key_;
+};
+
+}  // namespace
+
+std::uint64_t suggest_terms(SourceFile& source, std::string_view name, const SuggestSettings& settings,
+                            const OmittedWords& omit, const TextSink& out) {
+  Suggester suggester;
+  LatinReading reading;
+  read_text_words(source, name, settings.pages, [&](const TextWord& w) { suggester.take(w); }, reading);
+  suggester.end();
+  out("# Entries suggested for " + std::string(name) + ": edit them, then print the index with\n#   tqprint --terms FILE --text " +
+      std::string(name) + "\n\n");
+  suggester.write(settings, omit, out);
+  return reading.cut_words;
+}
+
+}  // namespace tq
