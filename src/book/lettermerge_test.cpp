@@ -15,7 +15,7 @@
 #include "book/sizes.h"
 #include "common/ordered.h"
 #include "common/pagestr.h"
-#include "testing/sandbox.h"
+#include "testing/tempdir.h"
 
 namespace tq {
 namespace {
@@ -34,7 +34,7 @@ std::string read_all(const std::string& path) {
 }
 
 TEST(LetterMerge, ManyPartsGiveTheLinesOfAllTheirPairs) {
-  testing::Sandbox box;
+  testing::TempDir box;
   WorkDir dir;
   ASSERT_TRUE(dir.make(box.root()));
   const std::vector<std::string> words = {"SAIL", "SALT", "SALTS", "SEXTANT", "SHORE", "SQUALLSQUALLSQUALLSQU",
@@ -100,7 +100,7 @@ TEST(PairPool, PartsMergedAsTheyComeKeepEveryPair) {
   };
   const Case cases[] = {{0, {1, 0, 0}}, {pool_pairs / 4, {}}};
   for (const Case& c : cases) {
-    testing::Sandbox box;
+    testing::TempDir box;
     WorkDir dir;
     ASSERT_TRUE(dir.make(box.root()));
     std::mt19937 rng(5150);
