@@ -9,6 +9,7 @@
 #include "book/sizes.h"
 #include "common/failure.h"
 #include "driver/book_messages.h"
+#include "driver/guarded_main.h"
 #include "driver/job_output.h"
 #include "driver/messages.h"
 #include "driver/options.h"
@@ -167,7 +168,7 @@ int index_the_book(const BookArgs& got, bool output_open) {
   write_index(index_book(job), f, dir);
   dir.remove();
   guard->release();
-  if (cut_words > 0) say_to(Stream::error, "tqbook: " + cut_words_warning(source_name, cut_words));
+  if (cut_words > 0) say_message("tqbook", cut_words_warning(source_name, cut_words));
   return 0;
 }
 
