@@ -21,6 +21,8 @@ const book = {
   bytes: null,     // the text, a PDF's as its pages' text
   indexed: null,   // the settings its index in the worker was made with
   seq: 0,          // the last job sent: an older reply is stale
+  pending: null,   // that job
+  gone: [],        // the files of a text chosen before, to be taken out of the worker
   downloadUrl: null,
 };
 
@@ -83,7 +85,8 @@ function printRun() {
 // then the index printed in the chosen format (or the index file itself).
 function update() {
   if (!book.bytes) return;
-  const job = { seq: ++book.seq, files: {}, runs: [], want: null };
+  const job = { seq: ++book.seq, files: {}, remove: book.gone, runs: [], want: null };
+  book.gone = [];
   const settings = indexSettings();
   if (book.indexed !== settings) {
     job.files[book.name] = book.bytes;
@@ -106,7 +109,8 @@ function update() {
 function showResult(reply) {
   const job = book.pending;
   if (reply.status === 0 && job.indexes) book.indexed = job.indexes;
-  if (reply.status !== 0 && job.indexes) book.indexed = null;
+  // A failed index is not there; a page that failed has lost every file.
+  if ((reply.status !== 0 && job.indexes) || reply.status < 0) book.indexed = null;
   $('output').textContent = decoder.decode(reply.output);
   $('messages').textContent = reply.status === 0 ? reply.errors : '';
   $('progress').value = 1;
@@ -143,7 +147,9 @@ async function chooseText(file) {
   try {
     let bytes = new Uint8Array(await file.arrayBuffer());
     if (isPdf(file.name, bytes)) bytes = await pdfText(bytes);
-    book.name = textName(file.name);
+    const name = textName(file.name);
+    if (book.name && book.name !== name) book.gone.push(book.name, indexName(book.name));
+    book.name = name;
     book.bytes = bytes;
     book.indexed = null;
     update();

@@ -214,7 +214,11 @@ class PageTest(unittest.TestCase):
         text = kjv_text()
         if text is None:
             self.skipTest("the bible command (Debian's bible-kjv) is not installed")
+        self.js("window.shownProgress = []; new MutationObserver(() => window.shownProgress.push("
+                "document.getElementById('progress').value)).observe(document.getElementById('progress'),"
+                " { attributes: true })")
         self.assert_as_native("kjv.txt", text, Settings())
+        self.assertTrue(any(0 < v < 1 for v in self.js("return window.shownProgress")), "no progress shown")
         terms = b"Jerusalem\nKings and princes: KING KINGS PRINCE PRINCES\n  of Judah: JUDAH\nRulers; see Kings and princes\n"
         s = Settings(terms=terms, fmt="html")
         self.assert_as_native("kjv.txt", text, s, self.change(s))

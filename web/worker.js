@@ -1,9 +1,8 @@
 // The worker: the library's WebAssembly, and the programs the page asks for run on it,
 // one after another, over the files the page has put in its memory.
 'use strict';
-const library = TallyQuill({
-  onProgress: (done, size) => postMessage({ progress: size > 0 ? done / size : 1 }),
-});
+const start = () => TallyQuill({ onProgress: (done, size) => postMessage({ progress: size > 0 ? done / size : 1 }) });
+let library = start();
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
@@ -21,13 +20,14 @@ function withBytes(lib, bytes, use) {
 const withName = (lib, name, use) => withBytes(lib, encoder.encode(name + '\0'), use);
 const copied = (lib, at, size) => lib.HEAPU8.slice(at, at + size);
 
-// job: files to put ({name: bytes}), runs (each a program's name and its arguments),
-// want (a file to send back in place of the last run's standard output). The first run
-// that fails ends the job.
+// job: files to put ({name: bytes}), files to remove (names), runs (each a program's
+// name and its arguments), want (a file to send back in place of the last run's standard
+// output). The first run that fails ends the job.
 function perform(lib, job) {
   for (const [name, bytes] of Object.entries(job.files || {})) {
     withName(lib, name, (n) => withBytes(lib, bytes, (b, size) => lib._tq_put_file(n, b, size)));
   }
+  for (const name of job.remove || []) withName(lib, name, (n) => lib._tq_remove_file(n));
   let status = 0;
   let errors = '';
   let output = new Uint8Array(0);
@@ -47,7 +47,9 @@ onmessage = async (event) => {
   try {
     reply = perform(lib, event.data);
   } catch (e) {
+    // The library stopped in the middle (out of memory, say): a fresh one for the next job.
     reply = { seq: event.data.seq, status: -1, errors: 'the page failed: ' + e + '\n', output: new Uint8Array(0) };
+    library = start();
   }
   postMessage(reply, [reply.output.buffer]);
 };

@@ -15,7 +15,7 @@
 #include "book/sizes.h"
 #include "common/ordered.h"
 #include "common/pagestr.h"
-#include "testing/sandbox.h"
+#include "testing/tempdir.h"
 
 namespace tq {
 namespace {
@@ -34,7 +34,7 @@ std::string read_all(const std::string& path) {
 }
 
 TEST(LetterMerge, ManyPartsGiveTheLinesOfAllTheirPairs) {
-  testing::Sandbox box;
+  testing::TempDir box;
   WorkDir dir;
   ASSERT_TRUE(dir.make(box.root()));
   const std::vector<std::string> words = {"SAIL", "SALT", "SALTS", "SEXTANT", "SHORE", "SQUALLSQUALLSQUALLSQU",
@@ -92,55 +92,67 @@ TEST(LetterMerge, ManyPartsGiveTheLinesOfAllTheirPairs) {
 
 // A worker whose pool fills many times over: its parts merged as they come, none of
 // them left but the ones it names, and all of them with the pool's last pairs give the
-// lines of every pair it was given.
+// lines of every pair it was given. Repeats alone never make a part.
 TEST(PairPool, PartsMergedAsTheyComeKeepEveryPair) {
-  testing::Sandbox box;
-  WorkDir dir;
-  ASSERT_TRUE(dir.make(box.root()));
-  std::mt19937 rng(5150);
-  std::set<PairKey> all;
-  PairPool pool(dir, 0, "the index");
-  const std::size_t given = (parts_merged_at + 2) * pool_pairs + 100;
-  std::vector<HeldPair> spill;
-  for (std::size_t n = 0; n < given; ++n) {
-    std::string word(1, static_cast<char>('A' + rng() % letters));
-    for (int k = rng() % 8 + 2; k > 0; --k) word += static_cast<char>('A' + rng() % 3);
-    const PairKey key = key_of(word, static_cast<std::uint16_t>(rng() % 3000 + 1));
-    all.insert(key);
-    spill.push_back(HeldPair{ordered_native(key.head), ordered_native(key.middle), ordered_native(key.rest)});
-    if (spill.size() == bucket_slots || n + 1 == given) {
-      pool.take(0, spill);
-      spill.clear();
+  struct Case {
+    std::size_t distinct;  // pairs drawn from this many; 0: hardly ever the same twice
+    std::vector<int> levels;
+  };
+  const Case cases[] = {{0, {1, 0, 0}}, {pool_pairs / 4, {}}};
+  for (const Case& c : cases) {
+    testing::TempDir box;
+    WorkDir dir;
+    ASSERT_TRUE(dir.make(box.root()));
+    std::mt19937 rng(5150);
+    const auto draw = [&] {
+      std::string word(1, static_cast<char>('A' + rng() % letters));
+      for (int k = rng() % 8 + 2; k > 0; --k) word += static_cast<char>('A' + rng() % 3);
+      return key_of(word, static_cast<std::uint16_t>(rng() % 3000 + 1));
+    };
+    std::vector<PairKey> drawn;
+    for (std::size_t n = 0; n < c.distinct; ++n) drawn.push_back(draw());
+    std::set<PairKey> all;
+    PairPool pool(dir, 0, "the index");
+    const std::size_t given = (parts_merged_at + 2) * pool_pairs + 100;
+    std::vector<HeldPair> spill;
+    for (std::size_t n = 0; n < given; ++n) {
+      const PairKey key = drawn.empty() ? draw() : drawn[rng() % drawn.size()];
+      all.insert(key);
+      spill.push_back(HeldPair{ordered_native(key.head), ordered_native(key.middle), ordered_native(key.rest)});
+      if (spill.size() == bucket_slots || n + 1 == given) {
+        pool.take(0, spill);
+        spill.clear();
+      }
     }
-  }
-  pool.settle();
-  std::vector<int> levels;
-  std::set<std::string> named = {"lock"};
-  for (const PartFile& part : pool.parts()) {
-    levels.push_back(part.level);
-    named.insert(std::filesystem::path(part.path).filename().string());
-  }
-  EXPECT_EQ(levels, (std::vector<int>{1, 0, 0}));
-  std::set<std::string> there;
-  for (const auto& e : std::filesystem::directory_iterator(dir.path())) there.insert(e.path().filename().string());
-  EXPECT_EQ(there, named);
-
-  std::string got;
-  for (int l = 0; l < letters; ++l) {
-    std::vector<Stretch> stretches;
+    pool.settle();
+    std::vector<int> levels;
+    std::set<std::string> named = {"lock"};
     for (const PartFile& part : pool.parts()) {
-      const auto at = static_cast<std::size_t>(l);
-      stretches.push_back(Stretch{part.path, part.letter_at[at], part.letter_at[at + 1]});
+      levels.push_back(part.level);
+      named.insert(std::filesystem::path(part.path).filename().string());
     }
-    LineWriter held(dir.file("held.tql"), "the index");
-    write_union({pool.letter_pairs(l)}, held);
-    stretches.push_back(Stretch{held.finish().path, 0, std::filesystem::file_size(dir.file("held.tql")), true});
-    copy_stretches({merge_letter(l, stretches, dir, "the index")}, "the index", [&](std::string_view b) { got += b; });
-    std::filesystem::remove(dir.file("held.tql"));
+    EXPECT_EQ(levels, c.levels) << c.distinct;
+    std::set<std::string> there;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) there.insert(e.path().filename().string());
+    EXPECT_EQ(there, named) << c.distinct;
+
+    std::string got;
+    for (int l = 0; l < letters; ++l) {
+      std::vector<Stretch> stretches;
+      for (const PartFile& part : pool.parts()) {
+        const auto at = static_cast<std::size_t>(l);
+        stretches.push_back(Stretch{part.path, part.letter_at[at], part.letter_at[at + 1]});
+      }
+      LineWriter held(dir.file("held.tql"), "the index");
+      write_union({pool.letter_pairs(l)}, held);
+      stretches.push_back(Stretch{held.finish().path, 0, std::filesystem::file_size(dir.file("held.tql")), true});
+      copy_stretches({merge_letter(l, stretches, dir, "the index")}, "the index", [&](std::string_view b) { got += b; });
+      std::filesystem::remove(dir.file("held.tql"));
+    }
+    LineWriter expected(dir.file("expected.tql"), "the index");
+    for (const PairKey& p : all) expected.add(p);
+    EXPECT_EQ(got, read_all(expected.finish().path)) << c.distinct;
   }
-  LineWriter expected(dir.file("expected.tql"), "the index");
-  for (const PairKey& p : all) expected.add(p);
-  EXPECT_EQ(got, read_all(expected.finish().path));
 }
 
 }  // namespace

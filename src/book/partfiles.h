@@ -1,8 +1,8 @@
 #pragma once
-// A worker's pairs: gathered from its buckets' spills into a pool of fixed size, and
-// written out whenever the pool is full as a part index, the index lines
-// (indexfile/indexline.h) of the pool's distinct pairs, in a file of the run's working
-// directory. What the pool holds at the end stays in memory, sorted, to be merged
+// A worker's pairs: gathered from its buckets' spills into a pool of fixed size. A full
+// pool drops its repeats; when its distinct pairs still fill more than half of it, they
+// are written out as a part index, the index lines (indexfile/indexline.h) of those
+// pairs, in a file of the run's working directory. What the pool holds at the end stays in memory, sorted, to be merged
 // with the other workers' there. A worker's parts are merged as they come, as a count
 // carries: parts_merged_at parts of one level into one of the next, so that its words
 // are written a few times over, not once a part.
@@ -75,6 +75,7 @@ class PairPool final : public PairSink {
 
  private:
   void sort_pairs();
+  void make_room();
   void write_part();
   void merge_full_level();
   std::vector<PairKey> pairs_;  // never more than pool_pairs

@@ -13,7 +13,7 @@
 #include "book/sizes.h"
 #include "index/buckets.h"
 #include "platform/textreader.h"
-#include "testing/sandbox.h"
+#include "testing/tempdir.h"
 #include "words/omitlist.h"
 #include "words/scanner.h"
 
@@ -135,7 +135,7 @@ std::string random_text(std::mt19937& rng, std::size_t length) {
 }
 
 TEST(TextBlocks, BlocksScannedApartGiveWhatTheWholeTextGives) {
-  testing::Sandbox box;
+  testing::TempDir box;
   std::mt19937 rng(31337);
   struct Paging {
     bool lines_flag;

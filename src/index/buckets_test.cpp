@@ -11,16 +11,16 @@
 
 #include "common/failure.h"
 #include "testing/lines.h"
-#include "testing/sandbox.h"
+#include "testing/tempdir.h"
 
 namespace tq {
 namespace {
 
 using testing::bucket_line;
-using testing::Sandbox;
+using testing::TempDir;
 
 struct BucketFixture : ::testing::Test {
-  Sandbox box;
+  TempDir box;
   RunSettings s;
   Buckets b;
   BucketFixture() {

@@ -11,6 +11,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/checks.h"
@@ -51,111 +52,125 @@ std::string make_text(std::mt19937& rng) {
 
 enum class Phase { before_spills, scan, sort, done };
 
-struct Kill {
-  microseconds at;
-  Phase phase;
-};
-
-TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
-  std::mt19937 rng(seed);
-  const std::string text = make_text(rng);
-
-  // The uninterrupted run, timed, for the index, for the span of the kill moments and for
-  // that of the sort phase: from when the index file appears (the first letter's lines
-  // going in) to the end.
-  std::string reference;
-  std::vector<microseconds> took;
-  std::vector<microseconds> sorting;
-  for (int i = 0; i < 3; ++i) {
+// Runs of the text killed as the options say, each followed by the recovery.
+class KilledRuns {
+ public:
+  explicit KilledRuns(std::string text) : text_(std::move(text)) {
     Sandbox box;
     write_omit(box);
-    box.write("BOOK.TXT", text);
-    testing::RunOptions watch;
-    watch.watch_file = "BOOK.tql";
+    box.write("BOOK.TXT", text_);
     const auto start = std::chrono::steady_clock::now();
-    const auto r = box.run({"BOOK.TXT"}, watch);
-    took.push_back(std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start));
-    ASSERT_EQ(r.status, 0) << r.out;
-    ASSERT_TRUE(r.file_seen_after.has_value());
-    sorting.push_back(took.back() - *r.file_seen_after);
-    if (i == 0) reference = box.read("BOOK.tql");
-    ASSERT_EQ(box.read("BOOK.tql"), reference);
+    const auto r = box.run({"BOOK.TXT"});
+    span_ = std::chrono::duration_cast<microseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(r.status, 0) << r.out;
+    reference_ = box.read("BOOK.tql");
   }
-  std::sort(took.begin(), took.end());
-  std::sort(sorting.begin(), sorting.end());
-  const microseconds span = took[1];
 
-  std::vector<Kill> kills;
-  std::map<Phase, int> count;
-  int unfinished = 0;  // kills that stopped a spill part way
-  // at: from the start, or with from_index, from when the index file appears.
-  auto kill_at = [&](microseconds at, bool from_index = false) {
-    SCOPED_TRACE("seed " + std::to_string(seed) + ", killed after " + std::to_string(at.count()) + " us" +
-                 (from_index ? " from the index file's making" : ""));
+  // How long an uninterrupted run took: only to spread the random moments over.
+  microseconds span() const { return span_; }
+  int unfinished() const { return unfinished_; }
+
+  // The phase the run was in when it was killed, after checking what it left and that
+  // the rerun gives the uninterrupted run's index.
+  Phase run(testing::RunOptions opt, const std::string& what) {
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", killed " + what);
     Sandbox box;
     write_omit(box);
-    box.write("BOOK.TXT", text);
-    testing::RunOptions opt;
-    opt.kill_after = at;
-    if (from_index) opt.watch_file = "BOOK.tql";
-    const auto r = box.run({"BOOK.TXT"}, opt);
-    EXPECT_TRUE(r.killed || r.status == 0) << r.status;
-    bool buckets = false;
-    for (const auto& [name, bytes] : box.files()) {
-      if (name.starts_with("BOOK.") && name.ends_with("vz")) {
-        buckets = true;
-        // Whole lines, but for the start of one where the kill stopped a write.
-        const std::size_t whole = bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1;
-        EXPECT_EQ(testing::bucket_file_problem(bytes.substr(0, whole)), "") << name;
-        EXPECT_LT(bytes.size() - whole, 26u) << name;
-        if (whole < bytes.size()) ++unfinished;
-      }
+    box.write("BOOK.TXT", text_);
+    for (std::string& w : opt.wrapper) {
+      if (w.starts_with("./")) w = box.path(w.substr(2));  // a traced path, in this sandbox
     }
-    const bool index = box.exists("BOOK.tql");
-    const Phase phase = !r.killed                        ? Phase::done
-                        : index && buckets               ? Phase::sort
-                        : index                          ? Phase::done
-                        : buckets                        ? Phase::scan
-                                                         : Phase::before_spills;
-    if (!from_index) kills.push_back({at, phase});  // the scan's aim counts from the start
-    ++count[phase];
-
+    const auto r = box.run({"BOOK.TXT"}, opt);
+    EXPECT_TRUE(r.killed || r.status == 0) << r.status << r.out;
+    const Phase phase = phase_left(box, r.killed);
     for (const auto& [name, bytes] : box.files()) {
-      if (name == "BOOK.tql" || (name.starts_with("BOOK.") && name.ends_with("vz"))) box.remove(name);
+      if (name == "BOOK.tql" || is_bucket(name)) box.remove(name);
     }
     const auto again = box.run({"BOOK.TXT"});
     EXPECT_EQ(again.status, 0) << again.out;
-    EXPECT_EQ(box.read("BOOK.tql"), reference);
+    EXPECT_EQ(box.read("BOOK.tql"), reference_);
     EXPECT_EQ(box.files().size(), 3u);  // every bucket file is gone
-  };
-
-  std::uniform_int_distribution<long> anywhere(0, span.count() * 11 / 10);
-  for (int i = 0; i < 40; ++i) kill_at(microseconds(anywhere(rng)));
-  // Aim more kills at whichever phase the random moments met less than five times. The
-  // scan: between the latest kill before it and the earliest one after it. The sort is
-  // short beside the scan, shorter than the spread of a loaded machine's start-up (under
-  // Wine above all): within its span from the moment the index file appears.
-  constexpr int enough = 5;
-  for (int extra = 0; extra < 40 && (count[Phase::scan] < enough || count[Phase::sort] < enough); ++extra) {
-    if (count[Phase::scan] >= enough) {
-      kill_at(microseconds(std::uniform_int_distribution<long>(0, sorting[1].count())(rng)), true);
-      continue;
-    }
-    microseconds lo(0);
-    microseconds hi = span * 2;
-    for (const Kill& k : kills) {
-      if (k.phase == Phase::before_spills) lo = std::max(lo, k.at);
-      if (k.phase != Phase::before_spills) hi = std::min(hi, k.at);
-    }
-    if (lo > hi) std::swap(lo, hi);  // timing noise
-    kill_at(microseconds(std::uniform_int_distribution<long>(lo.count(), hi.count())(rng)));
+    return phase;
   }
-  EXPECT_GT(count[Phase::scan], 0);
-  EXPECT_GT(count[Phase::sort], 0);
+
+ private:
+  static bool is_bucket(const std::string& name) { return name.starts_with("BOOK.") && name.ends_with("vz"); }
+
+  // Bucket files hold whole lines, but for the start of one where the kill stopped a write.
+  Phase phase_left(const Sandbox& box, bool killed) {
+    bool buckets = false;
+    for (const auto& [name, bytes] : box.files()) {
+      if (!is_bucket(name)) continue;
+      buckets = true;
+      const std::size_t whole = bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1;
+      EXPECT_EQ(testing::bucket_file_problem(bytes.substr(0, whole)), "") << name;
+      EXPECT_LT(bytes.size() - whole, 26u) << name;
+      if (whole < bytes.size()) ++unfinished_;
+    }
+    const bool index = box.exists("BOOK.tql");
+    if (!killed) return Phase::done;
+    if (index) return buckets ? Phase::sort : Phase::done;
+    return buckets ? Phase::scan : Phase::before_spills;
+  }
+
+  std::string text_;
+  std::string reference_;
+  microseconds span_{0};
+  int unfinished_ = 0;
+};
+
+// A wrapper that kills the run (SIGKILL) as it enters its n-th call `call` on the file
+// `path`: for a call on a descriptor, "./NAME" (the file's whole path in the sandbox);
+// for a call on a name, the name as the program gives it. Empty without strace.
+std::vector<std::string> killed_at_call(const std::string& call, const std::string& path, int n) {
+  const std::string strace = testing::find_program("strace");
+  if (strace.empty()) return {};
+  return {strace, "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", path,
+          "-e", "trace=" + call, "-e", "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)};
+}
+
+TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
+  std::mt19937 rng(seed);
+  KilledRuns runs(make_text(rng));
+  std::map<Phase, int> count;
+  // Moments spread over the run: what they meet depends on the machine's load.
+  std::uniform_int_distribution<long> anywhere(0, runs.span().count() * 11 / 10);
+  for (int i = 0; i < 30; ++i) {
+    testing::RunOptions opt;
+    opt.kill_after = microseconds(anywhere(rng));
+    ++count[runs.run(opt, "after " + std::to_string(opt.kill_after->count()) + " us")];
+  }
   RecordProperty("kills_before_spills", count[Phase::before_spills]);
   RecordProperty("kills_in_scan", count[Phase::scan]);
   RecordProperty("kills_in_sort", count[Phase::sort]);
-  RecordProperty("kills_that_cut_a_spill", unfinished);
+  RecordProperty("kills_that_cut_a_spill", runs.unfinished());
+}
+
+// Each phase met for certain, whatever the load: the kill comes with a call that only
+// that phase makes. A spill writes a letter's bucket file; the sort writes the index
+// and deletes each letter's bucket file once its lines are in.
+TEST(InterruptedE2E, KilledInEachPhaseTheRerunGivesTheSameIndex) {
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "Wine makes its calls out of the tracer's reach";
+  if (testing::find_program("strace").empty()) GTEST_SKIP() << "strace is not installed";
+  std::mt19937 rng(seed);
+  KilledRuns runs(make_text(rng));
+  struct Aim {
+    std::string call, file;
+    int n;
+    Phase phase;
+  };
+  const Aim aims[] = {
+      {"write", "./BOOK.Avz", 1, Phase::scan}, {"write", "./BOOK.Mvz", 2, Phase::scan},
+      {"write", "./BOOK.Zvz", 3, Phase::scan}, {"write", "./BOOK.tql", 1, Phase::sort},
+      {"write", "./BOOK.tql", 9, Phase::sort}, {"unlink", "BOOK.Avz", 1, Phase::sort},
+      {"unlink", "BOOK.Qvz", 1, Phase::sort}, {"unlink", "BOOK.Yvz", 1, Phase::sort},
+  };
+  for (const Aim& a : aims) {
+    testing::RunOptions opt;
+    opt.wrapper = killed_at_call(a.call, a.file, a.n);
+    const std::string what = "at " + a.call + " " + std::to_string(a.n) + " of " + a.file;
+    EXPECT_EQ(runs.run(opt, what), a.phase) << what;
+  }
 }
 
 TEST(InterruptedE2E, UnfinishedLineLeftInABucketFileNeverReachesTheIndex) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/sandbox.h"
+#include "testing/tempdir.h"
 
 namespace tq {
 namespace {
@@ -37,7 +37,7 @@ using Lines = std::vector<std::string>;
 TEST(LineWindow, LinesAcrossReadsAndStretches) {
   const std::string long_line(20000, 'L');
   const std::string bytes = "one\r\ntwo\n" + long_line + "\r\n\r\nlone\rcr\r\nlast\r";
-  testing::Sandbox box;
+  testing::TempDir box;
   box.write("f.tql", bytes);
   InputFile file;
   ASSERT_TRUE(file.open(box.path("f.tql")));
@@ -67,7 +67,7 @@ TEST(LineWindow, LinesAcrossReadsAndStretches) {
 // A larger buffer after too_long, and a buffer filled before the window reads.
 TEST(LineWindow, MovedAndPreloadedBuffers) {
   const std::string bytes = "first line\nsecond line, longer than the first\nthird\n";
-  testing::Sandbox box;
+  testing::TempDir box;
   box.write("f.tql", bytes);
   InputFile file;
   ASSERT_TRUE(file.open(box.path("f.tql")));

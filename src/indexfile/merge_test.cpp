@@ -15,7 +15,7 @@
 #include "indexfile/indexline.h"
 #include "indexfile/indexline_plain.h"
 #include "indexfile/wordmerge.h"
-#include "testing/sandbox.h"
+#include "testing/tempdir.h"
 
 namespace tq {
 namespace {
@@ -133,7 +133,7 @@ TEST(MergeRanges, RangesMergeAsTheirRunsDo) {
     longest += std::to_string(p);
   }
   runs[2] += longest + "\n";
-  testing::Sandbox box;
+  testing::TempDir box;
   box.write("a.tql", runs[0] + runs[1] + runs[2]);
   MergeInput in;
   in.name = box.path("a.tql");  // the name finds the file again

@@ -14,7 +14,10 @@ bool InputFile::open(const std::string& path) {
   if (fd_ >= 0) memory::close(fd_);
   fd_ = -1;
   auto f = memory::find(path);
-  if (!f) return false;
+  if (!f) {
+    reason_ = memory::missing_reason(path);
+    return false;
+  }
   fd_ = memory::open(std::move(f));
   return true;
 }

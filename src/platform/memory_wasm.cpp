@@ -60,6 +60,10 @@ bool rename(const std::string& from, const std::string& to) {
 
 FileId id_of(const File& f) { return FileId{1, f.serial}; }
 
+std::string missing_reason(const std::string& name) {
+  return is_directory(name) ? "Is a directory" : "No such file or directory";
+}
+
 std::intptr_t open(std::shared_ptr<File> file) {
   const std::intptr_t handle = store().next_handle++;
   store().open[handle] = Open{std::move(file), 0};

@@ -30,6 +30,8 @@ bool is_directory(const std::string& name);
 // False when from names no file.
 bool rename(const std::string& from, const std::string& to);
 FileId id_of(const File& f);
+// Why a name that is no file cannot be opened, in the words of the other platforms.
+std::string missing_reason(const std::string& name);
 
 // Open files, by the handle the platform's classes keep: a file and where a reader is in it.
 struct Open {

@@ -10,7 +10,7 @@ SourceFile::~SourceFile() {
 bool SourceFile::open(const std::string& path) {
   auto f = memory::find(path);
   if (!f) {
-    reason_ = memory::is_directory(path) ? "Is a directory" : "No such file or directory";
+    reason_ = memory::missing_reason(path);
     return false;
   }
   size_ = f->bytes.size();

@@ -8,7 +8,10 @@ namespace tq {
 TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::size_t line_chars) {
   close();
   auto f = memory::find(path);
-  if (!f) return mode == Mode::bucket && !memory::is_directory(path) ? Opened::missing : Opened::refused;
+  if (!f) {
+    reason_ = memory::missing_reason(path);
+    return mode == Mode::bucket && !memory::is_directory(path) ? Opened::missing : Opened::refused;
+  }
   const std::uint64_t size = f->bytes.size();
   fd_ = memory::open(std::move(f));
   start_reading(mode == Mode::bucket);

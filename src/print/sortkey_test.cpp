@@ -24,6 +24,7 @@ TEST(SortKey, LettersFoldedAndPunctuationDropped) {
       {"Café", "cafe"},
       {"Æsop, Œuvre & Straße", "aesopoeuvrestrasse"},
       {"Þing Ðor Ĳssel", "thingdorijssel"},
+      {"þorn ÞORN æ ĳ œ ß ð", "thornthornaeijoessd"},  // the small letters as their capitals
       {"ÀÁÂÃÄÅ àáâãäå Çç ÈÉÊË ÌÍÎÏ Ññ ÒÓÔÕÖØ ÙÚÛÜ Ýýÿ", "aaaaaaaaaaaacceeeeiiiinnoooooouuuuyyy"},
       {"Āā Čč Đđ Ěě Ğğ Ħħ İı ĵ ĸ Łł Ŋŋ Őő Řř Šš Ŧŧ Űű Ŵŵ Ÿ Žž ſ", "aaccddeegghhiijkllnnoorrssttuuwwyzzs"},
       {"e\xcc\x81te\xcc\x81", "ete"},  // combining accents

@@ -190,59 +190,6 @@ std::string programs_dir(const RunOptions& opt) {
   return fs::path(runnable(talquill_path(), opt)).parent_path().string();
 }
 
-Sandbox::Sandbox() {
-  std::string templ = temporary_root() + "/talquill-test-XXXXXX";
-  if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
-  root_ = templ;
-}
-
-Sandbox::~Sandbox() {
-  std::error_code ec;
-  fs::remove_all(root_, ec);
-}
-
-void Sandbox::write(const std::string& rel, std::string_view bytes) const {
-  const fs::path p = path(rel);
-  fs::create_directories(p.parent_path());
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!f) throw std::runtime_error("cannot write " + p.string());
-}
-
-void Sandbox::mkdir(const std::string& rel) const { fs::create_directories(path(rel)); }
-
-void Sandbox::remove(const std::string& rel) const { fs::remove(path(rel)); }
-
-bool Sandbox::exists(const std::string& rel) const {
-  return fs::exists(fs::symlink_status(path(rel)));
-}
-
-std::string Sandbox::read(const std::string& rel) const {
-  std::ifstream f(path(rel), std::ios::binary);
-  if (!f) throw std::runtime_error("cannot read " + rel);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-Files Sandbox::files() const {
-  Files out;
-  for (const auto& e : fs::recursive_directory_iterator(root_)) {
-    // Lexically: resolving a link would name its target instead.
-    const std::string rel = e.path().lexically_relative(root_).string();
-    if (e.is_symlink()) {
-      out[rel] = "-> " + fs::read_symlink(e.path()).string();
-    } else if (e.is_directory()) {
-      out[rel + "/"] = "";
-    } else if (!e.is_regular_file()) {
-      out[rel] = "<special file>";  // reading a named pipe could wait for ever
-    } else {
-      out[rel] = read(rel);
-    }
-  }
-  return out;
-}
-
 namespace {
 
 // Reads both pipes to their ends (either may be -1), killing the child when time is up;
@@ -461,7 +408,7 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   }
   if (!merged && ::pipe2(err_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const Launch launch = prepare_launch(*this, args, opt);
-  const OutsideWatch outside(root_);
+  const OutsideWatch outside(root());
   if (opt.fenced && launch.windows && fence_is_other_user()) {
     // Wine runs a program only as its prefix's owner, through a server started before
     // the fence: as another user it would start a server of its own inside the run.

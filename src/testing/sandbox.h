@@ -12,12 +12,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tq::testing {
+#include "testing/tempdir.h"
 
-// Relative path -> bytes. A directory is listed as "name/" with no bytes; a symbolic
-// link as its name with the bytes "-> target"; a named pipe or other special file as its
-// name with the bytes "<special file>".
-using Files = std::map<std::string, std::string>;
+namespace tq::testing {
 
 struct RunOptions {
   std::string cwd;                                    // relative to the sandbox; "" for its root
@@ -68,22 +65,9 @@ struct RunResult {
   std::optional<std::chrono::microseconds> file_seen_after;  // when RunOptions::watch_file appeared
 };
 
-class Sandbox {
+// A temporary directory in which the programs run.
+class Sandbox : public TempDir {
  public:
-  Sandbox();
-  ~Sandbox();
-  Sandbox(const Sandbox&) = delete;
-  Sandbox& operator=(const Sandbox&) = delete;
-
-  const std::string& root() const { return root_; }
-  std::string path(const std::string& rel) const { return root_ + "/" + rel; }
-  void write(const std::string& rel, std::string_view bytes) const;  // makes parent directories
-  void mkdir(const std::string& rel) const;
-  void remove(const std::string& rel) const;
-  std::string read(const std::string& rel) const;
-  bool exists(const std::string& rel) const;
-  Files files() const;
-
   // Runs the program with the sandbox (or opt.cwd in it) as its working directory. The
   // run is fenced in: nothing outside the sandbox and opt.writable is writable to it or
   // to a launcher it is started through. A run as another user (opt.uid, or the fence
@@ -92,9 +76,6 @@ class Sandbox {
   // named like an output file still appear in / or beside the sandbox, or one there
   // change, run() removes what appeared and throws.
   RunResult run(const std::vector<std::string>& args, const RunOptions& opt = {}) const;
-
- private:
-  std::string root_;
 };
 
 // The path of each program under test: TALQUILL_BINARY, TQMERGE_BINARY, TQPRINT_BINARY

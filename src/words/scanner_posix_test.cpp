@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "testing/sandbox.h"
+#include "testing/tempdir.h"
 
 namespace tq {
 namespace {
 
-using testing::Sandbox;
+using testing::TempDir;
 
 struct Scanned {
   std::vector<std::string> buckets;  // every bucket file's bytes, A to Z
@@ -52,7 +52,7 @@ std::thread write_in_pieces(const std::string& fifo, const std::string& text, st
 // bytes a read (at most PIPE_BUF, which a pipe takes in one piece).
 Scanned scanned(const std::string& text, bool keep_cr, bool lines_flag, Steps steps = Steps::blocks,
                 std::size_t read_size = 0) {
-  Sandbox box;
+  TempDir box;
   TextReader omit_in("THE AND SHIPS LIGHTHOUSE");
   OmitList omit;
   load_articles(omit, omit_in);
