@@ -138,6 +138,10 @@ void count_pages(std::string_view bytes, const RunSettings& s, TextPlace& place)
   const char* const end = p + bytes.size();
   // Fast because the bytes that count are few and memchr finds them many at a step; the
   // next form feed is looked for again only once it is passed.
+  if (!s.lines_flag && place.lines < lines_noted) {
+    place.lines += static_cast<std::uint64_t>(std::count(p, end, '\n'));
+  }
+  if (p != end) place.page_just_begun = false;
   const char* feed = static_cast<const char*>(std::memchr(p, '\f', bytes.size()));
   if (!feed) feed = end;
   while (p != end) {
@@ -147,7 +151,10 @@ void count_pages(std::string_view bytes, const RunSettings& s, TextPlace& place)
       if (newline) next = static_cast<const char*>(newline);
     }
     if (next == end) break;
-    if (count_page_byte(*next, s, place.pageno, place.lineno)) ++place.pages;
+    if (count_page_byte(*next, s, place.pageno, place.lineno)) {
+      ++place.pages;
+      place.page_just_begun = next + 1 == end;
+    }
     p = next + 1;
     if (next == feed) {
       feed = static_cast<const char*>(std::memchr(p, '\f', static_cast<std::size_t>(end - p)));

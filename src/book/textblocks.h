@@ -61,8 +61,13 @@ struct TextPlace {
   std::int16_t lineno = 1;
   std::uint64_t pages = 1;  // pages begun, the first included
   std::uint64_t bytes = 0;  // of the source read
-  LatinReading latin;       // what its bytes that are not UTF-8 cut
+  bool page_just_begun = false;  // the last byte counted ended a page
+  // Newlines, while pages are not counted by lines, counted block by block until there
+  // are lines_noted: a few pages' worth, which tells a text that has no pages.
+  std::uint64_t lines = 0;
+  LatinReading latin;  // what its bytes that are not UTF-8 cut
 };
+constexpr std::uint64_t lines_noted = 200;
 
 // The bytes of a block up to and with its last byte that ends a word; 0 when none does.
 std::size_t word_cut(std::string_view bytes);

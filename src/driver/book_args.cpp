@@ -1,15 +1,18 @@
 #include "driver/book_args.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
 #include "book/sizes.h"
 #include "driver/options.h"
-#include "platform/decimal.h"
 
 namespace tq {
 
 namespace {
+
+// The line count is a 16-bit number in the page rule.
+constexpr std::int64_t max_lines_per_page = 32767;
 
 enum class Opt { help, version, quiet, jobs, output, omit };
 
@@ -18,13 +21,22 @@ constexpr Option<Opt> options[] = {
     {"jobs", Opt::jobs, true, 'j'}, {"output", Opt::output, true, 'o'}, {"omit", Opt::omit, true},
 };
 
+// A whole decimal number, a minus sign before it or none; held up to a bound far past
+// any page an index shows, which is as much as the later check needs to say.
+std::optional<std::int64_t> whole_number(std::string_view text) {
+  const bool minus = text.starts_with('-');
+  if (minus) text.remove_prefix(1);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  constexpr std::int64_t bound = 1'000'000'000'000;
+  std::int64_t n = 0;
+  for (const char c : text) n = std::min(bound, n * 10 + (c - '0'));
+  return minus ? -n : n;
+}
+
 std::optional<unsigned> jobs_value(std::string_view text) {
-  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::nullopt;
-  }
-  const unsigned n = static_cast<unsigned>(decimal_value(text));
-  if (n < 1 || n > max_jobs) return std::nullopt;
-  return n;
+  const auto n = whole_number(text);
+  if (!n || *n < 1 || *n > max_jobs) return std::nullopt;
+  return static_cast<unsigned>(*n);
 }
 
 // Applies one option; false when the parse ends there.
@@ -54,6 +66,25 @@ bool bad_args(BookArgs& got, std::string why) {
   return false;
 }
 
+// The page operands; false, with the message, when one is not a number of its kind.
+bool read_pages(BookArgs& got) {
+  const std::vector<std::string>& ops = got.operands;
+  if (ops.size() >= 2) {
+    const auto first = whole_number(ops[1]);
+    if (!first) return bad_args(got, "invalid first page: '" + ops[1] + "' (a whole number)");
+    got.first_page = *first;
+  }
+  if (ops.size() == 3) {
+    const auto lines = whole_number(ops[2]);
+    if (!lines || *lines < 1 || *lines > max_lines_per_page) {
+      return bad_args(got, "invalid number of lines per page: '" + ops[2] + "' (from 1 to " +
+                               std::to_string(max_lines_per_page) + ")");
+    }
+    got.lines_per_page = static_cast<int>(*lines);
+  }
+  return true;
+}
+
 }  // namespace
 
 BookArgs read_book_args(const std::vector<std::string>& args) {
@@ -70,7 +101,7 @@ BookArgs read_book_args(const std::vector<std::string>& args) {
     bad_args(got, "missing source file");
   } else if (got.operands.size() > 3) {
     bad_args(got, "extra operand '" + got.operands[3] + "'");
-  } else {
+  } else if (read_pages(got)) {
     got.action = BookArgs::Action::index;
   }
   return got;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@ TEST(BookArgs, OptionsAndOperands) {
     Action action;
     std::vector<std::string> operands = {};
     std::string output = "";
-    std::string omit = "TALQUILL.OMT";
+    std::optional<std::string> omit = std::nullopt;
     unsigned jobs = 0;
     bool quiet = false;
   };
@@ -25,7 +27,7 @@ TEST(BookArgs, OptionsAndOperands) {
       {{}, Action::usage},
       {{"book.txt"}, Action::index, {"book.txt"}},
       {{"book.txt", "5", "40"}, Action::index, {"book.txt", "5", "40"}},
-      {{"book.txt", "-3", "-.5"}, Action::index, {"book.txt", "-3", "-.5"}},  // pages, not options
+      {{"book.txt", "-3", "2"}, Action::index, {"book.txt", "-3", "2"}},  // pages, not options
       {{"-", "-o", "-"}, Action::index, {"-"}, "-"},
       {{"-o", "out.tql", "book.txt"}, Action::index, {"book.txt"}, "out.tql"},
       {{"-oout.tql", "book.txt"}, Action::index, {"book.txt"}, "out.tql"},
@@ -33,10 +35,10 @@ TEST(BookArgs, OptionsAndOperands) {
       {{"--outp", "x.tql", "book.txt"}, Action::index, {"book.txt"}, "x.tql"},
       {{"book.txt", "--omit", "MY.OMT"}, Action::index, {"book.txt"}, "", "MY.OMT"},
       {{"--omit=", "book.txt"}, Action::index, {"book.txt"}, "", ""},
-      {{"-j", "4", "book.txt"}, Action::index, {"book.txt"}, "", "TALQUILL.OMT", 4},
-      {{"-qj12", "book.txt"}, Action::index, {"book.txt"}, "", "TALQUILL.OMT", 12, true},
-      {{"--jobs=256", "--quiet", "book.txt"}, Action::index, {"book.txt"}, "", "TALQUILL.OMT", 256, true},
-      {{"--", "-o", "--help"}, Action::index, {"-o", "--help"}},
+      {{"-j", "4", "book.txt"}, Action::index, {"book.txt"}, "", std::nullopt, 4},
+      {{"-qj12", "book.txt"}, Action::index, {"book.txt"}, "", std::nullopt, 12, true},
+      {{"--jobs=256", "--quiet", "book.txt"}, Action::index, {"book.txt"}, "", std::nullopt, 256, true},
+      {{"--", "-o", "-3"}, Action::index, {"-o", "-3"}},
       {{"book.txt", "--help"}, Action::help, {"book.txt"}},
       {{"--he"}, Action::help},
       {{"--version", "--bogus"}, Action::version},  // the first decides
@@ -53,6 +55,26 @@ TEST(BookArgs, OptionsAndOperands) {
   }
 }
 
+TEST(BookArgs, ThePagesAsNumbers) {
+  struct Case {
+    std::vector<std::string> args;
+    std::int64_t first_page;
+    std::optional<int> lines_per_page;
+  };
+  const Case cases[] = {
+      {{"book.txt"}, 1, std::nullopt},
+      {{"book.txt", "-3", "2"}, -3, 2},
+      {{"book.txt", "007", "32767"}, 7, 32767},
+      {{"book.txt", "99999999999999999999"}, 1'000'000'000'000, std::nullopt},  // held, then refused as a page
+  };
+  for (const Case& c : cases) {
+    const BookArgs got = read_book_args(c.args);
+    EXPECT_EQ(got.action, Action::index) << testing::PrintToString(c.args);
+    EXPECT_EQ(got.first_page, c.first_page) << testing::PrintToString(c.args);
+    EXPECT_EQ(got.lines_per_page, c.lines_per_page) << testing::PrintToString(c.args);
+  }
+}
+
 TEST(BookArgs, WrongCommandLines) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--bogus", "--help"}, "unrecognized option '--bogus'"},
@@ -66,6 +88,15 @@ TEST(BookArgs, WrongCommandLines) {
       {{"-j", "two", "book.txt"}, "invalid number of jobs: 'two' (from 1 to 256)"},
       {{"-q"}, "missing source file"},
       {{"book.txt", "1", "40", "x"}, "extra operand 'x'"},
+      {{"book.txt", "abc"}, "invalid first page: 'abc' (a whole number)"},
+      {{"book.txt", "1.5"}, "invalid first page: '1.5' (a whole number)"},
+      {{"book.txt", "+5"}, "invalid first page: '+5' (a whole number)"},
+      {{"book.txt", ""}, "invalid first page: '' (a whole number)"},
+      {{"book.txt", "--", "-"}, "invalid first page: '-' (a whole number)"},
+      {{"book.txt", "1", "4O"}, "invalid number of lines per page: '4O' (from 1 to 32767)"},
+      {{"book.txt", "1", "0"}, "invalid number of lines per page: '0' (from 1 to 32767)"},
+      {{"book.txt", "1", "-40"}, "invalid number of lines per page: '-40' (from 1 to 32767)"},
+      {{"book.txt", "1", "32768"}, "invalid number of lines per page: '32768' (from 1 to 32767)"},
   };
   for (const auto& [args, bad] : cases) {
     const BookArgs got = read_book_args(args);

@@ -9,18 +9,18 @@
 #include "book/sizes.h"
 #include "common/failure.h"
 #include "driver/book_messages.h"
+#include "driver/guarded_main.h"
 #include "driver/job_output.h"
 #include "driver/messages.h"
 #include "driver/options.h"
-#include "driver/isnumeric.h"
 #include "platform/console.h"
-#include "platform/decimal.h"
 #include "platform/files.h"
 #include "platform/interrupts.h"
 #include "platform/process.h"
 #include "platform/sourcefile.h"
 #include "platform/textreader.h"
 #include "platform/workdir.h"
+#include "words/default_omit.h"
 #include "words/latin.h"
 #include "words/omitlist.h"
 
@@ -42,18 +42,45 @@ struct Files {
   std::string target;  // what a failed write of a working file is reported about
 };
 
-void load_omit(const std::string& name, OmitList& list, std::optional<FileId>& id) {
-  TextReader omtfile;
-  if (!omtfile.open(name)) fail("cannot open " + name + ": " + omtfile.reason());
-  id = omtfile.file_id();
-  const OmitFault fault = read_articles(list, omtfile);
+void load_articles_of(std::string_view text, const std::string& name, OmitList& list) {
+  TextReader in_memory(text);
+  const OmitFault fault = read_articles(list, in_memory);
   switch (fault.kind) {
-    case OmitFault::Kind::none: return;
-    case OmitFault::Kind::read_error: fail("cannot read " + name + ": " + omtfile.reason());
+    case OmitFault::Kind::none:
+    case OmitFault::Kind::read_error: return;  // not of text in memory
     case OmitFault::Kind::long_word: fail(name + " does not fit: a word longer than 10 letters: " + fault.word);
     case OmitFault::Kind::too_many:
       fail(name + " does not fit: " + std::to_string(fault.entries) + " words, only 125 fit");
   }
+}
+
+// The omit list: the file --omit names, else TALQUILL.OMT in the current directory, else,
+// when there is none there, the project's list built in, which a terminal is told of.
+// Returns the file's identity; none for the list built in.
+std::optional<FileId> load_omit(const BookArgs& got, OmitList& list) {
+  if (!got.omit && path_kind(omit_file_name) == PathKind::missing) {
+    load_articles_of(default_omit_text(), "the built-in omit list", list);
+    if (!got.quiet && stream_is_terminal(Stream::error)) {
+      say_message(program, std::string("no ") + omit_file_name +
+                               " in the current directory: the words of the built-in omit list are left out "
+                               "(--omit FILE names another)");
+    }
+    return std::nullopt;
+  }
+  const std::string name = got.omit.value_or(omit_file_name);
+  TextReader omtfile;
+  if (!omtfile.open(name)) fail("cannot open " + name + ": " + omtfile.reason());
+  const std::optional<FileId> id = omtfile.file_id();
+  std::string text;
+  for (std::string_view chunk; !(chunk = omtfile.chunk()).empty();) text += chunk;
+  // Part of the list would index words the user meant to leave out.
+  if (omtfile.failed()) fail("cannot read " + name + ": " + omtfile.reason());
+  load_articles_of(text, name, list);
+  for (const DeadEntry& d : dead_entries(text)) {
+    say_message(program, name + ":" + std::to_string(d.line) + ": '" + d.entry +
+                             "' omits nothing: only a word of capitals A to Z matches");
+  }
+  return id;
 }
 
 // The index is refused onto the source or the omit file, under any name: it would
@@ -69,7 +96,7 @@ void refuse_own_input(const std::string& shown, const std::optional<FileId>& out
 Files check_output(const BookArgs& got, bool output_open, const SourceFile& source,
                    const std::optional<FileId>& omit_id) {
   const std::string& source_name = got.operands[0];
-  const std::string omit = got.omit;
+  const std::string omit = got.omit.value_or(omit_file_name);
   Files f;
   if (got.output == "-") {
     if (!output_open) fail("standard output is closed");
@@ -77,6 +104,11 @@ Files check_output(const BookArgs& got, bool output_open, const SourceFile& sour
     f.work_parent = temp_directory();
     f.target = "the working files in " + f.work_parent;
     return f;
+  }
+  // Beside a pipe or a device (/dev/stdin) an index would land in a system directory.
+  if (got.output.empty() && (!source.size() || path_kind(source_name) != PathKind::ordinary)) {
+    fail("cannot put an index beside " + source_name +
+         ": it is not an ordinary file; name the index with -o FILE, or -o - for standard output");
   }
   f.output = got.output.empty() ? index_beside(source_name) : got.output;
   switch (path_kind(f.output)) {
@@ -94,13 +126,21 @@ Files check_output(const BookArgs& got, bool output_open, const SourceFile& sour
   return f;
 }
 
-void write_index(const std::vector<Stretch>& index, const Files& f, const WorkDir& dir) {
-  if (f.output.empty()) {
-    console_binary();
-    copy_stretches(index, f.target, [](std::string_view bytes) { say(bytes); });
-    if (!console_written()) fail("cannot write standard output");
-    return;
+// The index on standard output, as tqmerge's and tqprint's: a failure once it has begun
+// cuts a file back to what it held before.
+void print_index(const std::vector<Stretch>& index, const Files& f) {
+  console_binary();
+  OutputJob job(program);
+  try {
+    copy_stretches(index, f.target, [&job](std::string_view bytes) { job.write(bytes); });
+  } catch (const Failure& e) {
+    throw job.taken_back(e);
   }
+  job.finish();
+}
+
+void write_index(const std::vector<Stretch>& index, const Files& f, const WorkDir& dir) {
+  if (f.output.empty()) return print_index(index, f);
   // Made whole beside the old index, then put in its place in one step.
   const std::string fresh = dir.file("index.tql");
   WorkFile out;
@@ -111,6 +151,53 @@ void write_index(const std::vector<Stretch>& index, const Files& f, const WorkDi
   if (!out.close()) fail("cannot write " + f.output + ": " + out.reason());
   std::string reason;
   if (!replace_file(fresh, f.output, reason)) fail("cannot write " + f.output + ": " + reason);
+}
+
+// ---- The pages. ----
+
+// An index line holds a page in four characters: from -999 to 9999. Past them a page
+// would show as **** or wrap round to another, an index wrong with no word said.
+constexpr std::int64_t lowest_page = -999;
+constexpr std::int64_t highest_page = 9999;
+
+// The arguments that set the pages, as given, for a message that asks to check them.
+std::string page_args_shown(const BookArgs& got) {
+  const std::string first = got.operands.size() < 2 ? "1, the default" : got.operands[1];
+  if (!got.lines_per_page) return "check FIRST_PAGE (" + first + ")";
+  return "check FIRST_PAGE (" + first + ") and LINES_PER_PAGE (" + got.operands[2] + ")";
+}
+
+RunSettings page_settings(const BookArgs& got) {
+  if (got.first_page < lowest_page || got.first_page > highest_page) {
+    fail("the first page, " + std::to_string(got.first_page) + ", is not from " + std::to_string(lowest_page) +
+         " to " + std::to_string(highest_page) + ", the pages an index shows: check FIRST_PAGE");
+  }
+  RunSettings s;
+  s.pageno = static_cast<std::uint16_t>(got.first_page);
+  s.lines_flag = got.lines_per_page.has_value();
+  if (s.lines_flag) s.linesperpage = static_cast<std::int16_t>(*got.lines_per_page);
+  return s;
+}
+
+// Once the text is read, before anything is written: a last page the index cannot show
+// stops the run. A page begun at the very end of the text holds no word and is not one.
+void check_last_page(const BookArgs& got, const TextPlace& end) {
+  const std::uint64_t pages = end.pages - (end.page_just_begun && end.pages > 1 ? 1 : 0);
+  const std::int64_t last = got.first_page + static_cast<std::int64_t>(pages) - 1;
+  if (last <= highest_page) return;
+  fail(got.operands[0] + " reaches page " + std::to_string(last) + ", past " + std::to_string(highest_page) +
+       ", the last page an index shows: " + page_args_shown(got));
+}
+
+// A text that runs on for pages with no form feed has every word on page 1: likely a
+// text whose pages were meant to be counted by lines.
+void warn_of_one_page(const BookArgs& got, const TextPlace& end) {
+  if (got.lines_per_page || end.pages > 1 || end.lines < lines_noted) return;
+  const std::string& name = got.operands[0];
+  const std::string first = std::to_string(got.first_page);
+  say_message(program, "warning: " + name + " has no form feeds: every word is on page " + first +
+                           "; to count its pages by lines, give LINES_PER_PAGE (tqbook " + name + " " + first +
+                           " 50)");
 }
 
 // Before any thread: the ones made after it leave the interrupts to it.
@@ -132,16 +219,9 @@ void make_work_dir(WorkDir& dir, InterruptGuard& guard, const Files& f) {
 
 int index_the_book(const BookArgs& got, bool output_open) {
   const std::string& source_name = got.operands[0];
-  RunSettings s;
-  if (got.operands.size() >= 2 && isnumeric(got.operands[1])) {
-    s.pageno = static_cast<std::uint16_t>(decimal_value(got.operands[1]));
-  }
-  s.lines_flag = got.operands.size() == 3 && isnumeric(got.operands[2]);
-  if (s.lines_flag) s.linesperpage = static_cast<std::int16_t>(decimal_value(got.operands[2]));
-
+  const RunSettings s = page_settings(got);
   OmitList omit;
-  std::optional<FileId> omit_id;
-  load_omit(got.omit, omit, omit_id);
+  const std::optional<FileId> omit_id = load_omit(got, omit);
   SourceFile source;
   if (!source.open(source_name)) fail("cannot open " + source_name + ": " + source.reason());
   const Files f = check_output(got, output_open, source, omit_id);
@@ -151,6 +231,7 @@ int index_the_book(const BookArgs& got, bool output_open) {
   WorkDir dir;
   make_work_dir(dir, *guard, f);
   Progress progress(!got.quiet && stream_is_terminal(Stream::error), source_name, source.size());
+  TextPlace end;
   BookJob job;
   job.source = &source;
   job.source_name = source_name;
@@ -159,15 +240,17 @@ int index_the_book(const BookArgs& got, bool output_open) {
   job.jobs = got.jobs > 0 ? got.jobs : std::min(processor_count(), max_jobs);
   job.dir = &dir;
   job.target = f.target;
-  std::uint64_t cut_words = 0;
   job.progress = [&](const TextPlace& place, bool read_all) {
     progress.show(place, read_all);
-    if (read_all) cut_words = place.latin.cut_words;
+    if (read_all) end = place;
   };
-  write_index(index_book(job), f, dir);
+  const std::vector<Stretch> index = index_book(job);
+  check_last_page(got, end);
+  warn_of_one_page(got, end);
+  write_index(index, f, dir);
   dir.remove();
   guard->release();
-  if (cut_words > 0) say_to(Stream::error, "tqbook: " + cut_words_warning(source_name, cut_words));
+  if (end.latin.cut_words > 0) say_to(Stream::error, "tqbook: " + cut_words_warning(source_name, end.latin.cut_words));
   return 0;
 }
 

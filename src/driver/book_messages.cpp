@@ -18,9 +18,12 @@ const std::string_view book_help_text =
     "\n"
     "The index is the one talquill writes, for a text of any length: one line for\n"
     "every distinct word, in alphabetical order, with the pages it is on. FIRST_PAGE\n"
-    "and LINES_PER_PAGE mean what they mean for talquill: the number of the first\n"
-    "page (default 1), and a new page every that many lines besides the form feeds.\n"
-    "The words of the omit file TALQUILL.OMT in the current directory are left out.\n"
+    "is the number of the first page (default 1), LINES_PER_PAGE a new page every\n"
+    "that many lines besides the form feeds: whole numbers, and pages from -999 to\n"
+    "9999, which an index shows. A source that is no ordinary file (/dev/stdin)\n"
+    "needs -o.\n"
+    "The words of the omit file TALQUILL.OMT in the current directory are left out,\n"
+    "or without one there those of the built-in list, the sample TALQUILL.OMT.\n"
     "\n"
     "  -o, --output=FILE  write the index to FILE (- for standard output), not to\n"
     "                     BOOK.tql in the source's directory\n"
@@ -37,7 +40,7 @@ const std::string_view book_help_text =
     "\n"
     "Exit status: 0 when the index is written; 1 when a file cannot be opened, read\n"
     "or written, the omit file does not fit, the output is the source or the omit\n"
-    "file, or an option is wrong.\n";
+    "file, a page is past what an index shows, or an argument is wrong.\n";
 
 std::string progress_line(std::string_view source, std::uint64_t pages, std::optional<int> percent) {
   std::string line = "\rtqbook: reading " + std::string(source) + ": " + std::to_string(pages) +

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,11 +64,10 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
   const Case cases[] = {
       {"form feeds", {.pages = 1500, .max_words = 50}, {{}, {"-j", "1"}, {"-j", "3"}}},
       {"lines per page, a negative first page", {.pages = 1000, .max_words = 60, .first_page = 65533, .lines_per_page = 3}},
-      {"pages past 9999", {.pages = 200, .max_words = 25, .first_page = 9950}},
-      {"pages that wrap past 65535", {.pages = 1200, .max_words = 50, .first_page = 65000, .lines_per_page = 2}},
+      {"up to page 9999", {.pages = 200, .max_words = 25, .first_page = 9800}},
       {"a page bigger than a run", {.pages = 40, .max_words = 30, .first_page = 7, .giant = 17}},
       {"a page bigger than a run, lines", {.pages = 300, .max_words = 60, .lines_per_page = 40, .giant = 3}},
-      {"one line a page", {.pages = 10000, .max_words = 5, .first_page = 2, .lines_per_page = 1}},
+      {"one line a page", {.pages = 10000, .max_words = 5, .first_page = 65536 - 999, .lines_per_page = 1}},
       {"a Ctrl-Z", {.pages = 1200, .max_words = 50, .ctrl_z = 1100}},
       {"pools that fill", {.pages = 900, .max_words = 90, .vocabulary = many}, {{"-j", "1"}, {"-j", "5"}}},
       {"pools that fill, then new letters", {.pages = 900, .max_words = 90, .vocabulary = many},
@@ -168,6 +169,50 @@ TEST(TqbookE2E, TheWholeKingJamesText) {
   }
 }
 
+// Without TALQUILL.OMT in the current directory and without --omit, the words of the
+// project's sample omit file are left out, as talquill leaves them out with that file;
+// a terminal is told so. An entry of a file that no word can match is warned of by its
+// line, and the run goes on.
+TEST(TqbookE2E, OmitListBuiltInAndEntriesThatOmitNothing) {
+  std::ifstream in(TALQUILL_SOURCE_DIR "/examples/TALQUILL.OMT", std::ios::binary);
+  std::ostringstream sample;
+  sample << in.rdbuf();
+  ASSERT_FALSE(sample.str().empty());
+  const std::string text = "Which keeper said that the lamp would burn? The keeper, there.\n";
+  Sandbox box;
+  box.write("t/TALQUILL.OMT", sample.str());
+  box.write("t/BOOK.TXT", text);
+  testing::RunOptions in_t;
+  in_t.cwd = "t";
+  ASSERT_EQ(box.run({"BOOK.TXT"}, in_t).status, 0);
+  box.write("BOOK.TXT", text);
+  const auto r = run_tqbook(box, {"BOOK.TXT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(box.read("BOOK.tql"), box.read("t/BOOK.tql"));
+  EXPECT_EQ(box.read("BOOK.tql"), testing::index_line("BURN", 1) + testing::index_line("KEEPER", 1) +
+                                      testing::index_line("LAMP", 1) + testing::index_line("SAID", 1));
+  if (!testing::testing_windows_binary()) {  // the pseudo-terminal is a POSIX one
+    testing::RunOptions terminal;
+    terminal.terminal = true;
+    const auto shown = run_tqbook(box, {"BOOK.TXT"}, terminal);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_TRUE(shown.out.starts_with("tqbook: no TALQUILL.OMT in the current directory: the words of the built-in "
+                                      "omit list are left out (--omit FILE names another)\n"))
+        << shown.out;
+    EXPECT_EQ(run_tqbook(box, {"-q", "BOOK.TXT"}, terminal).out, "");
+  }
+  box.write("o.txt", "THE the\n\nDON'T WHICH\fLAMP\r\n3D\n");
+  const auto warned = run_tqbook(box, {"--omit", "o.txt", "BOOK.TXT"});
+  EXPECT_EQ(warned.status, 0);
+  const std::string nothing = "' omits nothing: only a word of capitals A to Z matches\n";
+  EXPECT_EQ(warned.out + warned.err, "tqbook: o.txt:1: 'the" + nothing + "tqbook: o.txt:3: 'DON'T" + nothing +
+                                         "tqbook: o.txt:4: '3D" + nothing);
+  EXPECT_EQ(box.read("BOOK.tql"), testing::index_line("BURN", 1) + testing::index_line("KEEPER", 1) +
+                                      testing::index_line("SAID", 1) + testing::index_line("THAT", 1) +
+                                      testing::index_line("THERE", 1) + testing::index_line("WOULD", 1));
+}
+
 TEST(TqbookE2E, WhereTheIndexGoesAndThatItReplacesTheOldOne) {
   Sandbox box;
   testing::write_omit(box);
@@ -205,6 +250,49 @@ TEST(TqbookE2E, WhereTheIndexGoesAndThatItReplacesTheOldOne) {
   box.write("texts/chapter10.txt", "a an 42\f");
   EXPECT_EQ(run_tqbook(box, {"texts/chapter10.txt"}).status, 0);
   EXPECT_EQ(box.read("texts/chapter10.tql"), "");
+}
+
+// Texts at the edges of what an index shows, and a text that seems to have lost its
+// pages: each indexed as talquill indexes it, with one warning for the pageless text.
+TEST(TqbookE2E, PagesAtTheEdgesAndATextWithoutPages) {
+  const auto lines = [](int n, const std::string& end = "") {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "keeper " + std::to_string(i) + " ledger\n";
+    return text + end;
+  };
+  const std::string pageless_warning =
+      "tqbook: warning: BOOK.TXT has no form feeds: every word is on page 1; to count its pages by lines, give "
+      "LINES_PER_PAGE (tqbook BOOK.TXT 1 50)\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> pages;
+    std::string warning = "";
+  };
+  const Case cases[] = {
+      {"the last page 9999, a form feed after it", "keeper\fledger\f", {"9998"}},
+      {"the first page -999", "keeper\fledger", {"-999"}},
+      {"lines up to page 9999", lines(100), {"9900", "1"}},
+      {"a few pages' worth of lines, no form feed", lines(300), {}, pageless_warning},
+      {"so many lines, counted", lines(300), {"1", "50"}},
+      {"so many lines, one form feed", lines(300, "\fanchor"), {}},
+      {"fewer lines", lines(150), {}},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    testing::write_omit(box);
+    box.write("BOOK.TXT", c.text);
+    std::vector<std::string> args = {"BOOK.TXT", "/"};
+    args.insert(args.end(), c.pages.begin(), c.pages.end());
+    ASSERT_EQ(box.run(args).status, 0) << c.what;
+    const std::string want = box.read("BOOK.tql");
+    box.remove("BOOK.tql");
+    args.erase(args.begin() + 1);
+    const auto r = run_tqbook(box, args);
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.err, c.warning) << c.what;
+    EXPECT_EQ(box.read("BOOK.tql"), want) << c.what;
+  }
 }
 
 }  // namespace

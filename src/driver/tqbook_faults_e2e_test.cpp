@@ -76,8 +76,12 @@ TEST(TqbookFaultsE2E, BadInputAndFaultsLeaveTheOldIndexAndNothingElse) {
       {"no source", {"NONE.TXT"}, "tqbook: cannot open NONE.TXT: No such file or directory\n"},
       {"a directory as the source", {"DIR.TXT"}, "tqbook: cannot open DIR.TXT: Is a directory\n",
        [](const Sandbox& box, testing::RunOptions&) { box.mkdir("DIR.TXT"); return true; }},
-      {"no omit file", {"BOOK.TXT"}, "tqbook: cannot open TALQUILL.OMT: No such file or directory\n",
-       [](const Sandbox& box, testing::RunOptions&) { box.remove("TALQUILL.OMT"); return true; }},
+      {"an omit file that is a directory", {"BOOK.TXT"}, "tqbook: cannot open TALQUILL.OMT: Is a directory\n",
+       [](const Sandbox& box, testing::RunOptions&) {
+         box.remove("TALQUILL.OMT");
+         box.mkdir("TALQUILL.OMT");
+         return true;
+       }},
       {"no omit file of that name", {"--omit", "LIST.OMT", "BOOK.TXT"},
        "tqbook: cannot open LIST.OMT: No such file or directory\n"},
       {"an omit word too long", {"BOOK.TXT"},
@@ -139,6 +143,37 @@ TEST(TqbookFaultsE2E, BadInputAndFaultsLeaveTheOldIndexAndNothingElse) {
          }
          // The directory takes new files and renames: only the file says no.
          return ::chmod(box.path("w").c_str(), 0777) == 0 && ::chmod(box.path("w/BOOK.tql").c_str(), 0444) == 0;
+       }},
+      {"a first page that is no number", {"BOOK.TXT", "abc"},
+       "tqbook: invalid first page: 'abc' (a whole number)\nTry 'tqbook --help' for more information.\n"},
+      {"a line count mistyped", {"BOOK.TXT", "1", "4O"},
+       "tqbook: invalid number of lines per page: '4O' (from 1 to 32767)\n"
+       "Try 'tqbook --help' for more information.\n"},
+      {"a first page below -999", {"BOOK.TXT", "-1000", "40"},
+       "tqbook: the first page, -1000, is not from -999 to 9999, the pages an index shows: check FIRST_PAGE\n"},
+      {"a page past 9999", {"BOOK.TXT", "9999"},
+       "tqbook: BOOK.TXT reaches page 10000, past 9999, the last page an index shows: check FIRST_PAGE (9999)\n"},
+      {"pages past 9999 counted by lines", {"BOOK.TXT", "45", "1"},
+       "tqbook: BOOK.TXT reaches page 10044, past 9999, the last page an index shows: "
+       "check FIRST_PAGE (45) and LINES_PER_PAGE (1)\n",
+       [](const Sandbox& box, testing::RunOptions&) {
+         std::string lines;
+         for (int i = 0; i < 10000; ++i) lines += "keeper\n";
+         box.write("BOOK.TXT", lines);
+         return true;
+       }},
+      {"a pipe as the source, no -o", {"/dev/stdin"},
+       "tqbook: cannot put an index beside /dev/stdin: it is not an ordinary file; "
+       "name the index with -o FILE, or -o - for standard output\n",
+       [windows](const Sandbox&, testing::RunOptions& opt) {
+         opt.wrapper = {"/bin/sh", "-c", "cat BOOK.TXT | \"$@\"", "sh"};
+         return !windows;  // the shell's pipe is a POSIX one
+       }},
+      {"a link as the source, no -o", {"LINK.TXT"},
+       "tqbook: cannot put an index beside LINK.TXT: it is not an ordinary file; "
+       "name the index with -o FILE, or -o - for standard output\n",
+       [windows](const Sandbox& box, testing::RunOptions&) {
+         return !windows && ::symlink("BOOK.TXT", box.path("LINK.TXT").c_str()) == 0;
        }},
       {"a read error", {"BOOK.TXT"}, "tqbook: cannot read BOOK.TXT: Input/output error\n",
        [windows](const Sandbox& box, testing::RunOptions& opt) {
@@ -264,6 +299,33 @@ TEST(TqbookFaultsE2E, ASourceThatIsAPipe) {
   const auto r = run_tqbook(box, {"/dev/stdin", "-o", "pipe.tql"}, opt);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(box.read("pipe.tql"), box.read("file.tql"));
+}
+
+// The index on standard output, appended to a file on a disk that fills: the file is cut
+// back to what it held, as tqmerge and tqprint leave it.
+TEST(TqbookFaultsE2E, StandardOutputOnAFullDiskIsCutBack) {
+  if (testing::testing_windows_binary()) {
+    GTEST_SKIP() << "Wine cannot cut a standard output it was handed as a Unix descriptor";
+  }
+  Sandbox box;
+  setup(box, long_text());
+  box.mkdir("disk");
+  box.mkdir("tmp");
+  testing::RunOptions opt;
+  opt.env = {"TMPDIR=" + box.path("tmp")};  // the working files, on a disk with room
+  // A disk of 64 KB of its own, in a mount namespace of the run's own.
+  const std::string unshare = testing::find_program("unshare");
+  if (unshare.empty()) GTEST_SKIP() << "unshare, of util-linux, is not installed";
+  opt.wrapper = {unshare, "-m", "/bin/sh", "-c",
+                 "mount -t tmpfs -o size=64k tq disk || exit 99; printf 'kept\\n' >disk/out.txt; "
+                 "\"$@\" >>disk/out.txt; rc=$?; cp disk/out.txt after.txt; exit $rc",
+                 "sh"};
+  const auto r = run_tqbook(box, {"BOOK.TXT", "-o", "-"}, opt);
+  if (r.status == 99) GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "tqbook: cannot write standard output\n");
+  EXPECT_EQ(box.read("after.txt"), "kept\n");
+  EXPECT_TRUE(work_dirs(box, "tmp").empty());
 }
 
 // On a terminal, one line of progress, written over, ended once the text is read; -q

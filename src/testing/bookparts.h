@@ -28,7 +28,8 @@ struct Book {
 
   // tqbook's operands after the source.
   std::vector<std::string> page_args() const {
-    std::vector<std::string> args = {std::to_string(first_page)};
+    // The 16-bit page as the signed number it shows as: 65533 is page -3.
+    std::vector<std::string> args = {std::to_string(static_cast<std::int16_t>(first_page))};
     if (lines_per_page) args.push_back(std::to_string(*lines_per_page));
     return args;
   }
