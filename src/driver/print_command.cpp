@@ -181,6 +181,7 @@ int print_command(const std::vector<std::string>& args) {
   for (MergeInput& in : inputs) find_runs(in);
   PrintSettings settings = got.settings;
   settings.spell_as_text = got.text && !got.case_given;
+  if (got.front_matter) settings.ranges.front_matter_from = shown_page(got.text_settings.pageno);
   std::optional<TextPages> text;
   if (got.text && got.terms) {
     text.emplace();
