@@ -250,7 +250,7 @@ int index_the_book(const BookArgs& got, bool output_open) {
   write_index(index, f, dir);
   dir.remove();
   guard->release();
-  if (end.latin.cut_words > 0) say_to(Stream::error, "tqbook: " + cut_words_warning(source_name, end.latin.cut_words));
+  if (end.latin.cut_words > 0) say_message(program, cut_words_warning(source_name, end.latin.cut_words));
   return 0;
 }
 
