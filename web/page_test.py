@@ -136,6 +136,10 @@ class PageTest(unittest.TestCase):
         cls.browser.get(PAGE.as_uri())
         # The log sees the page's own request: it would see any other.
         assert PAGE.as_uri() in str(cls.browser.get_log("performance")), "no requests are logged"
+        # A request the page's content policy stops is never sent, so never logged: it is
+        # a violation of the policy, which is counted too.
+        cls.browser.execute_script("window.refused = []; document.addEventListener('securitypolicyviolation',"
+                                   " (e) => window.refused.push(e.blockedURI + ' ' + e.violatedDirective))")
         cls.files = tempfile.TemporaryDirectory()
         cls.chosen = 0
 
@@ -146,6 +150,7 @@ class PageTest(unittest.TestCase):
 
     def tearDown(self):
         self.assertEqual(self.foreign_requests(), [])
+        self.assertEqual(self.js("return window.refused"), [])
 
     def foreign_requests(self):
         urls = []
