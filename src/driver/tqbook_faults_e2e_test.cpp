@@ -406,6 +406,34 @@ TEST(TqbookFaultsE2E, InterruptedTheWorkingFilesGoToo) {
   }
 }
 
+// An interrupt once the new index is in place, while the rename that put it there has
+// yet to return (held so by strace): the run ends with 0, as the index that stands is
+// the new one, and its working directory goes as ever.
+TEST(TqbookFaultsE2E, InterruptedOnceTheNewIndexStandsTheRunSucceeds) {
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "POSIX signals";
+  const std::string strace = testing::find_program("strace");
+  if (strace.empty()) GTEST_SKIP() << "strace is not installed";
+  const std::string fresh = whole_index("keeper ledger\fkeeper\n");
+  Sandbox box;
+  setup(box);
+  testing::RunOptions opt;
+  opt.wrapper = {strace, "-f", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=rename",
+                 "-e", "inject=rename:delay_exit=1000000"};
+  bool sent = false;
+  opt.while_running = [&](int tracer) {
+    if (sent || box.read("BOOK.tql") != fresh) return;
+    for (const int pid : testing::children_of(tracer)) ::kill(pid, SIGINT);
+    sent = true;
+  };
+  const auto r = run_tqbook(box, {"BOOK.TXT"}, opt);
+  ASSERT_TRUE(sent) << "the new index was never seen in place";
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(box.read("BOOK.tql"), fresh);
+  EXPECT_TRUE(work_dirs(box).empty());
+  EXPECT_EQ(box.files().size(), 3u);
+}
+
 // Working directories found beside the output: only a leftover of this user whose run has
 // ended is removed, never through a link, and none changes what the run writes.
 TEST(TqbookFaultsE2E, LeftoversOfKilledRuns) {
