@@ -130,9 +130,11 @@ bool same_with_any_workers(const std::string& tqbook, const Input& in) {
 // The memory bound tqbook(1) states for one worker, and for the run's own part.
 long bound_kb(unsigned workers) {
   const std::size_t longest = tq::longest_index_line();
+  // A letter no part file holds is merged in memory: a line for each pair at most.
+  const std::size_t held_lines = tq::pool_pairs * (tq::word_len + 1 + tq::pnum_len + tq::index_line_end.size());
   const std::size_t per_worker = tq::blocks_per_worker * tq::block_bytes + tq::pool_pairs * 24 +
-                                 (tq::write_bytes + longest) +
-                                 tq::merge_fan_in * (8192 + longest) + tq::write_bytes;
+                                 (tq::write_bytes + longest) + tq::merge_fan_in * (8192 + longest) +
+                                 tq::write_bytes + held_lines;
   return static_cast<long>(workers * per_worker / 1024) + 4096;  // the program, the C runtime, the omit list
 }
 

@@ -92,19 +92,22 @@ Stretch merge_letter(int alpha, std::vector<Stretch> stretches, const WorkDir& d
 void copy_stretches(const std::vector<Stretch>& stretches, const std::string& target,
                     const std::function<void(std::string_view)>& out) {
   std::vector<char> buffer(write_bytes);
-  // Lines held in memory go out together, a piece of at least write_bytes at a time.
+  // Letters held in memory go out gathered up to write_bytes, a bigger one as it is.
   std::string held;
   const auto flush_held = [&] {
     if (!held.empty()) out(held);
     held.clear();
   };
   for (const Stretch& s : stretches) {
-    if (s.path.empty()) {
+    if (s.path.empty() && held.size() + s.held.size() < write_bytes) {
       held += s.held;
-      if (held.size() >= write_bytes) flush_held();
       continue;
     }
     flush_held();
+    if (s.path.empty()) {
+      out(s.held);
+      continue;
+    }
     InputFile in;
     if (!in.open(s.path)) fail_read(target, in.reason());
     for (std::uint64_t at = s.begin; at < s.end;) {

@@ -29,6 +29,49 @@ std::string_view page_of(const PairKey& pair, char (&page)[pnum_len]) {
   return {page, pnum_len};
 }
 
+// The pairs' groups by their first two letters (a word of one letter has a group of its
+// own before its letter's others): 26 letters, each with none or one of 26 after it.
+constexpr std::size_t two_letter_groups = letters * (letters + 1);
+constexpr std::size_t no_group = two_letter_groups;
+
+std::size_t two_letter_group(const PairKey& pair) {
+  const auto first = static_cast<unsigned>(pair.head >> 56);
+  const auto second = static_cast<unsigned>(pair.head >> 48 & 0xFF);
+  if (first < 'A' || first > 'Z') return no_group;
+  if (second != 0 && (second < 'A' || second > 'Z')) return no_group;
+  return (first - 'A') * (letters + 1) + (second == 0 ? 0 : second - 'A' + 1);
+}
+
+// Fast because the pairs are first put in the order of their first two letters in place,
+// by a count of each group and a swap of each pair into its group, which leaves the
+// comparisons of std::sort to the groups, a few hundredths of the pool each. Pairs of
+// any other bytes are sorted whole.
+void sort_by_groups(std::vector<PairKey>& pairs) {
+  std::array<std::size_t, two_letter_groups + 1> start{};
+  for (const PairKey& p : pairs) {
+    const std::size_t g = two_letter_group(p);
+    if (g == no_group) return std::sort(pairs.begin(), pairs.end());
+    ++start[g + 1];
+  }
+  for (std::size_t g = 0; g < two_letter_groups; ++g) start[g + 1] += start[g];
+  std::array<std::size_t, two_letter_groups> next{};
+  std::copy(start.begin(), start.end() - 1, next.begin());
+  for (std::size_t g = 0; g < two_letter_groups; ++g) {
+    while (next[g] < start[g + 1]) {
+      const std::size_t to = two_letter_group(pairs[next[g]]);
+      if (to == g) {
+        ++next[g];
+      } else {
+        std::swap(pairs[next[g]], pairs[next[to]++]);
+      }
+    }
+  }
+  for (std::size_t g = 0; g < two_letter_groups; ++g) {
+    const auto from = pairs.begin() + static_cast<std::ptrdiff_t>(start[g]);
+    std::sort(from, pairs.begin() + static_cast<std::ptrdiff_t>(start[g + 1]));
+  }
+}
+
 }  // namespace
 
 LineWriter::LineWriter(const std::string& path, std::string target) : target_(std::move(target)), to_file_(true) {
@@ -120,7 +163,7 @@ void PairPool::take(int, std::span<const HeldPair> pairs) {
 }
 
 void PairPool::sort_pairs() {
-  std::sort(pairs_.begin(), pairs_.end());
+  sort_by_groups(pairs_);
   pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
 }
 

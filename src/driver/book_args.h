@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "words/omitlist.h"
-
 namespace tq {
 
 struct BookArgs {
@@ -15,7 +13,9 @@ struct BookArgs {
   std::int64_t first_page = 1;        // FIRST_PAGE, a whole number; the range is checked later
   std::optional<int> lines_per_page;  // LINES_PER_PAGE, from 1 to 32767
   std::string output;                 // "" for BASE.tql beside the source, "-" for standard output
-  std::string omit = omit_file_name;  // in the current directory unless --omit names another
+  // The file --omit names; without one, TALQUILL.OMT in the current directory, or the
+  // built-in list when there is none there.
+  std::optional<std::string> omit;
   unsigned jobs = 0;                  // 0 for one a processor
   bool quiet = false;
   std::string bad;  // what is wrong with the command line, for the message

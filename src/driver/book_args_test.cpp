@@ -19,7 +19,7 @@ TEST(BookArgs, OptionsAndOperands) {
     Action action;
     std::vector<std::string> operands = {};
     std::string output = "";
-    std::string omit = "TALQUILL.OMT";
+    std::optional<std::string> omit = std::nullopt;
     unsigned jobs = 0;
     bool quiet = false;
   };
@@ -35,9 +35,9 @@ TEST(BookArgs, OptionsAndOperands) {
       {{"--outp", "x.tql", "book.txt"}, Action::index, {"book.txt"}, "x.tql"},
       {{"book.txt", "--omit", "MY.OMT"}, Action::index, {"book.txt"}, "", "MY.OMT"},
       {{"--omit=", "book.txt"}, Action::index, {"book.txt"}, "", ""},
-      {{"-j", "4", "book.txt"}, Action::index, {"book.txt"}, "", "TALQUILL.OMT", 4},
-      {{"-qj12", "book.txt"}, Action::index, {"book.txt"}, "", "TALQUILL.OMT", 12, true},
-      {{"--jobs=256", "--quiet", "book.txt"}, Action::index, {"book.txt"}, "", "TALQUILL.OMT", 256, true},
+      {{"-j", "4", "book.txt"}, Action::index, {"book.txt"}, "", std::nullopt, 4},
+      {{"-qj12", "book.txt"}, Action::index, {"book.txt"}, "", std::nullopt, 12, true},
+      {{"--jobs=256", "--quiet", "book.txt"}, Action::index, {"book.txt"}, "", std::nullopt, 256, true},
       {{"--", "-o", "-3"}, Action::index, {"-o", "-3"}},
       {{"book.txt", "--help"}, Action::help, {"book.txt"}},
       {{"--he"}, Action::help},

@@ -20,6 +20,7 @@
 #include "platform/sourcefile.h"
 #include "platform/textreader.h"
 #include "platform/workdir.h"
+#include "words/default_omit.h"
 #include "words/latin.h"
 #include "words/omitlist.h"
 
@@ -41,18 +42,45 @@ struct Files {
   std::string target;  // what a failed write of a working file is reported about
 };
 
-void load_omit(const std::string& name, OmitList& list, std::optional<FileId>& id) {
-  TextReader omtfile;
-  if (!omtfile.open(name)) fail("cannot open " + name + ": " + omtfile.reason());
-  id = omtfile.file_id();
-  const OmitFault fault = read_articles(list, omtfile);
+void load_articles_of(std::string_view text, const std::string& name, OmitList& list) {
+  TextReader in_memory(text);
+  const OmitFault fault = read_articles(list, in_memory);
   switch (fault.kind) {
-    case OmitFault::Kind::none: return;
-    case OmitFault::Kind::read_error: fail("cannot read " + name + ": " + omtfile.reason());
+    case OmitFault::Kind::none:
+    case OmitFault::Kind::read_error: return;  // not of text in memory
     case OmitFault::Kind::long_word: fail(name + " does not fit: a word longer than 10 letters: " + fault.word);
     case OmitFault::Kind::too_many:
       fail(name + " does not fit: " + std::to_string(fault.entries) + " words, only 125 fit");
   }
+}
+
+// The omit list: the file --omit names, else TALQUILL.OMT in the current directory, else,
+// when there is none there, the project's list built in, which a terminal is told of.
+// Returns the file's identity; none for the list built in.
+std::optional<FileId> load_omit(const BookArgs& got, OmitList& list) {
+  if (!got.omit && path_kind(omit_file_name) == PathKind::missing) {
+    load_articles_of(default_omit_text(), "the built-in omit list", list);
+    if (!got.quiet && stream_is_terminal(Stream::error)) {
+      say_message(program, std::string("no ") + omit_file_name +
+                               " in the current directory: the words of the built-in omit list are left out "
+                               "(--omit FILE names another)");
+    }
+    return std::nullopt;
+  }
+  const std::string name = got.omit.value_or(omit_file_name);
+  TextReader omtfile;
+  if (!omtfile.open(name)) fail("cannot open " + name + ": " + omtfile.reason());
+  const std::optional<FileId> id = omtfile.file_id();
+  std::string text;
+  for (std::string_view chunk; !(chunk = omtfile.chunk()).empty();) text += chunk;
+  // Part of the list would index words the user meant to leave out.
+  if (omtfile.failed()) fail("cannot read " + name + ": " + omtfile.reason());
+  load_articles_of(text, name, list);
+  for (const DeadEntry& d : dead_entries(text)) {
+    say_message(program, name + ":" + std::to_string(d.line) + ": '" + d.entry +
+                             "' omits nothing: only a word of capitals A to Z matches");
+  }
+  return id;
 }
 
 // The index is refused onto the source or the omit file, under any name: it would
@@ -68,7 +96,7 @@ void refuse_own_input(const std::string& shown, const std::optional<FileId>& out
 Files check_output(const BookArgs& got, bool output_open, const SourceFile& source,
                    const std::optional<FileId>& omit_id) {
   const std::string& source_name = got.operands[0];
-  const std::string omit = got.omit;
+  const std::string omit = got.omit.value_or(omit_file_name);
   Files f;
   if (got.output == "-") {
     if (!output_open) fail("standard output is closed");
@@ -201,8 +229,7 @@ int index_the_book(const BookArgs& got, bool output_open) {
   const std::string& source_name = got.operands[0];
   const RunSettings s = page_settings(got);
   OmitList omit;
-  std::optional<FileId> omit_id;
-  load_omit(got.omit, omit, omit_id);
+  const std::optional<FileId> omit_id = load_omit(got, omit);
   SourceFile source;
   if (!source.open(source_name)) fail("cannot open " + source_name + ": " + source.reason());
   const Files f = check_output(got, output_open, source, omit_id);
@@ -231,7 +258,7 @@ int index_the_book(const BookArgs& got, bool output_open) {
   write_index(index, f, dir, *guard);
   dir.remove();
   guard->release();
-  if (end.latin.cut_words > 0) say_to(Stream::error, "tqbook: " + cut_words_warning(source_name, end.latin.cut_words));
+  if (end.latin.cut_words > 0) say_message(program, cut_words_warning(source_name, end.latin.cut_words));
   return 0;
 }
 

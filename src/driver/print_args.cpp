@@ -12,8 +12,8 @@ namespace tq {
 namespace {
 
 enum class Opt {
-  format, standalone, ranges, range_style, letter_case, no_headings, terms, omit, fold, sort, max_locators, text,
-  first_page, lines_per_page, suggest, suggest_words, help, version
+  format, standalone, ranges, range_style, letter_case, no_headings, terms, omit, fold, sort, max_locators,
+  front_matter, text, first_page, lines_per_page, suggest, suggest_words, help, version
 };
 
 constexpr Option<Opt> options[] = {
@@ -21,6 +21,7 @@ constexpr Option<Opt> options[] = {
     {"range-style", Opt::range_style, true}, {"case", Opt::letter_case, true},   {"no-headings", Opt::no_headings, false},
     {"terms", Opt::terms, true},          {"omit", Opt::omit, true},             {"fold", Opt::fold, false},
     {"sort", Opt::sort, true},            {"max-locators", Opt::max_locators, true},
+    {"front-matter", Opt::front_matter, false},
     {"text", Opt::text, true},            {"first-page", Opt::first_page, true},
     {"lines-per-page", Opt::lines_per_page, true}, {"suggest", Opt::suggest, false},
     {"suggest-words", Opt::suggest_words, true},
@@ -108,6 +109,7 @@ bool apply(PrintArgs& got, const GivenOption<Opt>& o, std::string& error) {
     case Opt::standalone: s.standalone = true; return true;
     case Opt::no_headings: s.headings = false; return true;
     case Opt::fold: s.fold = true; return true;
+    case Opt::front_matter: got.front_matter = true; return true;
     case Opt::terms: got.terms = value; return true;
     case Opt::text: got.text = value; return true;
     case Opt::first_page:

@@ -172,15 +172,16 @@ int print_command(const std::vector<std::string>& args) {
     if (!source.open(*got.text)) fail("cannot open " + *got.text + ": " + source.reason());
     refuse_output_onto(source.id(), "the text", *got.text);
   }
-  OmittedWords omitted;
-  for (const ListFile& omit : omits) omitted.add(omit.text, omit.name);
-  if (got.suggest) return suggest(source, got, omitted);
   const TextSink say = [](std::string_view sentence) { say_message(program, sentence); };
+  OmittedWords omitted;
+  for (const ListFile& omit : omits) omitted.add(omit.text, omit.name, say);
+  if (got.suggest) return suggest(source, got, omitted);
   const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name, say) : std::vector<Term>{};
   if (got.settings.format == Format::latex) refuse_unprintable(chosen, terms.name);
   for (MergeInput& in : inputs) find_runs(in);
   PrintSettings settings = got.settings;
   settings.spell_as_text = got.text && !got.case_given;
+  if (got.front_matter) settings.ranges.front_matter_from = shown_page(got.text_settings.pageno);
   std::optional<TextPages> text;
   if (got.text && got.terms) {
     text.emplace();

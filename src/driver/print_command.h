@@ -19,6 +19,7 @@ struct PrintArgs {
   std::optional<std::string> text;   // the text itself (--text)
   RunSettings text_settings;         // its first page and lines a page
   bool case_given = false;
+  bool front_matter = false;         // the pages before page 1 in Roman numerals
   bool suggest = false;              // a terms file of the text's names and words
   unsigned suggest_words = 100;
 };

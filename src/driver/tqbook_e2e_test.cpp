@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,50 @@ TEST(TqbookE2E, TheWholeKingJamesText) {
   for (const auto& options : {std::vector<std::string>{}, {"-j", "1"}, {"-j", "40"}}) {
     EXPECT_EQ(tqbook_index(box, book, options), want) << ::testing::PrintToString(options);
   }
+}
+
+// Without TALQUILL.OMT in the current directory and without --omit, the words of the
+// project's sample omit file are left out, as talquill leaves them out with that file;
+// a terminal is told so. An entry of a file that no word can match is warned of by its
+// line, and the run goes on.
+TEST(TqbookE2E, OmitListBuiltInAndEntriesThatOmitNothing) {
+  std::ifstream in(TALQUILL_SOURCE_DIR "/examples/TALQUILL.OMT", std::ios::binary);
+  std::ostringstream sample;
+  sample << in.rdbuf();
+  ASSERT_FALSE(sample.str().empty());
+  const std::string text = "Which keeper said that the lamp would burn? The keeper, there.\n";
+  Sandbox box;
+  box.write("t/TALQUILL.OMT", sample.str());
+  box.write("t/BOOK.TXT", text);
+  testing::RunOptions in_t;
+  in_t.cwd = "t";
+  ASSERT_EQ(box.run({"BOOK.TXT"}, in_t).status, 0);
+  box.write("BOOK.TXT", text);
+  const auto r = run_tqbook(box, {"BOOK.TXT"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out + r.err, "");
+  EXPECT_EQ(box.read("BOOK.tql"), box.read("t/BOOK.tql"));
+  EXPECT_EQ(box.read("BOOK.tql"), testing::index_line("BURN", 1) + testing::index_line("KEEPER", 1) +
+                                      testing::index_line("LAMP", 1) + testing::index_line("SAID", 1));
+  if (!testing::testing_windows_binary()) {  // the pseudo-terminal is a POSIX one
+    testing::RunOptions terminal;
+    terminal.terminal = true;
+    const auto shown = run_tqbook(box, {"BOOK.TXT"}, terminal);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_TRUE(shown.out.starts_with("tqbook: no TALQUILL.OMT in the current directory: the words of the built-in "
+                                      "omit list are left out (--omit FILE names another)\n"))
+        << shown.out;
+    EXPECT_EQ(run_tqbook(box, {"-q", "BOOK.TXT"}, terminal).out, "");
+  }
+  box.write("o.txt", "THE the\n\nDON'T WHICH\fLAMP\r\n3D\n");
+  const auto warned = run_tqbook(box, {"--omit", "o.txt", "BOOK.TXT"});
+  EXPECT_EQ(warned.status, 0);
+  const std::string nothing = "' omits nothing: only a word of capitals A to Z matches\n";
+  EXPECT_EQ(warned.out + warned.err, "tqbook: o.txt:1: 'the" + nothing + "tqbook: o.txt:3: 'DON'T" + nothing +
+                                         "tqbook: o.txt:4: '3D" + nothing);
+  EXPECT_EQ(box.read("BOOK.tql"), testing::index_line("BURN", 1) + testing::index_line("KEEPER", 1) +
+                                      testing::index_line("SAID", 1) + testing::index_line("THAT", 1) +
+                                      testing::index_line("THERE", 1) + testing::index_line("WOULD", 1));
 }
 
 TEST(TqbookE2E, WhereTheIndexGoesAndThatItReplacesTheOldOne) {

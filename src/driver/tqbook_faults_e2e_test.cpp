@@ -77,8 +77,12 @@ TEST(TqbookFaultsE2E, BadInputAndFaultsLeaveTheOldIndexAndNothingElse) {
       {"no source", {"NONE.TXT"}, "tqbook: cannot open NONE.TXT: No such file or directory\n"},
       {"a directory as the source", {"DIR.TXT"}, "tqbook: cannot open DIR.TXT: Is a directory\n",
        [](const Sandbox& box, testing::RunOptions&) { box.mkdir("DIR.TXT"); return true; }},
-      {"no omit file", {"BOOK.TXT"}, "tqbook: cannot open TALQUILL.OMT: No such file or directory\n",
-       [](const Sandbox& box, testing::RunOptions&) { box.remove("TALQUILL.OMT"); return true; }},
+      {"an omit file that is a directory", {"BOOK.TXT"}, "tqbook: cannot open TALQUILL.OMT: Is a directory\n",
+       [](const Sandbox& box, testing::RunOptions&) {
+         box.remove("TALQUILL.OMT");
+         box.mkdir("TALQUILL.OMT");
+         return true;
+       }},
       {"no omit file of that name", {"--omit", "LIST.OMT", "BOOK.TXT"},
        "tqbook: cannot open LIST.OMT: No such file or directory\n"},
       {"an omit word too long", {"BOOK.TXT"},

@@ -102,7 +102,7 @@ TEST(TqbookRulesE2E, WordsOfManyBlocksOneAfterAnother) {
     testing::write_omit(box);
     box.write("book.txt", text);
     testing::RunOptions opt;
-    opt.kill_after = std::chrono::minutes(2);  // a hang is a failure, not a stuck suite
+    opt.kill_after = std::chrono::seconds(60);  // a hang is a failure, not a stuck suite
     const auto r = run_tqbook(box, {"-j", jobs, "book.txt"}, opt);
     EXPECT_FALSE(r.killed) << "-j " << jobs << " did not finish";
     EXPECT_EQ(r.status, 0) << r.err;

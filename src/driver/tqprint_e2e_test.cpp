@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -131,7 +133,7 @@ TEST(TqprintE2E, FilesThatCannotBeOpened) {
 }
 
 // A terms or omit file line that cannot be read: the file and line named, nothing printed.
-TEST(TqprintE2E, TermsAndOmitLinesThatCannotBeRead) {
+TEST(TqprintE2E, TermsLinesThatCannotBeRead) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--terms", "t.txt"}, "t.txt:3: 'Lantern room' is not a word of letters A to Z: write the entry, a colon and "
                              "its index words (Lantern room: WORD...)\n"
@@ -141,8 +143,6 @@ TEST(TqprintE2E, TermsAndOmitLinesThatCannotBeRead) {
        "bad.txt:2: not UTF-8 text: save the file as UTF-8\ntqprint: bad.txt: a line to mend: nothing is printed"},
       {{"--terms", "cr.txt"},
        "cr.txt:2: a control character in the line\ntqprint: cr.txt: a line to mend: nothing is printed"},
-      {{"--omit", "o.txt"}, "o.txt:2: 'don't' is not a word of letters A to Z"},
-      {{"--omit", "o.txt", "--terms", "t.txt"}, "o.txt:2: 'don't' is not a word of letters A to Z"},
   };
   for (const auto& [options, message] : cases) {
     Sandbox box;
@@ -150,7 +150,6 @@ TEST(TqprintE2E, TermsAndOmitLinesThatCannotBeRead) {
     box.write("t.txt", "harbour\n  shore\nLantern room\nLamp: LANTERN; see aslo harbour\n");
     box.write("bad.txt", "harbour\nCaf\xe9: CAFE\n");
     box.write("cr.txt", "harbour\r\nshore\r: SHORE\r\n");
-    box.write("o.txt", "THE AND\ndon't\n");
     const auto before = box.files();
     std::vector<std::string> args = options;
     args.push_back("a.tql");
@@ -160,6 +159,27 @@ TEST(TqprintE2E, TermsAndOmitLinesThatCannotBeRead) {
     EXPECT_EQ(r.err, "tqprint: " + message + "\n");
     EXPECT_EQ(box.files(), before);
   }
+}
+
+// An omit file is read as talquill reads its own, form feeds and all, and talquill's
+// sample serves as it is; an entry that is no index word omits nothing and is reported.
+TEST(TqprintE2E, OmitFilesAsTalquillReadsThem) {
+  Sandbox box;
+  box.write("a.tql", good);
+  box.write("o.txt", "THE\fHARBOUR\vAND\r\nDON'T lantern WELL-KNOWN\n  # SHORE\n");
+  const auto r = run_tqprint(box, {"--omit", "o.txt", "a.tql"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "S\nshore, 2\xe2\x80\x93" "4\n");
+  const std::string nothing = "' omits nothing: an index word is letters A to Z alone\n";
+  EXPECT_EQ(r.err, "tqprint: o.txt:2: 'DON'T" + nothing + "tqprint: o.txt:2: 'WELL-KNOWN" + nothing);
+  std::ifstream in(TALQUILL_SOURCE_DIR "/examples/TALQUILL.OMT", std::ios::binary);
+  std::ostringstream sample;
+  sample << in.rdbuf();
+  box.write("TALQUILL.OMT", sample.str());
+  const auto with_sample = run_tqprint(box, {"--omit", "TALQUILL.OMT", "a.tql"});
+  EXPECT_EQ(with_sample.status, 0);
+  EXPECT_EQ(with_sample.out, good_printed);
+  EXPECT_EQ(with_sample.err, "");
 }
 
 // Terms whose words are not in the index, and references to entries that are not there,

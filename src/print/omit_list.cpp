@@ -1,16 +1,16 @@
 #include "print/omit_list.h"
 
-#include "common/failure.h"
+#include <algorithm>
+
 #include "common/wrec.h"
 
 namespace tq {
 
 namespace {
 
-constexpr int status_failed = 1;
-
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+// Talquill's white space but the line feed, which ends a line.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
 
@@ -20,7 +20,7 @@ std::string index_word(std::string_view word) {
   return out;
 }
 
-void OmittedWords::add(std::string_view text, std::string_view name) {
+void OmittedWords::add(std::string_view text, std::string_view name, const TextSink& report) {
   std::size_t line_no = 0;
   for (std::size_t at = 0; at < text.size();) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
@@ -32,15 +32,14 @@ void OmittedWords::add(std::string_view text, std::string_view name) {
     if (i < line.size() && line[i] == '#') continue;
     while (i < line.size()) {
       std::size_t j = i;
-      while (j < line.size() && is_ascii_letter(line[j])) ++j;
-      if (j == i || (j < line.size() && !is_blank(line[j]))) {
-        const std::size_t stop = line.find_first_of(" \t\r", i);
-        throw Failure(std::string(name) + ":" + std::to_string(line_no) + ": '" +
-                          std::string(line.substr(i, stop == std::string_view::npos ? stop : stop - i)) +
-                          "' is not a word of letters A to Z",
-                      status_failed);
+      while (j < line.size() && !is_blank(line[j])) ++j;
+      const std::string_view entry = line.substr(i, j - i);
+      if (std::all_of(entry.begin(), entry.end(), is_ascii_letter)) {
+        words_.insert(index_word(entry));
+      } else {
+        report(std::string(name) + ":" + std::to_string(line_no) + ": '" + std::string(entry) +
+               "' omits nothing: an index word is letters A to Z alone");
       }
-      words_.insert(index_word(line.substr(i, j - i)));
       i = j;
       while (i < line.size() && is_blank(line[i])) ++i;
     }

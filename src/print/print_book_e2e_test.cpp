@@ -279,5 +279,31 @@ TEST(PrintBookE2E, FoldingIsExactAndFoldingTwiceChangesNothing) {
   }
 }
 
+// A book whose page 1 is the text's fifth page: its first four pages are front matter,
+// i to iv with --front-matter, before the Arabic pages; from the index files or from the
+// text itself alike.
+TEST(PrintBookE2E, FrontMatterInRomanNumerals) {
+  Sandbox box;
+  testing::write_omit(box);
+  const std::string index = testing::index_text(
+      box, "book.txt", testing::join_pages(testing::lighthouse_pages, 0, testing::lighthouse_pages.size()), "idx/", -3);
+  box.write("t.txt", "ledger\nlantern\nkeeper\n");
+  const std::string roman = "K\nkeeper, i, 4\n\nL\nlantern, ii, 2, 3\nledger, i, iv, 3, 4\n";
+  const std::string arabic = "K\nkeeper, 4, -3\n\nL\nlantern, 2, 3, -2\nledger, 0, 3, 4, -3\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--front-matter", "--first-page", "-3", index}, roman},
+      {{"--first-page=-3", "--front-matter", "--text", "book.txt"}, roman},
+      {{"--first-page", "-3", index}, arabic},
+      {{"--front-matter", index}, arabic},  // a first page of 1: no front matter
+  };
+  for (const auto& [options, want] : cases) {
+    std::vector<std::string> args = {"--terms", "t.txt"};
+    args.insert(args.end(), options.begin(), options.end());
+    const auto r = run_tqprint(box, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, want) << options[0];
+  }
+}
+
 }  // namespace
 }  // namespace tq

@@ -73,8 +73,7 @@ const FoldCase fold_cases[] = {
     {"HERO", "HEROES", true},            {"BERRY", "BERRIES", true},
     {"LANTERN", "LANTERNS", true},
     // A singular of 19 letters: its S plural is the index's whole word of 20.
-    {"COUNTERREVOLUTIONA", "COUNTERREVOLUTIONAS", true},
-    {"OVERSIMPLIFICATION", "OVERSIMPLIFICATIONS", true},
+    {"COUNTERREVOLUTIONAR", "COUNTERREVOLUTIONARS", true},
     // Its ES plural has 21 letters, cut to 20: no plural of it.
     {"TRANSCONTINENTALBOX", "TRANSCONTINENTALBOXE", false},
     // A vowel before the Y: the plural takes S, never IES.
@@ -171,8 +170,42 @@ TEST(PrintRulesE2E, StandalonePageLinksOnlyToLettersItPrints) {
 
   const auto plain = run_tqprint(box, {"--format", "html", "--standalone", "--no-headings", "a.tql"});
   ASSERT_EQ(plain.status, 0) << plain.err;
-  EXPECT_EQ(plain.out.find("href=\"#index-"), std::string::npos) << "a letter bar without headings";
+  EXPECT_EQ(plain.out.find("<nav"), std::string::npos) << "a letter bar without headings";
   EXPECT_NE(plain.out.find("buoy"), std::string::npos);
+}
+
+// Every character a format's readers give a meaning is escaped, and the pairs that its
+// fonts would set as one glyph are kept apart.
+TEST(PrintRulesE2E, EachFormatEscapesWhatItsReadersWouldTake) {
+  Sandbox box;
+  box.write("a.tql", index_line("HARBOUR", 3));
+  box.write("terms.txt",
+            "Tilde~~strike ![link] and `code` *em* _u_ #h: HARBOUR\n"
+            "Quote?` bang!` low,, angle<< >> dash-- end: HARBOUR\n"
+            "Caf\xc3\xa9 \xe2\x80\x94 a>b it's \"q\" & <t>: HARBOUR\n");
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"markdown",
+       {"- Caf\xc3\xa9 \xe2\x80\x94 a\\>b it\\'s \\\"q\\\" \\& \\<t\\>, 3",
+        "- Quote\\?\\` bang\\!\\` low\\,\\, angle\\<\\< \\>\\> dash\\-\\- end, 3",
+        "- Tilde\\~\\~strike \\!\\[link\\] and \\`code\\` \\*em\\* \\_u\\_ \\#h, 3"}},
+      {"latex",
+       {"\\item Caf\xc3\xa9 \xe2\x80\x94 a\\textgreater{}b it's \"q\" \\& \\textless{}t\\textgreater{}, 3",
+        "\\item Quote?{}` bang!{}` low,{}, angle\\textless{}\\textless{} \\textgreater{}\\textgreater{} dash-{}- end, 3",
+        "\\item Tilde\\textasciitilde{}\\textasciitilde{}strike ![link] and `code` *em* \\_u\\_ \\#h, 3"}},
+      {"troff", {"Caf\\[u00E9] \\[u2014] a>b it's \"q\" & <t>, 3"}},
+      {"html",
+       {"<li>Caf\xc3\xa9 \xe2\x80\x94 a&gt;b it&#39;s &quot;q&quot; &amp; &lt;t&gt;, 3</li>",
+        "<li>Quote?` bang!` low,, angle&lt;&lt; &gt;&gt; dash-- end, 3</li>"}},
+      {"docbook", {"<primaryie>Caf\xc3\xa9 \xe2\x80\x94 a&gt;b it&#39;s &quot;q&quot; &amp; &lt;t&gt;, 3</primaryie>"}},
+  };
+  for (const auto& [format, lines] : cases) {
+    const auto r = run_tqprint(box, {"--format", format, "--no-headings", "--terms", "terms.txt", "a.tql"});
+    ASSERT_EQ(r.status, 0) << format << ": " << r.err;
+    const std::vector<std::string> got = testing::text_lines(r.out);
+    for (const std::string& line : lines) {
+      EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << format << ": no line\n" << line << "\nin\n" << r.out;
+    }
+  }
 }
 
 TEST(PrintRulesE2E, OptionValuesAreTakenWhole) {

@@ -74,19 +74,21 @@ class RefLinker {
     }
   }
 
-  // The entry under parent that text names: by its text, by its key, or as "Main, sub".
+  // The entry under parent that text names: by its text, by its key, or as "Main, sub",
+  // Main one of parent's own entries.
   bool find(const Place& parent, std::string_view text, Place& out) const {
-    if (const auto at = find_child(texts_, parent, std::string(text))) return out = with(parent, *at), true;
-    if (const auto at = find_child(keys_, parent, folded_key(text))) return out = with(parent, *at), true;
+    if (const auto at = child(parent, text)) return out = with(parent, *at), true;
     if (parent.size() + 1 >= max_levels) return false;
     for (std::size_t comma = text.find(','); comma != std::string_view::npos; comma = text.find(',', comma + 1)) {
-      Place head;
-      if (find(parent, trimmed(text.substr(0, comma)), head) && head.size() == parent.size() + 1 &&
-          find(head, trimmed(text.substr(comma + 1)), out)) {
-        return true;
-      }
+      const auto head = child(parent, trimmed(text.substr(0, comma)));
+      if (head && find(with(parent, *head), trimmed(text.substr(comma + 1)), out)) return true;
     }
     return false;
+  }
+
+  std::optional<std::size_t> child(const Place& parent, std::string_view text) const {
+    if (const auto at = find_child(texts_, parent, std::string(text))) return at;
+    return find_child(keys_, parent, folded_key(text));
   }
 
   template <typename Maps, typename Key>

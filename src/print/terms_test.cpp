@@ -80,6 +80,9 @@ TEST(TermsFile, EntriesAsWritten) {
        "Morgan, Joseph@1 [MORGAN] (letters@2 [LETTERS])\nM@3 [] {see morgan joseph -> 0} "
        "{see Morgan, Joseph, Letters -> 0 0}\nAlsop, Joseph@4 [ALSOP]\n"
        "A@5 [] {see Alsop, Joseph -> 2} {also Morgan, Joseph -> 0}\n"},
+      // Many commas, looked up in steps that do not multiply: no entry has the text.
+      {"a: AA\n  a: AB\nB; see " + std::string(120, ',') + "z" + std::string(60, ',') + "\n",
+       "a@1 [AA] (a@2 [AB])\nB@3 [] {see " + std::string(120, ',') + "z" + std::string(60, ',') + " ->}\n"},
       // Entries with pages between the entries of a circle of references break it.
       {"A; see B\nB: BEE; see A\n", "A@1 [] {see B -> 1}\nB@2 [BEE] {see A -> 0}\n"},
   };

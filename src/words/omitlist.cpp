@@ -119,6 +119,24 @@ void setup_articles(OmitList& list) {
   load_articles(list, omtfile);
 }
 
+std::vector<DeadEntry> dead_entries(std::string_view text) {
+  std::vector<DeadEntry> dead;
+  std::size_t line = 1;
+  for (std::size_t at = 0; at < text.size();) {
+    if (is_white(static_cast<unsigned char>(text[at]))) {
+      line += text[at++] == '\n';
+      continue;
+    }
+    const std::size_t start = at;
+    bool capitals = true;
+    for (; at < text.size() && !is_white(static_cast<unsigned char>(text[at])); ++at) {
+      capitals &= text[at] >= 'A' && text[at] <= 'Z';
+    }
+    if (!capitals) dead.push_back({line, std::string(text.substr(start, at - start))});
+  }
+  return dead;
+}
+
 int omit_listed(const OmitList& list, const char* padded_word) {
   return omit_key_listed(list, loaded_key(padded_word)) ? 1 : 0;
 }

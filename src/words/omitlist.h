@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/textreader.h"
 
@@ -52,6 +54,16 @@ struct OmitFault {
 
 // The same as load_articles, the fault handed back rather than thrown.
 OmitFault read_articles(OmitList& list, TextReader& omtfile);
+
+// An entry of an omit file that no word can match, since the scan forms its words of
+// capitals A to Z alone: one with a small letter, an apostrophe, a digit or any other
+// character. text: the file as read (its carriage returns dropped, up to any Ctrl-Z);
+// line: counted by its line feeds.
+struct DeadEntry {
+  std::size_t line = 0;
+  std::string entry;
+};
+std::vector<DeadEntry> dead_entries(std::string_view text);
 
 // Where a key is looked for first in the table: a multiply spreads every byte of the
 // key over the top bits, the ten of them that name a slot.

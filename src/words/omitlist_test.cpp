@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "words/default_omit.h"
 
 namespace tq {
 namespace {
@@ -132,6 +133,29 @@ TEST(OmitList, FileThatDoesNotFitIsRefused) {
       EXPECT_EQ(f.status, 1);
     }
   }
+}
+
+// What no word of the scan can match, each entry with its line; form feeds and vertical
+// tabs separate entries, a line feed also ends a line.
+TEST(OmitList, EntriesThatOmitNothing) {
+  const std::pair<std::string_view, std::string> cases[] = {
+      {"THE AND\nFOR\n", ""},
+      {"", ""},
+      {"THE the\n\nDON'T WHICH\fThe\vWELL-KNOWN\n3D \xe9t\xe9", "1 the|3 DON'T|3 The|3 WELL-KNOWN|4 3D|4 \xe9t\xe9|"},
+  };
+  for (const auto& [text, want] : cases) {
+    std::string got;
+    for (const DeadEntry& d : dead_entries(text)) got += std::to_string(d.line) + " " + d.entry + "|";
+    EXPECT_EQ(got, want) << text;
+  }
+}
+
+// The list built into the programs fits and omits with every entry (the end-to-end tests
+// hold it to the sample file).
+TEST(OmitList, BuiltInListFits) {
+  const OmitList list = loaded(default_omit_text());
+  EXPECT_GT(list.artc_count, 50);
+  EXPECT_TRUE(dead_entries(default_omit_text()).empty());
 }
 
 }  // namespace
