@@ -257,6 +257,10 @@ TEST(TqbookFaultsE2E, MemoryThatRunsOut) {
 // writes the index, or names a file the user gave with the system's reason (never a
 // working file, gone by then), with the old index as it was.
 TEST(TqbookFaultsE2E, TooFewDescriptors) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers test the memory they report on through a pipe, for which the limit leaves no "
+                  "descriptor";
+#endif
   if (testing::testing_windows_binary()) GTEST_SKIP() << "Wine holds descriptors of its own";
   const std::string text = long_text(150);
   const std::string fresh = whole_index(text);
