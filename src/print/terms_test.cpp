@@ -45,6 +45,7 @@ std::string failure(std::string_view text) {
     });
   } catch (const Failure& f) {
     const std::size_t count = lines.size();
+    SCOPED_TRACE(text);
     EXPECT_EQ(f.status, 1);
     EXPECT_EQ(f.message, "t.txt: " + (count == 1 ? std::string("a line") : std::to_string(count) + " lines") +
                              " to mend: nothing is printed");
