@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -179,44 +180,85 @@ void remove_unread_parts(const std::vector<std::unique_ptr<PairPool>>& pools, co
 }
 
 // The letters merged by the workers, the biggest first, so that none is left last alone.
-std::vector<Stretch> merge_letters(const BookJob& job, const std::vector<std::unique_ptr<PairPool>>& pools,
-                                   FirstFailure& failure) {
-  const auto of = letter_stretches(pools);
-  std::array<int, letters> order{};
-  for (int l = 0; l < letters; ++l) order[static_cast<std::size_t>(l)] = l;
-  std::array<std::uint64_t, letters> size{};
-  for (std::size_t l = 0; l < letters; ++l) {
-    size[l] = bytes_of(of[l]);
-    for (const auto& pool : pools) size[l] += pool->letter_pairs(static_cast<int>(l)).size() * pair_line_bytes;
-  }
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return size[static_cast<std::size_t>(a)] > size[static_cast<std::size_t>(b)]; });
-  std::array<Stretch, letters> merged{};
-  std::atomic<std::size_t> next{0};
-  // Each merger takes the next letter not yet taken.
-  const auto merger = [&] {
-    for (std::size_t k; !failure.failed() && (k = next++) < letters;) {
-      const auto l = static_cast<std::size_t>(order[k]);
-      failure.guard([&] { merged[l] = merge_one_letter(static_cast<int>(l), of[l], job, pools); });
+class LetterMerges {
+ public:
+  LetterMerges(const BookJob& job, const std::vector<std::unique_ptr<PairPool>>& pools, FirstFailure& failure)
+      : job_(job), pools_(pools), failure_(failure) {}
+
+  // Once every pool is settled: each letter's stretches and the order of the letters.
+  void plan() {
+    of_ = letter_stretches(pools_);
+    std::array<std::uint64_t, letters> size{};
+    for (std::size_t l = 0; l < letters; ++l) {
+      order_[l] = static_cast<int>(l);
+      size[l] = bytes_of(of_[l]);
+      for (const auto& pool : pools_) size[l] += pool->letter_pairs(static_cast<int>(l)).size() * pair_line_bytes;
     }
-  };
-  const auto mergers = std::min<unsigned>({static_cast<unsigned>(pools.size()), max_merging_jobs, letters});
-  if (mergers == 1 || !threads_available()) {
-    merger();
-  } else {
-    Crew crew;
-    failure.guard([&] {
-      for (unsigned i = 0; i < mergers; ++i) crew.start(merger);
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+      return size[static_cast<std::size_t>(a)] > size[static_cast<std::size_t>(b)];
     });
+    planned_ = true;
   }
-  failure.rethrow();
-  std::vector<Stretch> index;
-  for (const Stretch& s : merged) {
-    if (s.end > s.begin) index.push_back(s);
+  // Each merger takes the next letter not yet taken.
+  void merge() {
+    for (std::size_t k; planned_ && !failure_.failed() && (k = next_++) < letters;) {
+      const auto l = static_cast<std::size_t>(order_[k]);
+      failure_.guard([&] { merged_[l] = merge_one_letter(static_cast<int>(l), of_[l], job_, pools_); });
+    }
   }
-  remove_unread_parts(pools, index);
-  return index;
-}
+  // After the merges: the letters that have lines, A to Z.
+  std::vector<Stretch> index() {
+    failure_.rethrow();
+    std::vector<Stretch> index;
+    for (Stretch& s : merged_) {
+      if (s.end > s.begin) index.push_back(std::move(s));
+    }
+    remove_unread_parts(pools_, index);
+    return index;
+  }
+
+ private:
+  const BookJob& job_;
+  const std::vector<std::unique_ptr<PairPool>>& pools_;
+  FirstFailure& failure_;
+  std::array<std::vector<Stretch>, letters> of_{};
+  std::array<int, letters> order_{};
+  std::array<Stretch, letters> merged_{};
+  std::atomic<std::size_t> next_{0};
+  bool planned_ = false;
+};
+
+// Where the workers meet between the scan and the merge: the last to come does what
+// must be done once, then all go on. One that was never started is counted in by
+// `pass`, which does not wait.
+class Meeting {
+ public:
+  explicit Meeting(std::size_t expected) : expected_(expected) {}
+  template <typename Last>
+  void arrive(Last&& last) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (++come_ == expected_) {
+      last();
+      all_.notify_all();
+      return;
+    }
+    all_.wait(hold, [this] { return come_ == expected_; });
+  }
+  template <typename Last>
+  void pass(Last&& last) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (++come_ == expected_) {
+      last();
+      all_.notify_all();
+    }
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable all_;
+  std::size_t expected_;
+  std::size_t come_ = 0;
+};
 
 // As many workers as the text has pieces of text_per_worker, at most jobs; all of them
 // for a text whose length is not known.
@@ -237,15 +279,30 @@ std::vector<Stretch> index_book(const BookJob& job) {
   BlockQueue queue(std::size_t{workers} * blocks_per_worker);
   std::vector<std::unique_ptr<PairPool>> pools;
   for (unsigned i = 0; i < workers; ++i) pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target));
+  LetterMerges merges(job, pools, failure);
   if (!threads_available() || fits_one_share(job)) {
     scan_in_turn(job, queue, *pools[0], failure);
-  } else {
+    failure.rethrow();
+    merges.plan();
+    merges.merge();
+    return merges.index();
+  }
+  // The workers scan, meet once the reader and all of them are done, and merge the
+  // letters, as many of them at once as may.
+  Meeting meeting(std::size_t{workers} + 1);
+  const auto plan = [&] {
+    if (!failure.failed()) failure.guard([&] { merges.plan(); });
+  };
+  {
     Crew crew;
+    unsigned started = 0;
     failure.guard([&] {
-      for (unsigned i = 0; i < workers; ++i) {
-        crew.start([&, i] {
+      for (; started < workers; ++started) {
+        crew.start([&, i = started] {
           failure.guard([&] { scan_blocks(job, queue, *pools[i], failure); });
           if (failure.failed()) queue.stop();
+          meeting.arrive(plan);
+          if (i < max_merging_jobs) merges.merge();
         });
       }
     });
@@ -254,9 +311,10 @@ std::vector<Stretch> index_book(const BookJob& job) {
     }
     // The workers wait for blocks that will not come: they stop, and are joined.
     if (failure.failed()) queue.stop();
+    for (unsigned never = started; never < workers; ++never) meeting.pass(plan);
+    meeting.pass(plan);
   }
-  failure.rethrow();
-  return merge_letters(job, pools, failure);
+  return merges.index();
 }
 
 }  // namespace tq

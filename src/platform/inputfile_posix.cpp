@@ -29,7 +29,7 @@ bool InputFile::open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   fd_ = fd;
   if (fd < 0) {
-    reason_ = last_error_text();
+    reason_ = open_error_text(path);
     return false;
   }
   struct stat st {};

@@ -16,7 +16,7 @@ SourceFile::~SourceFile() {
 bool SourceFile::open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    reason_ = last_error_text();
+    reason_ = open_error_text(path);
     return false;
   }
   struct stat st {};

@@ -18,10 +18,11 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::siz
   const int flags = mode == Mode::bucket ? O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW : O_RDONLY | O_CLOEXEC;
   const int fd = ::open(path.c_str(), flags);
   if (fd < 0) {
-    reason_ = last_error_text();
+    const int error = errno;
+    reason_ = open_error_text(path);
     // No such file, or a directory under the name (which no bucket file is).
-    const bool none = errno == ENOENT || errno == ENOTDIR || errno == EISDIR;
-    if (errno == EMFILE || errno == ENFILE) return Opened::too_many_files;
+    const bool none = error == ENOENT || error == ENOTDIR || error == EISDIR;
+    if (error == EMFILE || error == ENFILE) return Opened::too_many_files;
     return mode == Mode::bucket && none ? Opened::missing : Opened::refused;
   }
   fd_ = fd;

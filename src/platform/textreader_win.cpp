@@ -10,6 +10,17 @@ namespace tq {
 
 namespace {
 HANDLE handle_of(std::intptr_t fd) { return reinterpret_cast<HANDLE>(fd); }
+
+// Why a bucket file could not be opened. Without FILE_FLAG_BACKUP_SEMANTICS a directory
+// cannot be opened at all: one under the name is no bucket file.
+TextReader::Opened bucket_not_opened(const std::wstring& name, DWORD error) {
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return TextReader::Opened::missing;
+  if (error == ERROR_TOO_MANY_OPEN_FILES) return TextReader::Opened::too_many_files;
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  const bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+  return directory ? TextReader::Opened::missing : TextReader::Opened::refused;
+}
 }  // namespace
 
 // A text the user named is opened as it is; a bucket file is a name in a shared
@@ -25,17 +36,10 @@ TextReader::Opened TextReader::open(const std::string& path, Mode mode, std::siz
   const DWORD flags = FILE_ATTRIBUTE_NORMAL | (bucket ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
   const HANDLE h = CreateFileW(name.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, flags, nullptr);
-  // Without FILE_FLAG_BACKUP_SEMANTICS a directory cannot be opened at all.
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     reason_ = open_error_text(path);
-    if (!bucket) return Opened::refused;
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Opened::missing;
-    if (error == ERROR_TOO_MANY_OPEN_FILES) return Opened::too_many_files;
-    const DWORD attributes = GetFileAttributesW(name.c_str());
-    const bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    return directory ? Opened::missing : Opened::refused;
+    return bucket ? bucket_not_opened(name, error) : Opened::refused;
   }
   fd_ = reinterpret_cast<std::intptr_t>(h);
   if (bucket) {

@@ -130,6 +130,20 @@ TEST_F(PrintFormatsE2E, LatexSetsEveryCharacterItTakes) {
     EXPECT_TRUE(r.err.starts_with("tqprint: one.txt:2: A" + c + ": U+")) << r.err;
     EXPECT_NE(r.err.find(" cannot be set in LaTeX with T1 and Latin Modern"), std::string::npos) << r.err;
   }
+  // A word the text spells with such a letter is printed as the index has it.
+  box_.write("spelled.txt", "The \u0127arbour keeper.\nLong \u017Ftreet.\n");
+  box_.mkdir("tmp");
+  testing::RunOptions in_box;
+  in_box.env = {"TMPDIR=" + box_.path("tmp")};  // the text's own index is made there
+  const RunResult spelled = testing::run_tqprint(
+      box_, {"--text", "spelled.txt", "--format", "latex", "--standalone", "--no-headings"}, in_box);
+  ASSERT_EQ(spelled.status, 0) << spelled.err;
+  EXPECT_NE(spelled.out.find("\\item harbour, 1\n\\item keeper, 1\n\\item long, 1\n\\item street, 1\n"),
+            std::string::npos)
+      << spelled.out;
+  box_.write("spelled.tex", spelled.out);
+  const RunResult r = testing::run_tool(box_, "pdflatex", {"-halt-on-error", "-interaction=nonstopmode", "spelled"});
+  EXPECT_EQ(r.status, 0) << r.out;
 }
 
 TEST_F(PrintFormatsE2E, HtmlAcceptedByTidy) {

@@ -7,6 +7,7 @@
 #include "print/fold.h"
 #include "print/lookup.h"
 #include "print/printing.h"
+#include "print/writers.h"
 
 namespace tq {
 
@@ -88,7 +89,8 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
     }
     union_pages(lines, pages);
     e.text = settings.spell_as_text && text ? text->spelled(std::string(word)) : std::string();
-    if (e.text.empty()) e.text = cased(word, settings.letter_case);
+    // A spelling the format cannot print gives way to the index's own word.
+    if (e.text.empty() || !format_prints(settings.format, e.text)) e.text = cased(word, settings.letter_case);
     page_items(pages, settings.ranges, e.pages);
     if (!begun) writer->begin(shown_letters);
     begun = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -32,9 +33,12 @@ struct Counts {
 
 struct Name {
   std::string written;  // as the text first writes it
-  std::uint64_t pages = 0;
-  std::uint16_t last_page = 0;
+  std::vector<std::uint16_t> pagenos;  // each once
 };
+
+// The mark before a run's key whose first word begins a sentence: whether that word is
+// part of the name is known once every use of it is counted.
+constexpr char sentence_mark = '^';
 
 struct Taken {
   std::string word;
@@ -44,6 +48,9 @@ struct Taken {
 
 class Suggester {
  public:
+  // Room for the words of a long book from the start: growing the table rehashes it.
+  Suggester() { counts_.reserve(1 << 15); }
+
   void take(const TextWord& w) {
     const bool capital = begins_capital(w.written);
     if (w.indexed) count(w, capital);
@@ -51,10 +58,11 @@ class Suggester {
     if (!goes_on) end_run();
     // A capitalised word of one or two letters (I, O) is no name's.
     const bool in_name = capital ? w.indexed : joins_name(w.word) && !run_.empty();
-    if (w.sentence_start || !in_name) {
+    if (!in_name) {
       end_run();
       return;
     }
+    if (run_.empty()) run_at_sentence_ = w.sentence_start;
     // A possessive ends a name, and is not part of it: Polly's is Polly.
     const std::size_t cut = w.possessive ? 1 : 0;
     std::string written(w.written.substr(0, w.written.size() - cut));
@@ -67,16 +75,17 @@ class Suggester {
   void end() { end_run(); }
 
   void write(const SuggestSettings& settings, const OmittedWords& omit, const TextSink& out) const {
+    const std::map<std::string, Name> found = settled_names();
     std::vector<std::pair<const std::string*, const Name*>> names;
-    for (const auto& [key, name] : names_) {
+    for (const auto& [key, name] : found) {
       if (is_name(key)) names.emplace_back(&key, &name);
     }
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
-      return a.second->pages != b.second->pages ? a.second->pages > b.second->pages : *a.first < *b.first;
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+      return a.second->pagenos.size() > b.second->pagenos.size();
     });
     out("# Names and name phrases of the text, the most cited first.\n");
     for (const auto& [key, name] : names) {
-      out("# " + pages_text(name->pages) + "\n" + name->written + ": \"" + name->written + "\"\n");
+      out("# " + pages_text(name->pagenos.size()) + "\n" + name->written + ": \"" + name->written + "\"\n");
     }
     std::vector<std::pair<const std::string*, const Counts*>> words;
     for (const auto& [word, c] : counts_) {
@@ -113,6 +122,7 @@ class Suggester {
 
   // A run of capitalised words, less the small words at its end, as a name.
   void end_run() {
+    if (run_.empty()) return;
     while (!run_.empty() && !run_.back().capital) run_.pop_back();
     const auto capitals = std::count_if(run_.begin(), run_.end(), [](const Taken& t) { return t.capital; });
     if (capitals > 0 && static_cast<std::size_t>(capitals) <= longest_name) {
@@ -122,12 +132,38 @@ class Suggester {
         key += (key.empty() ? "" : " ") + t.word;
         written += (written.empty() ? "" : " ") + t.written;
       }
-      Name& name = names_[key];
+      Name& name = names_[(run_at_sentence_ ? std::string(1, sentence_mark) : "") + key];
       if (name.written.empty()) name.written = written;
-      if (name.pages == 0 || name.last_page != page_) ++name.pages;
-      name.last_page = page_;
+      if (name.pagenos.empty() || name.pagenos.back() != page_) name.pagenos.push_back(page_);
     }
     run_.clear();
+  }
+
+  // The runs by name, each page once: a run that begins a sentence is a name with its
+  // first word when that word is a name's, else without it.
+  std::map<std::string, Name> settled_names() const {
+    std::map<std::string, Name> out;
+    for (const auto& [key, name] : names_) {
+      std::string k = key;
+      std::string written = name.written;
+      if (k.starts_with(sentence_mark)) {
+        k.erase(0, 1);
+        const std::size_t blank = k.find(' ');
+        if (!is_name(k.substr(0, blank))) {
+          if (blank == std::string::npos) continue;
+          k.erase(0, blank + 1);
+          written.erase(0, written.find(' ') + 1);
+        }
+      }
+      Name& into = out[k];
+      if (into.written.empty()) into.written = written;
+      into.pagenos.insert(into.pagenos.end(), name.pagenos.begin(), name.pagenos.end());
+    }
+    for (auto& [key, name] : out) {
+      std::sort(name.pagenos.begin(), name.pagenos.end());
+      name.pagenos.erase(std::unique(name.pagenos.begin(), name.pagenos.end()), name.pagenos.end());
+    }
+    return out;
   }
 
   // Each capitalised word of it is capitalised in most of its uses within sentences.
@@ -135,11 +171,14 @@ class Suggester {
     for (std::size_t at = 0; at <= key.size();) {
       const std::size_t end = std::min(key.find(' ', at), key.size());
       const std::string word = key.substr(at, end - at);
+      const bool last = end == key.size();
       at = end + 1;
-      if (joins_name(word)) continue;
+      if (joins_name(word) && !last) continue;
       const auto c = counts_.find(word);
       if (c == counts_.end()) return false;
-      if (c->second.capital * 2 <= c->second.open) return false;
+      // The last word of a name is capitalised in most of its uses, a word before it in
+      // a fifth at least (Holy Ghost), which the words that begin clauses are not.
+      if (c->second.capital * (last ? 2 : 5) <= c->second.open) return false;
     }
     return true;
   }
@@ -160,6 +199,7 @@ class Suggester {
   std::unordered_map<std::string, Counts> counts_;
   std::unordered_map<std::string, Name> names_;
   std::vector<Taken> run_;
+  bool run_at_sentence_ = false;
   std::uint16_t page_ = 0;  // of the run's last word
   std::string key_;
 };

@@ -6,9 +6,11 @@
 //
 // A name is a run of one to four capitalised words that does not begin a sentence, the
 // words parted by blanks or a line end alone, and joined across the small words that
-// names hold (of, de, van, von and the like): Aunt Polly, Duke of Wellington. Each of
-// its capitalised words must be capitalised in most of the text's uses of it that do
-// not begin a sentence, as a name is and a word at the head of a clause is not.
+// names hold (of, de, van, von and the like): Teodor Brann, Duke of Ellery. Its last
+// word must be capitalised in most of the text's uses of it that do not begin a
+// sentence, as a name is, and each word before it in a fifth of them at least (Holy
+// Ghost), as a word at the head of a clause (And, But) is not. Of a run that begins a
+// sentence, the first word counts only when it is itself a name.
 //
 // Memory: the text's distinct words and name runs, each with a few counts.
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "print/printing.h"
 #include "print/sortkey.h"
 #include "print/textpages.h"
+#include "print/writers.h"
 
 namespace tq {
 
@@ -297,7 +298,9 @@ class EntryMaker {
     e.text = r.term->text;
     const std::vector<TermWord>& words = r.term->words;
     if (settings_.spell_as_text && words.size() == 1 && words.front().alone) {
-      if (std::string spelled = source_.spelled(words.front().word); !spelled.empty()) e.text = std::move(spelled);
+      std::string spelled = source_.spelled(words.front().word);
+      // A spelling the format cannot print gives way to the entry as written.
+      if (!spelled.empty() && format_prints(settings_.format, spelled)) e.text = std::move(spelled);
     }
     page_items(r.pages, settings_.ranges, e.pages);
     std::vector<const Resolved*> see;
