@@ -173,11 +173,12 @@ class PageTest(unittest.TestCase):
                 " e.checked = arguments[0]; e.dispatchEvent(new Event('change')); }", s.fold)
 
     def wait_done(self):
-        status = self.browser.find_element(By.ID, "status")
-        WebDriverWait(self.browser, 240, poll_frequency=0.05).until(
-            lambda _: status.get_attribute("textContent") not in BUSY
-            and not status.get_attribute("textContent").startswith("reading "))
-        return status.get_attribute("textContent")
+        """The status once the page is no longer busy: read once each time, as it may change
+        between two reads."""
+        def finished(_):
+            text = self.js("return document.getElementById('status').textContent")
+            return None if text in BUSY or text.startswith("reading ") else text
+        return WebDriverWait(self.browser, 240, poll_frequency=0.05).until(finished)
 
     def shown(self):
         """The page's status, output and messages, once it is done."""
