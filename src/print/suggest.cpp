@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/wrec.h"
 #include "words/latin.h"
 #include "words/textwords.h"
 
@@ -31,6 +32,65 @@ struct Counts {
   std::string any_form;       // the first use
 };
 
+// The counts of each distinct word. Fast because a word of the text is looked up with no
+// allocation and no pointer to follow: open addressing, a word of at most 20 letters
+// kept in its slot, the slot's counts beside the others in one array.
+class WordCounts {
+ public:
+  WordCounts() : slots_(std::size_t{1} << 15) {}
+
+  Counts& at(std::string_view word) {
+    if (2 * (words_.size() + 1) > slots_.size()) grow();
+    Slot& slot = slot_of(word);
+    if (slot.value == 0) {
+      words_.emplace_back(word);
+      counts_.emplace_back();
+      slot.value = static_cast<std::uint32_t>(counts_.size());
+      std::copy(word.begin(), word.end(), slot.key.begin());
+      slot.len = static_cast<std::uint8_t>(word.size());
+    }
+    return counts_[slot.value - 1];
+  }
+
+  const Counts* find(std::string_view word) const {
+    const Slot& slot = const_cast<WordCounts*>(this)->slot_of(word);
+    return slot.value == 0 ? nullptr : &counts_[slot.value - 1];
+  }
+
+  std::size_t size() const { return words_.size(); }
+  const std::string& word(std::size_t i) const { return words_[i]; }
+  const Counts& counts(std::size_t i) const { return counts_[i]; }
+
+ private:
+  struct Slot {
+    std::array<char, word_len> key{};
+    std::uint8_t len = 0;
+    std::uint32_t value = 0;  // one past the word's place in counts_; 0: an empty slot
+  };
+
+  Slot& slot_of(std::string_view word) {
+    std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (const char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.value == 0 || std::string_view(slot.key.data(), slot.len) == word) return slot;
+    }
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& o : old) {
+      if (o.value != 0) slot_of(std::string_view(o.key.data(), o.len)) = o;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<std::string> words_;
+  std::vector<Counts> counts_;
+};
+
 struct Name {
   std::string written;  // as the text first writes it
   std::vector<std::uint16_t> pagenos;  // each once
@@ -49,8 +109,6 @@ struct Taken {
 class Suggester {
  public:
   // Room for the words of a long book from the start: growing the table rehashes it.
-  Suggester() { counts_.reserve(1 << 15); }
-
   void take(const TextWord& w) {
     const bool capital = begins_capital(w.written);
     if (w.indexed) count(w, capital);
@@ -88,8 +146,9 @@ class Suggester {
       out("# " + pages_text(name->pagenos.size()) + "\n" + name->written + ": \"" + name->written + "\"\n");
     }
     std::vector<std::pair<const std::string*, const Counts*>> words;
-    for (const auto& [word, c] : counts_) {
-      if (!is_name(word) && !omit.has(word)) words.emplace_back(&word, &c);
+    for (std::size_t i = 0; i < counts_.size(); ++i) {
+      const std::string& word = counts_.word(i);
+      if (!is_name(word) && !omit.has(word)) words.emplace_back(&word, &counts_.counts(i));
     }
     const std::size_t n = std::min<std::size_t>(settings.words, words.size());
     std::partial_sort(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(n), words.end(),
@@ -106,8 +165,7 @@ class Suggester {
 
  private:
   void count(const TextWord& w, bool capital) {
-    key_.assign(w.word);
-    Counts& c = counts_[key_];
+    Counts& c = counts_.at(w.word);
     if (c.any_form.empty()) c.any_form = w.written;
     if (c.pages == 0 || c.last_page != w.pageno) ++c.pages;
     c.last_page = w.pageno;
@@ -124,6 +182,9 @@ class Suggester {
   void end_run() {
     if (run_.empty()) return;
     while (!run_.empty() && !run_.back().capital) run_.pop_back();
+    // A word alone at a sentence's start (And, The, or a name) adds nothing: a name is
+    // found, and its pages counted, where it stands within sentences.
+    if (run_at_sentence_ && run_.size() == 1) run_.clear();
     const auto capitals = std::count_if(run_.begin(), run_.end(), [](const Taken& t) { return t.capital; });
     if (capitals > 0 && static_cast<std::size_t>(capitals) <= longest_name) {
       std::string key;
@@ -174,11 +235,11 @@ class Suggester {
       const bool last = end == key.size();
       at = end + 1;
       if (joins_name(word) && !last) continue;
-      const auto c = counts_.find(word);
-      if (c == counts_.end()) return false;
+      const Counts* c = counts_.find(word);
+      if (!c) return false;
       // The last word of a name is capitalised in most of its uses, a word before it in
       // a fifth at least (Holy Ghost), which the words that begin clauses are not.
-      if (c->second.capital * (last ? 2 : 5) <= c->second.open) return false;
+      if (c->capital * (last ? 2 : 5) <= c->open) return false;
     }
     return true;
   }
@@ -196,12 +257,11 @@ class Suggester {
     return plain ? form : form + ": " + word;
   }
 
-  std::unordered_map<std::string, Counts> counts_;
+  WordCounts counts_;
   std::unordered_map<std::string, Name> names_;
   std::vector<Taken> run_;
   bool run_at_sentence_ = false;
   std::uint16_t page_ = 0;  // of the run's last word
-  std::string key_;
 };
 
 }  // namespace

@@ -103,13 +103,11 @@ TEST_F(HarbourTextE2E, TheSuggestedTermsPrintAsTheyAre) {
             "# Names and name phrases of the text, the most cited first.\n"
             "# 2 pages\nGrey Heron: \"Grey Heron\"\n"
             "# 2 pages\nMara Voss: \"Mara Voss\"\n"
-            "# 1 page\nBrann: \"Brann\"\n"
             "# 1 page\nCafé Zürich: \"Café Zürich\"\n"
             "# 1 page\nDuke: \"Duke\"\n"
             "# 1 page\nDuke of Ellery: \"Duke of Ellery\"\n"
             "# 1 page\nDurand: \"Durand\"\n"
             "# 1 page\nÉmile Durand: \"Émile Durand\"\n"
-            "# 1 page\nMara: \"Mara\"\n"
             "# 1 page\nPort Ellery: \"Port Ellery\"\n"
             "# 1 page\nTeodor: \"Teodor\"\n"
             "# 1 page\nTeodor Brann: \"Teodor Brann\"\n"
@@ -166,7 +164,7 @@ TEST_F(HarbourTextE2E, EdgesOfTheWordRuleGiveTqbooksIndex) {
       long_word + "n't " + long_word + "'d " + long_word + "abc\n",
       "before\x1a after the Ctrl-Z\n",
       "\xc3\xbc" "ber Stra\xc3\x9f" "e \xc5\x92" "uvre \xe2\x80\x99tis caf\xc3\xa9\xe2\x80\x94" "bar na\xc3\xaf" "ve\n",
-      std::string("nul\0byte\f\fthree pages\n", 24),
+      std::string("nul\0byte\f\fthree pages\n", 22),
   };
   box_.write("empty.omt", "");
   for (const std::string& text : cases) {
