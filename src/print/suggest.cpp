@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "common/wrec.h"
 #include "words/latin.h"
 #include "words/textwords.h"
+#include "words/wordtable.h"
 
 namespace tq {
 
@@ -30,65 +30,6 @@ struct Counts {
   std::uint16_t last_page = 0;
   std::string small_form;     // the first use in small letters
   std::string any_form;       // the first use
-};
-
-// The counts of each distinct word. Fast because a word of the text is looked up with no
-// allocation and no pointer to follow: open addressing, a word of at most 20 letters
-// kept in its slot, the slot's counts beside the others in one array.
-class WordCounts {
- public:
-  WordCounts() : slots_(std::size_t{1} << 15) {}
-
-  Counts& at(std::string_view word) {
-    if (2 * (words_.size() + 1) > slots_.size()) grow();
-    Slot& slot = slot_of(word);
-    if (slot.value == 0) {
-      words_.emplace_back(word);
-      counts_.emplace_back();
-      slot.value = static_cast<std::uint32_t>(counts_.size());
-      std::copy(word.begin(), word.end(), slot.key.begin());
-      slot.len = static_cast<std::uint8_t>(word.size());
-    }
-    return counts_[slot.value - 1];
-  }
-
-  const Counts* find(std::string_view word) const {
-    const Slot& slot = const_cast<WordCounts*>(this)->slot_of(word);
-    return slot.value == 0 ? nullptr : &counts_[slot.value - 1];
-  }
-
-  std::size_t size() const { return words_.size(); }
-  const std::string& word(std::size_t i) const { return words_[i]; }
-  const Counts& counts(std::size_t i) const { return counts_[i]; }
-
- private:
-  struct Slot {
-    std::array<char, word_len> key{};
-    std::uint8_t len = 0;
-    std::uint32_t value = 0;  // one past the word's place in counts_; 0: an empty slot
-  };
-
-  Slot& slot_of(std::string_view word) {
-    std::uint64_t hash = 14695981039346656037u;  // FNV-1a
-    for (const char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-      Slot& slot = slots_[i];
-      if (slot.value == 0 || std::string_view(slot.key.data(), slot.len) == word) return slot;
-    }
-  }
-
-  void grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    for (const Slot& o : old) {
-      if (o.value != 0) slot_of(std::string_view(o.key.data(), o.len)) = o;
-    }
-  }
-
-  std::vector<Slot> slots_;
-  std::vector<std::string> words_;
-  std::vector<Counts> counts_;
 };
 
 struct Name {
@@ -145,21 +86,21 @@ class Suggester {
     for (const auto& [key, name] : names) {
       out("# " + pages_text(name->pagenos.size()) + "\n" + name->written + ": \"" + name->written + "\"\n");
     }
-    std::vector<std::pair<const std::string*, const Counts*>> words;
+    std::vector<std::pair<std::string, const Counts*>> words;
     for (std::size_t i = 0; i < counts_.size(); ++i) {
-      const std::string& word = counts_.word(i);
-      if (!is_name(word) && !omit.has(word)) words.emplace_back(&word, &counts_.counts(i));
+      const std::string word(counts_.word(i));
+      if (!is_name(word) && !omit.has(word)) words.emplace_back(word, &counts_.value(i));
     }
     const std::size_t n = std::min<std::size_t>(settings.words, words.size());
     std::partial_sort(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(n), words.end(),
                       [](const auto& a, const auto& b) {
                         return a.second->pages != b.second->pages ? a.second->pages > b.second->pages
-                                                                  : *a.first < *b.first;
+                                                                  : a.first < b.first;
                       });
     out("\n# The text's other words that are on the most pages.\n");
     for (std::size_t i = 0; i < n; ++i) {
       const auto& [word, c] = words[i];
-      out("# " + pages_text(c->pages) + "\n" + entry_of_word(*word, *c) + "\n");
+      out("# " + pages_text(c->pages) + "\n" + entry_of_word(word, *c) + "\n");
     }
   }
 
@@ -257,7 +198,7 @@ class Suggester {
     return plain ? form : form + ": " + word;
   }
 
-  WordCounts counts_;
+  WordTable<Counts> counts_;
   std::unordered_map<std::string, Name> names_;
   std::vector<Taken> run_;
   bool run_at_sentence_ = false;
