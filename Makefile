@@ -111,6 +111,7 @@ bench:
 	$(BENCH_BUILD)/talquill_merge_bench $(BENCH_BUILD)/talquill $(BENCH_BUILD)/tqmerge $(BENCH_RUNS)
 	$(BENCH_BUILD)/talquill_book_bench $(BENCH_BUILD)/tqbook $(BENCH_RUNS)
 	$(BENCH_BUILD)/talquill_print_bench $(BENCH_BUILD)/tqprint $(BENCH_RUNS)
+	$(BENCH_BUILD)/talquill_text_bench $(BENCH_BUILD)/tqbook $(BENCH_BUILD)/tqprint $(BENCH_RUNS)
 	@if command -v emcmake >/dev/null && /usr/bin/python3 -c 'import selenium' 2>/dev/null; then \
 	  $(MAKE) --no-print-directory web >/dev/null && \
 	  /usr/bin/python3 web/page_bench.py $(WEB_BUILD)/tallyquill.html $(BENCH_BUILD) $(BENCH_RUNS); \

@@ -24,6 +24,7 @@ const book = {
   pending: null,   // that job
   gone: [],        // the files of a text chosen before, to be taken out of the worker
   downloadUrl: null,
+  features: {},    // what this build of tqprint can do (worker.js)
 };
 
 // The text's own name without its folders, which the programs' messages name it by; a
@@ -52,6 +53,7 @@ async function pdfText(bytes) {
     let page = '';
     for (const item of content.items) page += item.str + (item.hasEOL ? '\n' : '');
     pages.push(page.endsWith('\n') || page === '' ? page : page + '\n');
+    $('progress').value = n / pdf.numPages;
   }
   await pdf.destroy();
   return encoder.encode(pages.map((p) => p + '\f').join(''));
@@ -77,7 +79,19 @@ function printRun() {
   words.push('--ranges=' + ($('ranges').value.trim() || '3'), '--sort=' + $('sort').value);
   if ($('fold').checked) words.push('--fold');
   if ($('terms').value.trim() !== '') words.push('--terms=' + termsName);
+  if (book.features.text) words.push(...textOptions());
   words.push(indexName(book.name));
+  return words;
+}
+
+// The text itself, read as tqbook read it, where tqprint can: its words spelt as the
+// text spells them, and the phrases of a terms file found in it; the omit list leaves
+// out the same words there.
+function textOptions() {
+  const words = ['--text=' + book.name, '--first-page=' + ($('first-page').value.trim() || '1')];
+  const lines = $('lines-per-page').value.trim();
+  if (lines !== '') words.push('--lines-per-page=' + lines);
+  words.push('--omit=' + omitName);
   return words;
 }
 
@@ -85,8 +99,7 @@ function printRun() {
 // then the index printed in the chosen format (or the index file itself).
 function update() {
   if (!book.bytes) return;
-  const job = { seq: ++book.seq, files: {}, remove: book.gone, runs: [], want: null };
-  book.gone = [];
+  const job = { files: {}, runs: [], want: null };
   const settings = indexSettings();
   if (book.indexed !== settings) {
     job.files[book.name] = book.bytes;
@@ -100,14 +113,35 @@ function update() {
     job.files[termsName] = encoder.encode($('terms').value);
     job.runs.push(printRun());
   }
+  send(job);
+}
+
+// The job to the worker, with the files of a text chosen before to take out; only its
+// reply will be shown.
+function send(job) {
+  job.seq = ++book.seq;
+  job.remove = book.gone;
+  book.gone = [];
+  book.pending = job;
   setStatus('working');
   $('progress').removeAttribute('value');
   worker.postMessage(job);
-  book.pending = job;
+}
+
+// The terms tqprint suggests for the text, to edit; the index printed with them.
+function suggest() {
+  if (!book.bytes) return;
+  const files = { [book.name]: book.bytes, [omitName]: encoder.encode($('omit').value) };
+  send({ files, runs: [['tqprint', '--suggest', ...textOptions()]], suggests: true });
 }
 
 function showResult(reply) {
   const job = book.pending;
+  if (job.suggests && reply.status === 0) {
+    $('terms').value = decoder.decode(reply.output);
+    update();
+    return;
+  }
   if (reply.status === 0 && job.indexes) book.indexed = job.indexes;
   // A failed index is not there; a page that failed has lost every file.
   if ((reply.status !== 0 && job.indexes) || reply.status < 0) book.indexed = null;
@@ -132,8 +166,20 @@ function offerDownload(bytes) {
   link.setAttribute('aria-disabled', 'false');
 }
 
+function offerSuggest() {
+  const button = $('suggest');
+  button.disabled = !book.features.suggest || !book.bytes;
+  button.title = !book.features.suggest ? 'Suggest is not available: this build of tqprint cannot suggest terms'
+    : !book.bytes ? 'Choose a text first' : 'Fill the terms with the names and frequent words of the text';
+}
+
 worker.onmessage = (event) => {
   const reply = event.data;
+  if ('features' in reply) {
+    book.features = reply.features;
+    offerSuggest();
+    return;
+  }
   if ('progress' in reply) {
     $('progress').value = reply.progress;
     return;
@@ -152,6 +198,7 @@ async function chooseText(file) {
     book.name = name;
     book.bytes = bytes;
     book.indexed = null;
+    offerSuggest();
     update();
   } catch (e) {
     setStatus('cannot read ' + file.name + ': ' + (e && e.message ? e.message : e));
@@ -182,9 +229,8 @@ function setUp() {
   for (const id of ['first-page', 'lines-per-page', 'ranges']) whenChanged($(id), 400);
   for (const id of ['omit', 'terms']) whenChanged($(id), 400);
   for (const id of ['format', 'range-style', 'sort', 'fold']) $(id).addEventListener('change', update);
-  const suggest = $('suggest');
-  suggest.disabled = true;
-  suggest.title = 'Suggest is not available yet: this version of tqprint cannot suggest terms';
+  $('suggest').addEventListener('click', suggest);
+  offerSuggest();
   const zone = document.body;
   zone.addEventListener('dragover', (e) => {
     e.preventDefault();

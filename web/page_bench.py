@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The page's speed against the programs': the whole King James text chosen in the page,
-from the file input's change to a complete index in #output (headless Chromium), and
-the same text indexed and printed by tqbook and tqprint natively, in the same run. The
-medians of RUNS runs each, and their ratio; the page's index must be the programs'.
+from the file input's change to a complete index in #output (headless Chromium), against
+tqprint --text reading the same text natively, and tqbook and tqprint run as the page
+runs them, in the same run. The medians of RUNS runs each, and their ratios; the page's
+index must be the programs'.
 
 page_bench.py PAGE.html NATIVE_BUILD_DIR RUNS
 """
@@ -33,15 +34,30 @@ new MutationObserver(() => {
 """
 
 
+PRINT = ["--format=text", "--range-style=expanded", "--ranges=3", "--sort=letter"]
+
+
 def native_seconds(text, workdir, jobs):
+    """tqbook and tqprint as the page runs them; jobs None: a worker a processor."""
     (workdir / "kjv.txt").write_bytes(text)
     (workdir / "TALQUILL.OMT").write_bytes(page_test.OMIT)
     start = time.perf_counter()
-    workers = ["-j", str(jobs)] if jobs else []  # else one a processor
+    workers = ["-j", str(jobs)] if jobs else []
     subprocess.run([str(BUILD / "tqbook"), "-q", *workers, "--omit=TALQUILL.OMT", "-o", "kjv.tql", "kjv.txt", "1"],
                    cwd=workdir, check=True)
+    text_options = page_test.text_options("kjv.txt", page_test.Settings()) if "--text" in page_test.HELP else []
     with open(workdir / "printed", "wb") as out:
-        subprocess.run([str(BUILD / "tqprint"), "--format=text", "--range-style=expanded", "--ranges=3", "kjv.tql"],
+        subprocess.run([str(BUILD / "tqprint"), *PRINT, *text_options, "kjv.tql"], cwd=workdir, stdout=out, check=True)
+    return time.perf_counter() - start
+
+
+def text_seconds(text, workdir):
+    """tqprint reading the text itself, with no index file."""
+    (workdir / "kjv.txt").write_bytes(text)
+    (workdir / "TALQUILL.OMT").write_bytes(page_test.OMIT)
+    start = time.perf_counter()
+    with open(workdir / "printed-text", "wb") as out:
+        subprocess.run([str(BUILD / "tqprint"), *PRINT, *page_test.text_options("kjv.txt", page_test.Settings())],
                        cwd=workdir, stdout=out, check=True)
     return time.perf_counter() - start
 
@@ -75,14 +91,19 @@ def main():
             one_job = [native_seconds(text, d, 1) for _ in range(RUNS)]
             if shown != (d / "printed").read_bytes().decode():
                 sys.exit("page bench: the page's index of the King James text is not the programs'")
+            alone = [text_seconds(text, d) for _ in range(RUNS)] if "--text" in page_test.HELP else []
     finally:
         browser.quit()
-    p, a, o = statistics.median(page), statistics.median(all_cores), statistics.median(one_job)
+    p = statistics.median(page)
     print("The King James text (%.1f MB) chosen in the page to its whole index, median of %d runs:" %
           (len(text) / 1e6, RUNS))
-    print("  the page (headless Chromium, one thread)        %7.3f s" % p)
-    print("  tqbook + tqprint natively, a worker a processor %7.3f s   page / native %5.2f (target <= 10)" % (a, p / a))
-    print("  tqbook -j 1 + tqprint natively                  %7.3f s   page / native %5.2f" % (o, p / o))
+    print("  the page (headless Chromium, one thread)          %7.3f s   page / it" % p)
+    if alone:
+        t = statistics.median(alone)
+        print("  tqprint --text natively                           %7.3f s   %5.2f (target <= 10)" % (t, p / t))
+    for name, times in (("tqbook + tqprint natively, a worker a processor", all_cores),
+                        ("tqbook -j 1 + tqprint natively", one_job)):
+        print("  %-49s %7.3f s   %5.2f" % (name, statistics.median(times), p / statistics.median(times)))
 
 
 main()

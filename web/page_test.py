@@ -28,6 +28,8 @@ del sys.argv[1:3]
 SOURCE = pathlib.Path(__file__).resolve().parent.parent
 OMIT = (SOURCE / "examples" / "TALQUILL.OMT").read_bytes()
 FORMATS = ["text", "markdown", "html", "latex", "docbook", "troff", "tql"]
+# What this build of tqprint can do, as the page learns it from the help.
+HELP = subprocess.run([str(BUILD / "tqprint"), "--help"], capture_output=True).stdout.decode()
 BUSY = ("", "working")
 
 
@@ -70,12 +72,20 @@ def native(text_name, text, s):
                  "--sort=" + s.sort] + (["--fold"] if s.fold else [])
         if s.terms.strip():
             words.append("--terms=terms.txt")
+        if "--text" in HELP:
+            words += text_options(text_name, s)
         with open(d / "printed", "wb") as out:  # a file, as the page takes its output
             ran = subprocess.run(words + [index], cwd=d, stdout=out, stderr=subprocess.PIPE)
         printed = (d / "printed").read_bytes().decode()
         if ran.returncode != 0:
             return ran.stderr.decode().rstrip(), printed, ""
         return "done", printed, ran.stderr.decode()
+
+
+def text_options(text_name, s):
+    """tqprint's options for the text itself, as the page gives them."""
+    lines = ["--lines-per-page=" + s.lines] if s.lines else []
+    return ["--text=" + text_name, "--first-page=" + (s.first or "1")] + lines + ["--omit=TALQUILL.OMT"]
 
 
 def kjv_text():
@@ -272,6 +282,25 @@ class PageTest(unittest.TestCase):
             subprocess.run(["pdftotext", "harbour.pdf"], cwd=d, check=True)
             text = (pathlib.Path(d) / "harbour.txt").read_bytes()
         self.assertEqual(shown, native("harbour.txt", text, s))
+
+    def test_suggest_fills_the_terms_as_tqprint_suggests_them(self):
+        book = (SOURCE / "examples" / "SAMPLE.TXT").read_bytes()
+        self.choose("SAMPLE.TXT", book, Settings())
+        button = self.browser.find_element(By.ID, "suggest")
+        if "--suggest" not in HELP:
+            self.assertFalse(button.is_enabled())
+            self.assertIn("not available", button.get_attribute("title"))
+            return
+        with tempfile.TemporaryDirectory() as d:
+            (pathlib.Path(d) / "SAMPLE.TXT").write_bytes(book)
+            (pathlib.Path(d) / "TALQUILL.OMT").write_bytes(OMIT)
+            suggested = subprocess.run([str(BUILD / "tqprint"), "--suggest"] + text_options("SAMPLE.TXT", Settings()),
+                                       cwd=d, capture_output=True, check=True).stdout
+        self.js("document.getElementById('status').textContent = ''")
+        button.send_keys(Keys.ENTER)  # by the keyboard, as any control
+        shown = self.shown()
+        self.assertEqual(self.js("return document.getElementById('terms').value"), suggested.decode())
+        self.assertEqual(shown, native("SAMPLE.TXT", book, Settings(terms=suggested)))
 
     def test_every_control_is_labelled_and_reached_by_the_keyboard(self):
         controls = ["text-file", "first-page", "lines-per-page", "omit", "terms", "sort", "fold", "format", "range-style",

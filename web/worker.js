@@ -41,6 +41,13 @@ function perform(lib, job) {
   return { seq: job.seq, status, errors, output };
 }
 
+// What this build of tqprint can do, from its own help: the page offers no more.
+library.then((lib) => {
+  const help = perform(lib, { seq: 0, runs: [['tqprint', '--help']] });
+  const text = decoder.decode(help.output);
+  postMessage({ features: { suggest: text.includes('--suggest'), text: text.includes('--text') } });
+});
+
 onmessage = async (event) => {
   const lib = await library;
   let reply;

@@ -139,8 +139,14 @@ void print_index(const std::vector<Stretch>& index, const Files& f) {
   job.finish();
 }
 
-void write_index(const std::vector<Stretch>& index, const Files& f, const WorkDir& dir) {
-  if (f.output.empty()) return print_index(index, f);
+// The index written whole, then committed: from then on the run's status is 0 whatever
+// interrupts it, as the index it reports is the one that stands.
+void write_index(const std::vector<Stretch>& index, const Files& f, const WorkDir& dir, InterruptGuard& guard) {
+  if (f.output.empty()) {
+    print_index(index, f);
+    guard.commit([] { return true; });
+    return;
+  }
   // Made whole beside the old index, then put in its place in one step.
   const std::string fresh = dir.file("index.tql");
   WorkFile out;
@@ -150,7 +156,9 @@ void write_index(const std::vector<Stretch>& index, const Files& f, const WorkDi
   });
   if (!out.close()) fail("cannot write " + f.output + ": " + out.reason());
   std::string reason;
-  if (!replace_file(fresh, f.output, reason)) fail("cannot write " + f.output + ": " + reason);
+  if (!guard.commit([&] { return replace_file(fresh, f.output, reason); })) {
+    fail("cannot write " + f.output + ": " + reason);
+  }
 }
 
 // ---- The pages. ----
@@ -247,7 +255,7 @@ int index_the_book(const BookArgs& got, bool output_open) {
   const std::vector<Stretch> index = index_book(job);
   check_last_page(got, end);
   warn_of_one_page(got, end);
-  write_index(index, f, dir);
+  write_index(index, f, dir, *guard);
   dir.remove();
   guard->release();
   if (end.latin.cut_words > 0) say_message(program, cut_words_warning(source_name, end.latin.cut_words));

@@ -70,8 +70,8 @@ TEST(FrontEndsE2E, UsageHelpVersionAndTheirStandardOutput) {
     for (const Case& c : cases) {
       const bool job = !c.args.empty() && c.args[0] == "JOB";
       // Wine gives a program started without descriptor 1 a standard output that fails
-      // every write; tqbook asks before its streams are made whole.
-      if (wine && job && p.name != "tqbook") continue;
+      // every write, where Windows gives none.
+      if (wine && job) continue;
       SCOPED_TRACE(p.name + " " + ::testing::PrintToString(c.args) + " out " + std::to_string(static_cast<int>(c.out)));
       Sandbox box;
       testing::write_omit(box);

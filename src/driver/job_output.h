@@ -1,7 +1,8 @@
 #pragma once
-// Standard output when it is the job (tqmerge's and tqprint's index, a usage or help
-// text): a failure to write it is a failure of the command, as in GNU tools, and a
-// failure once the job has begun to write leaves nothing that passes for a whole result.
+// The steps the front ends of tqmerge, tqprint and tqbook share: their index files
+// opened, and standard output when it is the job (an index, a usage or help text): a
+// failure to write it is a failure of the command, as in GNU tools, and a failure once
+// the job has begun to write leaves nothing that passes for a whole result.
 #include <cstdint>
 #include <optional>
 #include <string>

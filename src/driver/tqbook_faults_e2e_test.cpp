@@ -21,6 +21,7 @@
 #include "testing/bookparts.h"
 #include "testing/lines.h"
 #include "testing/omit.h"
+#include "platform/workdir.h"
 #include "testing/sandbox.h"
 
 namespace tq {
@@ -256,6 +257,10 @@ TEST(TqbookFaultsE2E, MemoryThatRunsOut) {
 // writes the index, or names a file the user gave with the system's reason (never a
 // working file, gone by then), with the old index as it was.
 TEST(TqbookFaultsE2E, TooFewDescriptors) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers test the memory they report on through a pipe, for which the limit leaves no "
+                  "descriptor";
+#endif
   if (testing::testing_windows_binary()) GTEST_SKIP() << "Wine holds descriptors of its own";
   const std::string text = long_text(150);
   const std::string fresh = whole_index(text);
@@ -410,42 +415,87 @@ TEST(TqbookFaultsE2E, InterruptedTheWorkingFilesGoToo) {
   }
 }
 
-// Working directories found beside the output: only a leftover of this user whose run has
-// ended is removed, never through a link, and none changes what the run writes.
+// An interrupt once the new index is in place, while the rename that put it there has
+// yet to return (held so by strace): the run ends with 0, as the index that stands is
+// the new one, and its working directory goes as ever.
+TEST(TqbookFaultsE2E, InterruptedOnceTheNewIndexStandsTheRunSucceeds) {
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "POSIX signals";
+  const std::string strace = testing::find_program("strace");
+  if (strace.empty()) GTEST_SKIP() << "strace is not installed";
+  const std::string fresh = whole_index("keeper ledger\fkeeper\n");
+  Sandbox box;
+  setup(box);
+  testing::RunOptions opt;
+  opt.wrapper = {strace, "-f", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=rename",
+                 "-e", "inject=rename:delay_exit=1000000"};
+  bool sent = false;
+  opt.while_running = [&](int tracer) {
+    if (sent || box.read("BOOK.tql") != fresh) return;
+    for (const int pid : testing::children_of(tracer)) ::kill(pid, SIGINT);
+    sent = true;
+  };
+  const auto r = run_tqbook(box, {"BOOK.TXT"}, opt);
+  ASSERT_TRUE(sent) << "the new index was never seen in place";
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(box.read("BOOK.tql"), fresh);
+  EXPECT_TRUE(work_dirs(box).empty());
+  EXPECT_EQ(box.files().size(), 3u);
+}
+
+// A leftover as a killed run leaves it: its directory of mode 0700, its mark, and files.
+void plant_leftover(const Sandbox& box, const std::string& dir, const testing::Files& files) {
+  box.mkdir(dir);
+  for (const auto& [name, bytes] : files) box.write(dir + "/" + name, bytes);
+  ::chmod(box.path(dir).c_str(), 0700);
+}
+
+const std::string mark(work_dir_mark);
+
+// Working directories found beside the output: only what a run can prove a run's that
+// has ended is removed (the exact name, this user's alone, never through a link, its
+// lock free, the mark, only files of the kinds a run makes); anything else is left as it
+// was, at once, with no pass of removals over it; none changes what the run writes.
 TEST(TqbookFaultsE2E, LeftoversOfKilledRuns) {
-  // Wine shows a Unix link as what it points to, and knows neither Unix locks nor owners:
-  // the Windows program meets the ended and unmarked ones alone.
+  // Wine shows a Unix link as what it points to, and knows neither Unix locks, owners
+  // nor modes: the Windows program meets the others alone.
   const bool posix = !testing::testing_windows_binary();
   Sandbox box;
   setup(box);
   const std::string fresh = whole_index("keeper ledger\fkeeper\n");
-  // Ended: a lock nobody holds, and what its run had written.
-  box.write(".tqbook-ended1/lock", "");
-  box.write(".tqbook-ended1/part0-0.tql", testing::index_line("ZEBRA", 4));
-  box.write(".tqbook-ended1/index.tql", "half an ind");
-  // Alive: its lock is held (here, by the test).
+  const testing::Files parts = {{"part0-0.tql", testing::index_line("ZEBRA", 4)}, {"index.tql", "half an ind"}};
+  // Ended: a lock nobody holds, the mark, and what its run had written.
+  plant_leftover(box, ".tqbook-ended1", {{"lock", mark}, {"part0-0.tql", parts.at("part0-0.tql")},
+                                         {"merge-Z-0-1.tql", "ZEB"}, {"index.tql", "half an ind"}});
+  box.mkdir(".tqbook-empty1");  // a run killed as it made or removed it
+  ::chmod(box.path(".tqbook-empty1").c_str(), 0700);
+  // None of a run's: a user's own directory, and directories that lack a proof.
+  box.write(".tqbook-my-settings/lock", "");
+  box.write(".tqbook-my-settings/notes.txt", "mine");
+  plant_leftover(box, ".tqbook-notes1", {{"lock", mark}, {"part0-0.tql", "x"}, {"notes.txt", "mine"}});
+  plant_leftover(box, ".tqbook-nomark", {{"lock", ""}, {"part0-0.tql", "not a run's"}});
+  plant_leftover(box, ".tqbook-new123", {{"part0-0.tql", "not a run's"}});
+  plant_leftover(box, ".tqbook-stall1", {{"lock", mark}, {"part0-0.tql", "x"}, {"sub/kept.txt", "deep"}});
   int held = -1;
   if (posix) {
-    box.write(".tqbook-alive1/lock", "");
-    box.write(".tqbook-alive1/part0-0.tql", "in use");
+    // Alive: its lock is held (here, by the test).
+    plant_leftover(box, ".tqbook-alive1", {{"lock", mark}, {"part0-0.tql", "in use"}});
     held = ::open(box.path(".tqbook-alive1").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-  }
-  // Unmarked: a run killed as it made or removed it leaves one empty; one with files in
-  // it is none of a run's.
-  box.mkdir(".tqbook-empty1");
-  box.write(".tqbook-new123/part0-0.tql", "not a run's");
-  // A link to a directory that looks like a leftover.
-  box.write("victim/lock", "");
-  box.write("victim/keep.txt", "not the run's");
-  if (posix) {
+    plant_leftover(box, ".tqbook-open12", {{"lock", mark}, {"part0-0.tql", "x"}});
+    ::chmod(box.path(".tqbook-open12").c_str(), 0755);  // others may enter: not a run's
+    // A link to a directory that looks like a leftover, and a link inside one.
+    box.write("victim/lock", mark);
+    box.write("victim/keep.tql", "not the run's");
+    ::chmod(box.path("victim").c_str(), 0700);
     ASSERT_EQ(::symlink("victim", box.path(".tqbook-link12").c_str()), 0);
+    plant_leftover(box, ".tqbook-inner1", {{"lock", mark}});
+    ASSERT_EQ(::symlink("../victim/keep.tql", box.path(".tqbook-inner1/part0-0.tql").c_str()), 0);
   }
   if (posix && ::geteuid() == 0) {
     // Another user's, as root can make it: not nobody's, whom a fence of another user
     // runs the program as.
-    box.write(".tqbook-other1/lock", "");
-    box.write(".tqbook-other1/part0-0.tql", "theirs");
+    plant_leftover(box, ".tqbook-other1", {{"lock", mark}, {"part0-0.tql", "theirs"}});
     ASSERT_EQ(::chown(box.path(".tqbook-other1").c_str(), 65533, 65533), 0);
   }
   testing::Files want = box.files();
@@ -455,9 +505,23 @@ TEST(TqbookFaultsE2E, LeftoversOfKilledRuns) {
   }
   want["BOOK.tql"] = fresh;
 
-  const auto r = run_tqbook(box, {"BOOK.TXT"});
+  // Traced, where strace is there: the stalled one, not a run's, is never removed from.
+  testing::RunOptions opt;
+  const std::string strace = testing::find_program("strace");
+  if (posix && !strace.empty()) {
+    opt.wrapper = {strace, "-f", "-y", "-o", box.path("calls.log"), "-E", "ASAN_OPTIONS=detect_leaks=0",
+                   "-e", "trace=unlink,unlinkat,rmdir"};
+    opt.kill_after = std::chrono::seconds(60);  // what removal passes over it would cost
+  }
+  const auto r = run_tqbook(box, {"BOOK.TXT"}, opt);
   if (held >= 0) ::close(held);
   EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  if (!opt.wrapper.empty()) {
+    const std::string calls = box.read("calls.log");
+    box.remove("calls.log");
+    EXPECT_EQ(calls.find(".tqbook-stall1"), std::string::npos) << "removals tried in the stalled leftover";
+  }
   EXPECT_EQ(box.files(), want);
 }
 

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -188,6 +190,57 @@ TEST(TqbookRulesE2E, ModesOfTheWorkingDirectoryAndTheIndex) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(mode_of(box.path("book.tql")), 0644u);  // as any file the user makes
   EXPECT_FALSE(box.exists(work)) << "the killed run's leftover is the next run's to remove";
+}
+
+// A rerun's index takes the old one's mode, and its group where the user may give it
+// that group; where not, the group loses its access rather than another group gaining it.
+TEST(TqbookRulesE2E, ARerunKeepsTheOldIndexsModeAndGroup) {
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "POSIX modes";
+  struct Case {
+    const char* what;
+    mode_t mode;
+    std::optional<gid_t> group;     // given to the old index (as root)
+    std::optional<unsigned> user;   // the run's, owner of the directory and the index
+    mode_t want_mode;
+    std::optional<gid_t> want_group;
+  };
+  const bool root = ::geteuid() == 0;
+  const Case cases[] = {
+      {"private", 0600, std::nullopt, std::nullopt, 0600, std::nullopt},
+      {"read by all", 0644, std::nullopt, std::nullopt, 0644, std::nullopt},
+      {"its group's", 0640, 65533, std::nullopt, 0640, 65533},
+      {"a group the user is not in", 0660, 65533, 65534, 0600, 65534},
+  };
+  for (const Case& c : cases) {
+    if ((c.group || c.user) && !root) {
+      std::cout << "[  SKIPPED ] " << c.what << ": groups of others are root's to give\n";
+      continue;
+    }
+    Sandbox box;
+    testing::write_omit(box);
+    box.write("w/book.txt", "keeper ledger");
+    box.write("w/book.tql", "an old index\r\n");
+    testing::RunOptions opt;
+    if (c.user) {
+      ::chmod(box.root().c_str(), 0755);
+      ASSERT_EQ(::chown(box.path("w").c_str(), *c.user, *c.user), 0);
+      ASSERT_EQ(::chown(box.path("w/book.tql").c_str(), *c.user, *c.user), 0);
+      opt.uid = c.user;
+    }
+    if (c.group) {
+      ASSERT_EQ(::chown(box.path("w/book.tql").c_str(), static_cast<uid_t>(-1), *c.group), 0);
+    }
+    ASSERT_EQ(::chmod(box.path("w/book.tql").c_str(), c.mode), 0);
+    const auto r = run_tqbook(box, {"--omit=TALQUILL.OMT", "w/book.txt"}, opt);
+    EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(box.read("w/book.tql"), index_line("KEEPER", 1) + index_line("LEDGER", 1)) << c.what;
+    EXPECT_EQ(mode_of(box.path("w/book.tql")), c.want_mode) << c.what;
+    struct stat st {};
+    ASSERT_EQ(::stat(box.path("w/book.tql").c_str(), &st), 0);
+    if (c.want_group) {
+      EXPECT_EQ(st.st_gid, *c.want_group) << c.what;
+    }
+  }
 }
 
 TEST(TqbookRulesE2E, ASecondRunBesideALiveOneLeavesItAlone) {

@@ -2,7 +2,6 @@
 // the program at each of its reads of the input, and the change is made at the stop
 // that follows the read which found the end of the file, the end of the checking pass.
 // tqprint reads its inputs through the same merge, and takes back its output the same way.
-#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,29 +25,6 @@ using testing::index_line;
 using testing::RunOptions;
 using testing::RunResult;
 using testing::Sandbox;
-
-// The processes whose parent is pid.
-std::vector<int> children_of(int pid) {
-  std::vector<int> out;
-  DIR* proc = ::opendir("/proc");
-  if (!proc) return out;
-  while (const dirent* e = ::readdir(proc)) {
-    const int child = std::atoi(e->d_name);
-    if (child <= 0) continue;
-    std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    // "pid (name) state ppid ...": the name may hold blanks, so read after its ')'.
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    std::string state;
-    int parent = 0;
-    if (rest >> state >> parent && parent == pid) out.push_back(child);
-  }
-  ::closedir(proc);
-  return out;
-}
 
 // The offset a read as strace shows it was made at: "pread64(3, "..."..., 16384, 0) = 16384".
 std::string read_offset(const std::string& line) {
@@ -92,7 +67,7 @@ RunResult run_changed(const Sandbox& box, const std::vector<std::string>& args, 
       change();
       changed = true;
     }
-    for (const int pid : children_of(tracer)) ::kill(pid, SIGCONT);
+    for (const int pid : testing::children_of(tracer)) ::kill(pid, SIGCONT);
   };
   const RunResult r = print ? testing::run_tqprint(box, args, opt) : testing::run_tqmerge(box, args, opt);
   box.remove("reads.log");

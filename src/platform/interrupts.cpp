@@ -24,13 +24,23 @@ void InterruptGuard::protect(const std::function<std::string()>& make) {
   guarded().path = make();
 }
 
+bool InterruptGuard::commit(const std::function<bool()>& step) {
+  const std::lock_guard<std::mutex> hold(guarded().lock);
+  guarded().committed = step();
+  return guarded().committed;
+}
+
 void InterruptGuard::release() {
   const std::lock_guard<std::mutex> hold(guarded().lock);
   guarded().path.clear();
 }
 
 void remove_guarded_dir_and_end(void (*end)(int), int how) {
-  guarded().lock.lock();  // never let go: the program ends holding it
+  guarded().lock.lock();  // never let go while the program ends by it
+  if (guarded().committed) {
+    guarded().lock.unlock();
+    return;
+  }
   if (!guarded().path.empty()) (void)remove_work_tree(guarded().path);
   end(how);
 }

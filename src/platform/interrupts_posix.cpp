@@ -32,12 +32,13 @@ void end_by_signal(int sig) {
 
 // Nothing runs in a signal handler, where almost nothing is safe: the interrupts are
 // blocked in every thread, and this one takes them as ordinary events.
+// Once the run's result stands, later interrupts are taken and let pass.
 void wait_for_interrupt() {
   const sigset_t set = interrupts();
-  int sig = 0;
-  while (sigwait(&set, &sig) != 0) {
+  for (;;) {
+    int sig = 0;
+    if (sigwait(&set, &sig) == 0) remove_guarded_dir_and_end(end_by_signal, sig);
   }
-  remove_guarded_dir_and_end(end_by_signal, sig);
 }
 
 }  // namespace

@@ -2,19 +2,31 @@
 // A run's private working directory and the files in it, and putting a finished file in
 // the place of another.
 //
-// The directory is named .tqbook-XXXXXX (six random characters), readable and writable
-// by its user alone, locked by its run while the run lives (on POSIX the directory
-// itself, on Windows its file "lock", held open with no sharing) and marked by that file
-// "lock" once the lock is held; files are made in it only then, and the mark goes last.
-// A run that is killed before it can remove its directory leaves it behind; any later
-// run that makes its own directory beside it removes it once it can take the lock: only
-// a directory of the same user, never through a link, and one without the mark only
-// when it is empty.
+// The directory is named .tqbook-XXXXXX (six random letters and digits), readable and
+// writable by its user alone, locked by its run while the run lives (on POSIX the
+// directory itself, on Windows its file "lock", held open with no sharing) and marked by
+// that file "lock", holding work_dir_mark, once the lock is held; files are made in it
+// only then, and the mark goes last. A run that is killed before it can remove its
+// directory leaves it behind; any later run that makes its own directory beside it
+// removes it only when it can prove it a run's that has ended: the exact name, a
+// directory of the same user that no one else may enter, never through a link, its lock
+// free, the mark, and nothing in it but ordinary files named as a run names them. One
+// without the mark goes only when it is empty. Anything else is left alone, at once.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tq {
+
+// What the mark holds: written by a run alone, and telling whoever finds the directory.
+constexpr std::string_view work_dir_mark = "tqbook working directory: the next run removes it once this one has ended\n";
+
+// The name of a working directory: .tqbook- and six letters or digits.
+bool is_work_dir_name(std::string_view name);
+// The name of a file a run makes in its directory: letters, digits and hyphens, then
+// ".tql"; and the mark's, "lock".
+bool is_work_file_name(std::string_view name);
+constexpr std::string_view work_dir_mark_name = "lock";
 
 class WorkDir {
  public:
@@ -75,7 +87,9 @@ std::string directory_of(const std::string& file_path);
 std::string temp_directory();
 
 // Puts the file from in the place of the name to, in one step: whoever reads to sees
-// the old file or the new one whole, never a mix. Both must be on one file system.
+// the old file or the new one whole, never a mix. Both must be on one file system. The
+// new file takes the old one's access: on POSIX its mode, and its group where this user
+// may set it (else the mode's group bits go); on Windows its access control list.
 // False, with the reason in reason, when it cannot.
 bool replace_file(const std::string& from, const std::string& to, std::string& reason);
 

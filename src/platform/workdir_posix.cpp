@@ -17,7 +17,6 @@ namespace tq {
 
 namespace {
 
-constexpr char name_start[] = ".tqbook-";
 constexpr int dir_flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 std::string joined(const std::string& parent, const std::string& name) {
@@ -25,30 +24,47 @@ std::string joined(const std::string& parent, const std::string& name) {
   return parent.back() == '/' ? parent + name : parent + "/" + name;
 }
 
-// Unlinks every entry of the open directory but the lock, which goes last: a removal cut
-// short leaves a directory that a later run can still tell for a leftover. A link is
-// removed itself, never followed. True when it found nothing left to remove.
-bool empty_directory(int dir) {
+// What one pass over a directory found and removed.
+struct Pass {
+  int found = 0;
+  int removed = 0;
+};
+
+// Unlinks every entry of the open directory but the mark, which goes last, only once
+// nothing else is found: a removal cut short leaves a directory that a later run can
+// still tell for a leftover. A link is removed itself, never followed; a directory in it
+// only when it is empty.
+Pass empty_directory(int dir) {
+  Pass pass;
   const int listing = ::dup(dir);
-  if (listing < 0) return false;
-  DIR* d = ::fdopendir(listing);
+  DIR* d = listing < 0 ? nullptr : ::fdopendir(listing);
   if (!d) {
-    ::close(listing);
-    return false;
+    if (listing >= 0) ::close(listing);
+    return {1, 0};
   }
   ::rewinddir(d);
-  bool empty = true;
   while (const dirent* e = ::readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-    if (std::strcmp(e->d_name, "lock") == 0) continue;
-    empty = false;
-    if (::unlinkat(dir, e->d_name, 0) != 0 && (errno == EISDIR || errno == EPERM)) {
-      (void)::unlinkat(dir, e->d_name, AT_REMOVEDIR);  // only an empty one
-    }
+    if (e->d_name == work_dir_mark_name) continue;
+    ++pass.found;
+    bool gone = ::unlinkat(dir, e->d_name, 0) == 0;
+    if (!gone && (errno == EISDIR || errno == EPERM)) gone = ::unlinkat(dir, e->d_name, AT_REMOVEDIR) == 0;
+    pass.removed += gone ? 1 : 0;
   }
   ::closedir(d);
-  if (empty) (void)::unlinkat(dir, "lock", 0);
-  return empty;
+  if (pass.found == 0) (void)::unlinkat(dir, std::string(work_dir_mark_name).c_str(), 0);
+  return pass;
+}
+
+// Empties the open directory, over again while a writer still makes new files in it;
+// false when a pass removes nothing of what it finds, which no later pass would.
+bool emptied(int dir) {
+  for (int pass = 0; pass < 1000; ++pass) {
+    const Pass p = empty_directory(dir);
+    if (p.found == 0) return true;
+    if (p.removed == 0) return false;
+  }
+  return false;
 }
 
 // Removes the directory name of parent_fd: its files first, over again while a writer
@@ -57,33 +73,92 @@ bool remove_entry_tree(int parent_fd, const char* name) {
   for (int round = 0; round < 1000; ++round) {
     const int dir = ::openat(parent_fd, name, dir_flags);
     if (dir < 0) return errno == ENOENT;
-    for (int pass = 0; pass < 1000 && !empty_directory(dir); ++pass) {
-    }
+    const bool empty = emptied(dir);
     ::close(dir);
+    if (!empty) return false;
     if (::unlinkat(parent_fd, name, AT_REMOVEDIR) == 0 || errno == ENOENT) return true;
     if (errno != ENOTEMPTY && errno != EEXIST) return false;
   }
   return false;
 }
 
-enum class Leftover { in_use, ended, unmarked };
-
-// What a directory of this user is, by its lock and its mark. Its run locks it, then
-// marks it with the file "lock", and writes files in it only then; at its end it removes
-// the mark last. Unlocked and marked, its run has ended. Unlocked and unmarked, it is
-// empty, unless it is none of a run's, or its run is between making and locking it: an
-// empty one may go, as such a run starts again when its directory is gone.
-Leftover leftover_state(int parent_fd, const char* name) {
-  const int dir = ::openat(parent_fd, name, dir_flags);
-  if (dir < 0) return Leftover::in_use;
+// The mark, an ordinary file that holds work_dir_mark and nothing else.
+bool holds_mark(int dir) {
+  const int fd = ::openat(dir, std::string(work_dir_mark_name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
   struct stat st {};
-  struct stat mark {};
-  Leftover state = Leftover::in_use;
-  if (::fstat(dir, &st) == 0 && st.st_uid == ::geteuid() && ::flock(dir, LOCK_EX | LOCK_NB) == 0) {
-    state = ::fstatat(dir, "lock", &mark, AT_SYMLINK_NOFOLLOW) == 0 ? Leftover::ended : Leftover::unmarked;
+  char bytes[work_dir_mark.size() + 1];
+  const bool ordinary = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const ssize_t n = ordinary ? ::read(fd, bytes, sizeof bytes) : -1;
+  ::close(fd);
+  return n == static_cast<ssize_t>(work_dir_mark.size()) && std::string_view(bytes, work_dir_mark.size()) == work_dir_mark;
+}
+
+enum class Contents { a_runs, empty, foreign };
+
+// What a directory holds: a run's files and its mark; nothing; or anything else, such as
+// a file of a kind no run makes, a link or a directory.
+Contents contents_of(int dir) {
+  const int listing = ::dup(dir);
+  DIR* d = listing < 0 ? nullptr : ::fdopendir(listing);
+  if (!d) {
+    if (listing >= 0) ::close(listing);
+    return Contents::foreign;
+  }
+  bool files = false;
+  bool marked = false;
+  bool foreign = false;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    const bool ordinary = ::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    if (name == work_dir_mark_name) {
+      marked = ordinary && holds_mark(dir);
+      foreign = foreign || !marked;
+    } else {
+      files = true;
+      foreign = foreign || !ordinary || !is_work_file_name(name);
+    }
+  }
+  ::closedir(d);
+  if (foreign || (files && !marked)) return Contents::foreign;
+  return marked ? Contents::a_runs : Contents::empty;
+}
+
+// Removes the directory name of parent_fd if a run made it and has ended: the directory
+// of this user alone, its lock free (taken, and held while it goes), and what it holds
+// a run's. A run between making its directory and locking it makes another when it
+// finds it gone, so an empty one may go too.
+void remove_if_leftover(int parent_fd, const char* name) {
+  if (!is_work_dir_name(name)) return;
+  const int dir = ::openat(parent_fd, name, dir_flags);
+  if (dir < 0) return;
+  struct stat st {};
+  const bool private_one = ::fstat(dir, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+  if (private_one && ::flock(dir, LOCK_EX | LOCK_NB) == 0) {
+    switch (contents_of(dir)) {
+      case Contents::a_runs:
+        if (emptied(dir)) (void)::unlinkat(parent_fd, name, AT_REMOVEDIR);
+        break;
+      case Contents::empty: (void)::unlinkat(parent_fd, name, AT_REMOVEDIR); break;
+      case Contents::foreign: break;
+    }
   }
   ::close(dir);
-  return state;
+}
+
+// Makes the mark in the open directory; false, with errno, when it cannot.
+bool write_mark(int dir) {
+  const int fd = ::openat(dir, std::string(work_dir_mark_name).c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const ssize_t n = ::write(fd, work_dir_mark.data(), work_dir_mark.size());
+  const bool written = n == static_cast<ssize_t>(work_dir_mark.size());
+  const int error = n >= 0 ? ENOSPC : errno;  // a short write: the disk is full
+  const bool closed = ::close(fd) == 0;
+  if (!written) errno = error;
+  return written && closed;
 }
 
 }  // namespace
@@ -105,14 +180,7 @@ void remove_leftover_workdirs(const std::string& parent) {
   const int listing = ::dup(parent_fd);
   DIR* d = listing >= 0 ? ::fdopendir(listing) : nullptr;
   if (d) {
-    while (const dirent* e = ::readdir(d)) {
-      if (std::strncmp(e->d_name, name_start, sizeof name_start - 1) != 0) continue;
-      switch (leftover_state(parent_fd, e->d_name)) {
-        case Leftover::in_use: break;
-        case Leftover::ended: (void)remove_entry_tree(parent_fd, e->d_name); break;
-        case Leftover::unmarked: (void)::unlinkat(parent_fd, e->d_name, AT_REMOVEDIR); break;  // only when empty
-      }
-    }
+    while (const dirent* e = ::readdir(d)) remove_if_leftover(parent_fd, e->d_name);
     ::closedir(d);
   } else if (listing >= 0) {
     ::close(listing);
@@ -125,7 +193,7 @@ bool WorkDir::make(const std::string& parent) {
   // Another run may take the new directory for an empty leftover and remove it before
   // it is locked: then it is made again.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = joined(parent, std::string(name_start) + "XXXXXX");
+    std::string name = joined(parent, ".tqbook-XXXXXX");
     if (!::mkdtemp(name.data())) {  // mode 0700
       reason_ = last_error_text();
       return false;
@@ -138,9 +206,7 @@ bool WorkDir::make(const std::string& parent) {
       while (::flock(dir, LOCK_EX) != 0 && errno == EINTR) {
       }
     }
-    const int mark = dir < 0 ? -1 : ::openat(dir, "lock", O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (mark >= 0) {
-      ::close(mark);
+    if (dir >= 0 && write_mark(dir)) {
       path_ = name;
       lock_ = dir;
       return true;
@@ -212,8 +278,23 @@ std::string temp_directory() {
   return given && *given ? given : "/tmp";
 }
 
+namespace {
+
+// The file takes the old one's group where this user may give it that group, and its
+// mode; without the group, the mode's group bits go too, so that no one the old file
+// kept out is let in.
+bool take_access_of(const struct stat& old, const std::string& file) {
+  mode_t mode = old.st_mode & 0777;
+  if (::chown(file.c_str(), static_cast<uid_t>(-1), old.st_gid) != 0) mode &= ~static_cast<mode_t>(070);
+  return ::chmod(file.c_str(), mode) == 0;
+}
+
+}  // namespace
+
 bool replace_file(const std::string& from, const std::string& to, std::string& reason) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  struct stat old {};
+  const bool replaces = ::lstat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  if ((!replaces || take_access_of(old, from)) && ::rename(from.c_str(), to.c_str()) == 0) return true;
   reason = last_error_text();
   return false;
 }

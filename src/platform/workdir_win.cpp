@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <algorithm>
@@ -24,28 +25,46 @@ std::string joined(const std::string& parent, const std::string& name) {
   return last == '/' || last == '\\' || (parent.size() == 2 && last == ':') ? parent + name : parent + "\\" + name;
 }
 
-// Removes the files in the directory, links and junctions as themselves, the lock last;
-// true when nothing was left in it.
-bool empty_directory(const std::wstring& dir) {
+// Removes the files in the directory, links and junctions as themselves, the lock last,
+// once nothing else is found; returns how many entries it found and how many it removed.
+struct Pass {
+  int found = 0;
+  int removed = 0;
+};
+
+Pass empty_directory(const std::wstring& dir) {
+  Pass pass;
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return true;
-  bool empty = true;
+  if (search == INVALID_HANDLE_VALUE) return pass;
   do {
     const std::wstring name = found.cFileName;
     if (name == L"." || name == L".." || name == L"lock") continue;
-    empty = false;
+    ++pass.found;
     const std::wstring path = dir + L"\\" + name;
+    bool gone = false;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      RemoveDirectoryW(path.c_str());  // a junction, or an empty directory
+      gone = RemoveDirectoryW(path.c_str()) != 0;  // a junction, or an empty directory
     } else {
       SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      DeleteFileW(path.c_str());
+      gone = DeleteFileW(path.c_str()) != 0;
     }
+    pass.removed += gone ? 1 : 0;
   } while (FindNextFileW(search, &found));
   FindClose(search);
-  if (empty) DeleteFileW((dir + L"\\lock").c_str());
-  return empty;
+  if (pass.found == 0) DeleteFileW((dir + L"\\lock").c_str());
+  return pass;
+}
+
+// Over again while a writer still makes files there; false when a pass removes nothing
+// of what it finds, which no later pass would.
+bool emptied(const std::wstring& dir) {
+  for (int pass = 0; pass < 1000; ++pass) {
+    const Pass p = empty_directory(dir);
+    if (p.found == 0) return true;
+    if (p.removed == 0) return false;
+  }
+  return false;
 }
 
 bool remove_system_tree(const std::wstring& dir) {
@@ -53,8 +72,7 @@ bool remove_system_tree(const std::wstring& dir) {
     const DWORD attributes = GetFileAttributesW(dir.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return true;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;  // never followed
-    for (int pass = 0; pass < 1000 && !empty_directory(dir); ++pass) {
-    }
+    if (!emptied(dir)) return false;
     if (RemoveDirectoryW(dir.c_str())) return true;
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return true;
@@ -113,6 +131,55 @@ std::string random_name() {
   return name;
 }
 
+// The open lock holds the mark and nothing else.
+bool holds_mark(HANDLE lock) {
+  char bytes[work_dir_mark.size() + 1];
+  DWORD got = 0;
+  return ReadFile(lock, bytes, sizeof bytes, &got, nullptr) && got == work_dir_mark.size() &&
+         std::string_view(bytes, got) == work_dir_mark;
+}
+
+// Nothing in the directory but files named as a run names them, and the lock: no
+// directory, no link or junction, no file of a kind a run never makes.
+bool holds_only_run_files(const std::wstring& dir) {
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool only = true;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L".." || name == L"lock") continue;
+    only = only && !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+           is_work_file_name(narrow(name));
+  } while (only && FindNextFileW(search, &found));
+  FindClose(search);
+  return only;
+}
+
+// Removes the directory if a run made it and has ended: its lock free (another user's
+// lets no one else open it; a live run's is in use), holding the mark, and only a run's
+// files beside it. Without a lock it is being made (its run makes it again when it is
+// gone) or was emptied by a run killed as it removed it: only an empty one goes.
+void remove_if_leftover(const std::wstring& leftover) {
+  const HANDLE lock = open_lock(leftover + L"\\lock", OPEN_EXISTING);
+  if (lock == INVALID_HANDLE_VALUE) {
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) RemoveDirectoryW(leftover.c_str());
+    return;
+  }
+  const bool a_runs = holds_mark(lock) && holds_only_run_files(leftover);
+  CloseHandle(lock);
+  if (a_runs) (void)remove_system_tree(leftover);
+}
+
+// Writes the mark into the lock just made; false, with the system's error, if it cannot.
+bool write_mark(HANDLE lock) {
+  DWORD put = 0;
+  if (!WriteFile(lock, work_dir_mark.data(), static_cast<DWORD>(work_dir_mark.size()), &put, nullptr)) return false;
+  if (put == work_dir_mark.size()) return true;
+  SetLastError(ERROR_DISK_FULL);
+  return false;
+}
+
 }  // namespace
 
 bool remove_work_tree(const std::string& path) { return remove_system_tree(system_path(path)); }
@@ -123,20 +190,11 @@ void remove_leftover_workdirs(const std::string& parent) {
   const HANDLE search = FindFirstFileW((dir + L"\\" + name_start + L"*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        !is_work_dir_name(narrow(found.cFileName))) {
       continue;
     }
-    const std::wstring leftover = dir + L"\\" + found.cFileName;
-    // Another user's directory lets no one else open its lock; a live run's is in use.
-    const HANDLE lock = open_lock(leftover + L"\\lock", OPEN_EXISTING);
-    if (lock != INVALID_HANDLE_VALUE) {
-      CloseHandle(lock);
-      (void)remove_system_tree(leftover);
-    } else if (GetLastError() == ERROR_FILE_NOT_FOUND) {
-      // No lock: being made (its run makes it again when it is gone), or emptied by a
-      // run killed as it removed it. Only an empty one goes.
-      RemoveDirectoryW(leftover.c_str());
-    }
+    remove_if_leftover(dir + L"\\" + found.cFileName);
   } while (FindNextFileW(search, &found));
   FindClose(search);
 }
@@ -152,10 +210,16 @@ bool WorkDir::make(const std::string& parent) {
     }
     // Made and held in one call: no other run can open it from the moment it exists.
     const HANDLE lock = open_lock(system_path(name + "\\lock"), CREATE_NEW);
-    if (lock != INVALID_HANDLE_VALUE) {
+    if (lock != INVALID_HANDLE_VALUE && write_mark(lock)) {
       path_ = name;
       lock_ = reinterpret_cast<std::intptr_t>(lock);
       return true;
+    }
+    if (lock != INVALID_HANDLE_VALUE) {
+      reason_ = last_error_text();
+      CloseHandle(lock);
+      (void)remove_work_tree(name);
+      return false;
     }
     // Another run took the empty directory for a leftover's: it is made again.
     const DWORD error = GetLastError();
@@ -228,8 +292,53 @@ std::string temp_directory() {
   return n > 0 && n <= MAX_PATH + 1 ? narrow(std::wstring_view(dir, n)) : ".";
 }
 
+namespace {
+
+// The access control list of a file, held for another file to take.
+class FileAccess {
+ public:
+  explicit FileAccess(const std::wstring& path) {
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl_,
+                              nullptr, &descriptor_) != ERROR_SUCCESS) {
+      dacl_ = nullptr;
+      descriptor_ = nullptr;
+    }
+  }
+  FileAccess(const FileAccess&) = delete;
+  FileAccess& operator=(const FileAccess&) = delete;
+  ~FileAccess() {
+    if (descriptor_) LocalFree(descriptor_);
+  }
+
+  // Given to the file in the old one's place: the entries it inherited are its folder's
+  // again, and a list that inherited none stays so.
+  void give_to(const std::wstring& path) const {
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (!descriptor_ || !GetSecurityDescriptorControl(descriptor_, &control, &revision)) return;
+    const SECURITY_INFORMATION what = DACL_SECURITY_INFORMATION | (control & SE_DACL_PROTECTED
+                                                                       ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    (void)SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT, what, nullptr, nullptr, dacl_,
+                                nullptr);
+  }
+
+ private:
+  PACL dacl_ = nullptr;
+  PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
+
+}  // namespace
+
+// The new file is made in the private working directory, whose access it has: once in
+// place it takes the old one's, never wider than that in between.
 bool replace_file(const std::string& from, const std::string& to, std::string& reason) {
-  if (MoveFileExW(system_path(from).c_str(), system_path(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  const std::wstring target = system_path(to);
+  const FileAccess old(target);
+  if (MoveFileExW(system_path(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    old.give_to(target);
+    return true;
+  }
   reason = last_error_text();
   return false;
 }

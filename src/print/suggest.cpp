@@ -48,6 +48,9 @@ struct Taken {
 
 class Suggester {
  public:
+  // Room for the words of a long book from the start: growing the table rehashes it.
+  Suggester() { counts_.reserve(1 << 15); }
+
   void take(const TextWord& w) {
     const bool capital = begins_capital(w.written);
     if (w.indexed) count(w, capital);
@@ -119,6 +122,7 @@ class Suggester {
 
   // A run of capitalised words, less the small words at its end, as a name.
   void end_run() {
+    if (run_.empty()) return;
     while (!run_.empty() && !run_.back().capital) run_.pop_back();
     const auto capitals = std::count_if(run_.begin(), run_.end(), [](const Taken& t) { return t.capital; });
     if (capitals > 0 && static_cast<std::size_t>(capitals) <= longest_name) {

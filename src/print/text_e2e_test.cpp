@@ -230,7 +230,7 @@ TEST_F(HarbourTextE2E, ATextThatIsNotUtf8IsReadByteByByteWithOneWarning) {
   box_.write("empty.omt", "");
   const std::string warning =
       " is not UTF-8: 5 words are cut where a byte of another encoding stands in it; convert the text to UTF-8 "
-      "as the README's recipe \"A text in another encoding\" does, and index it again\n";
+      "as the guide's recipe \"A text in another encoding\" does, and index it again\n";
   const RunResult book = testing::run_tqbook(box_, {"-q", "--omit", "empty.omt", "-o", "-", "latin1.txt"}, in_box_);
   EXPECT_EQ(book.status, 0);
   EXPECT_EQ(book.err, "tqbook: latin1.txt" + warning);

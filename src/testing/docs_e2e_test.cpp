@@ -209,7 +209,7 @@ std::map<std::string, DocBlock> recipes() {
 TEST(DocsE2E, EveryRecipeIsRunBelow) {
   std::set<std::string> names;
   for (const auto& [name, block] : recipes()) names.insert(name);
-  EXPECT_EQ(names, (std::set<std::string>{"ascii", "docx", "parts", "pdf", "pdf-book", "start"}));
+  EXPECT_EQ(names, (std::set<std::string>{"ascii", "docx", "encoding", "parts", "pdf", "pdf-book", "start"}));
 }
 
 // A recipe as a user runs it in the sandbox: with the programs on the PATH, and home and
@@ -224,12 +224,30 @@ TEST(DocsE2E, TheStartGoesFromATextToAPrintedIndex) {
   Sandbox box;
   box.write("TALQUILL.OMT", source_file("examples/TALQUILL.OMT"));
   box.write("BOOK.TXT", source_file("examples/SAMPLE.TXT"));
-  const std::string one = testing::index_text(box, "ONE.TXT", source_file("examples/SAMPLE.TXT"), "one/", 1);
   const testing::RunResult r = run_recipe(box, "start");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(box.read("BOOK.tql"), box.read(one));
+  EXPECT_EQ(r.err.find("tqprint"), std::string::npos) << r.err;
+  const std::string terms = box.read("TERMS.txt");
+  EXPECT_NE(terms.find("\n# 2 pages\nHeron: \"Heron\"\n"), std::string::npos) << terms;
+  EXPECT_NE(terms.find("\n# 4 pages\nledger\n"), std::string::npos) << terms;
+  EXPECT_EQ(terms.find("\nthe\n"), std::string::npos) << terms;  // an omitted word
+  EXPECT_NE(box.read("BOOK.tex").find("\\item Heron, 2, 3"), std::string::npos);
   EXPECT_NE(box.read("BOOK.tex").find("\\item ledger, 1\\mbox{--}4"), std::string::npos);
   EXPECT_TRUE(box.read("BOOK.pdf").starts_with("%PDF-"));
+}
+
+TEST(DocsE2E, TheEncodingRecipeMakesATextUtf8) {
+  if (testing::testing_windows_binary()) GTEST_SKIP() << "the recipe is a POSIX shell script, for the POSIX programs";
+  if (const std::string m = testing::missing({"iconv"}); !m.empty()) GTEST_SKIP() << m;
+  Sandbox box;
+  box.write("BOOK.TXT", "M\xe4nner und Stra\xdf" "en, \x93" "caf\xe9\x94\n");
+  box.write("empty.omt", "");
+  const testing::RunResult r = run_recipe(box, "encoding");
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(box.read("BOOK.TXT"), "M\xc3\xa4nner und Stra\xc3\x9f" "en, \xe2\x80\x9c" "caf\xc3\xa9\xe2\x80\x9d\n");
+  const testing::RunResult book = testing::run_tqbook(box, {"-q", "--omit", "empty.omt", "BOOK.TXT"});
+  EXPECT_EQ(book.err, "");
+  EXPECT_EQ(box.read("BOOK.tql"), "CAFE                    1\r\nMANNER                  1\r\nSTRASSEN                1\r\nUND                     1\r\n");
 }
 
 // The index of pages of plain words (none of them dropped), from page 1: each word once,

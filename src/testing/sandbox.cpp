@@ -1,5 +1,6 @@
 #include "testing/sandbox.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -104,6 +105,28 @@ std::vector<std::string> failing_call(const std::string& call, const std::string
   // LeakSanitizer cannot work under a tracer: a sanitized binary would fail at its exit.
   return {strace, "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", path, "-e", "trace=" + call,
           "-e", inject};
+}
+
+std::vector<int> children_of(int pid) {
+  std::vector<int> out;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return out;
+  while (const dirent* e = ::readdir(proc)) {
+    const int child = std::atoi(e->d_name);
+    if (child <= 0) continue;
+    std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (name) state ppid ...": the name may hold blanks, so read after its ')'.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    std::string state;
+    int parent = 0;
+    if (rest >> state >> parent && parent == pid) out.push_back(child);
+  }
+  ::closedir(proc);
+  return out;
 }
 
 std::vector<std::string> delayed_call(const std::string& call, const std::string& path, int delay_us) {

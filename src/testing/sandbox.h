@@ -106,6 +106,9 @@ std::vector<std::string> failing_call(const std::string& call, const std::string
 // go through; empty when strace is not installed.
 std::vector<std::string> delayed_call(const std::string& call, const std::string& path, int delay_us);
 
+// The processes whose parent is pid: the program a wrapper such as strace started.
+std::vector<int> children_of(int pid);
+
 // True for a Windows program (a .exe, run under Wine); testing_windows_binary asks it of
 // the binary under test.
 bool is_windows_program(const std::string& path);

@@ -166,7 +166,7 @@ std::size_t read_latin_letters(std::span<char> bytes, bool more, LatinReading& r
 std::string cut_words_warning(std::string_view source, std::uint64_t cut_words) {
   return std::string(source) + " is not UTF-8: " + std::to_string(cut_words) +
          (cut_words == 1 ? " word is" : " words are") +
-         " cut where a byte of another encoding stands in it; convert the text to UTF-8 as the README's "
+         " cut where a byte of another encoding stands in it; convert the text to UTF-8 as the guide's "
          "recipe \"A text in another encoding\" does, and index it again";
 }
 
