@@ -92,7 +92,7 @@ TEST(TqbookRulesE2E, WordsOfManyBlocksOneAfterAnother) {
   // such block must go back to the pool for the reading to go on.
   std::string text = "harbour\f";
   for (int w = 0; w < 6; ++w) {
-    text += std::string(300'000 + w * 70'001, static_cast<char>('a' + w));
+    text += std::string(static_cast<std::size_t>(300'000 + w * 70'001), static_cast<char>('a' + w));
     text += w % 2 ? "'s keeper\f" : " lantern ";
   }
   text += std::string(2'000'000, 'z') + "ed";  // and the last word ends with the text

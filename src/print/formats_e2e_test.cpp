@@ -121,7 +121,7 @@ TEST_F(PrintFormatsE2E, LatexSetsEveryCharacterItTakes) {
     EXPECT_NE(text.out.find("Hello,, 1"), std::string::npos) << doc << ":\n" << text.out;
   }
   const std::string refused[] = {"\u0126", "\u0127", "\u0138", "\u013F", "\u0140", "\u0149", "\u0166",
-                                 "\u0167", "\u017F", "\u2002", "\u2028", "\u0301", "\u4E2D"};
+                                 "\u0167", "\u017F", "\u200B", "\u2028", "\u0301", "\u4E2D"};
   for (const std::string& c : refused) {
     box_.write("one.txt", "keeper\nA" + c + ": LEDGER\n");
     const RunResult r = testing::run_tqprint(box_, {"--format", "latex", "--terms", "one.txt", index_});

@@ -32,15 +32,27 @@ constexpr std::pair<char32_t, char32_t> latex_ranges[] = {
     {0x3008, 0x3009}, {0xFB00, 0xFB06}, {0xFEFF, 0xFEFF},
 };
 
-// Spaces of General Punctuation that LaTeX has no character for, written as its own.
+// The spaces of General Punctuation, which LaTeX has no character for, written as its
+// own spacing of their widths.
 struct LatexSpace {
   char32_t cp;
   std::string_view utf8;
   std::string_view latex;
 };
 constexpr LatexSpace latex_spaces[] = {
-    {0x2009, "\xE2\x80\x89", "\\,"},  // thin space
-    {0x202F, "\xE2\x80\xAF", "\\,"},  // narrow no-break space
+    {0x2000, "\xE2\x80\x80", "\\hspace{.5em}"},  // en quad
+    {0x2001, "\xE2\x80\x81", "\\hspace{1em}"},  // em quad
+    {0x2002, "\xE2\x80\x82", "\\hspace{.5em}"},  // en space
+    {0x2003, "\xE2\x80\x83", "\\hspace{1em}"},  // em space
+    {0x2004, "\xE2\x80\x84", "\\hspace{.3333em}"},  // three-per-em space
+    {0x2005, "\xE2\x80\x85", "\\hspace{.25em}"},  // four-per-em space
+    {0x2006, "\xE2\x80\x86", "\\hspace{.1667em}"},  // six-per-em space
+    {0x2007, "\xE2\x80\x87", "\\hphantom{0}"},  // figure space, which does not break
+    {0x2008, "\xE2\x80\x88", "\\hspace{.2em}"},  // punctuation space
+    {0x2009, "\xE2\x80\x89", "\\hspace{.1667em}"},  // thin space
+    {0x200A, "\xE2\x80\x8A", "\\hspace{.1em}"},  // hair space
+    {0x202F, "\xE2\x80\xAF", "\\,"},  // narrow no-break space: a kern, which does not break
+    {0x205F, "\xE2\x81\x9F", "\\hspace{.2222em}"},  // medium mathematical space
 };
 
 bool latex_prints(char32_t cp) {

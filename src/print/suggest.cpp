@@ -8,6 +8,7 @@
 
 #include "words/latin.h"
 #include "words/textwords.h"
+#include "words/wordtable.h"
 
 namespace tq {
 
@@ -49,8 +50,6 @@ struct Taken {
 class Suggester {
  public:
   // Room for the words of a long book from the start: growing the table rehashes it.
-  Suggester() { counts_.reserve(1 << 15); }
-
   void take(const TextWord& w) {
     const bool capital = begins_capital(w.written);
     if (w.indexed) count(w, capital);
@@ -87,27 +86,27 @@ class Suggester {
     for (const auto& [key, name] : names) {
       out("# " + pages_text(name->pagenos.size()) + "\n" + name->written + ": \"" + name->written + "\"\n");
     }
-    std::vector<std::pair<const std::string*, const Counts*>> words;
-    for (const auto& [word, c] : counts_) {
-      if (!is_name(word) && !omit.has(word)) words.emplace_back(&word, &c);
+    std::vector<std::pair<std::string, const Counts*>> words;
+    for (std::size_t i = 0; i < counts_.size(); ++i) {
+      const std::string word(counts_.word(i));
+      if (!is_name(word) && !omit.has(word)) words.emplace_back(word, &counts_.value(i));
     }
     const std::size_t n = std::min<std::size_t>(settings.words, words.size());
     std::partial_sort(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(n), words.end(),
                       [](const auto& a, const auto& b) {
                         return a.second->pages != b.second->pages ? a.second->pages > b.second->pages
-                                                                  : *a.first < *b.first;
+                                                                  : a.first < b.first;
                       });
     out("\n# The text's other words that are on the most pages.\n");
     for (std::size_t i = 0; i < n; ++i) {
       const auto& [word, c] = words[i];
-      out("# " + pages_text(c->pages) + "\n" + entry_of_word(*word, *c) + "\n");
+      out("# " + pages_text(c->pages) + "\n" + entry_of_word(word, *c) + "\n");
     }
   }
 
  private:
   void count(const TextWord& w, bool capital) {
-    key_.assign(w.word);
-    Counts& c = counts_[key_];
+    Counts& c = counts_.at(w.word);
     if (c.any_form.empty()) c.any_form = w.written;
     if (c.pages == 0 || c.last_page != w.pageno) ++c.pages;
     c.last_page = w.pageno;
@@ -124,6 +123,9 @@ class Suggester {
   void end_run() {
     if (run_.empty()) return;
     while (!run_.empty() && !run_.back().capital) run_.pop_back();
+    // A word alone at a sentence's start (And, The, or a name) adds nothing: a name is
+    // found, and its pages counted, where it stands within sentences.
+    if (run_at_sentence_ && run_.size() == 1) run_.clear();
     const auto capitals = std::count_if(run_.begin(), run_.end(), [](const Taken& t) { return t.capital; });
     if (capitals > 0 && static_cast<std::size_t>(capitals) <= longest_name) {
       std::string key;
@@ -174,11 +176,11 @@ class Suggester {
       const bool last = end == key.size();
       at = end + 1;
       if (joins_name(word) && !last) continue;
-      const auto c = counts_.find(word);
-      if (c == counts_.end()) return false;
+      const Counts* c = counts_.find(word);
+      if (!c) return false;
       // The last word of a name is capitalised in most of its uses, a word before it in
       // a fifth at least (Holy Ghost), which the words that begin clauses are not.
-      if (c->second.capital * (last ? 2 : 5) <= c->second.open) return false;
+      if (c->capital * (last ? 2 : 5) <= c->open) return false;
     }
     return true;
   }
@@ -196,12 +198,11 @@ class Suggester {
     return plain ? form : form + ": " + word;
   }
 
-  std::unordered_map<std::string, Counts> counts_;
+  WordTable<Counts> counts_;
   std::unordered_map<std::string, Name> names_;
   std::vector<Taken> run_;
   bool run_at_sentence_ = false;
   std::uint16_t page_ = 0;  // of the run's last word
-  std::string key_;
 };
 
 }  // namespace

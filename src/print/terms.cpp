@@ -296,19 +296,13 @@ std::vector<Term> read_terms(std::string_view text, std::string_view name, const
   if (errors.empty()) return std::move(file.mains());
   std::stable_sort(errors.begin(), errors.end(),
                    [](const TermsError& a, const TermsError& b) { return a.line < b.line; });
-  for (const TermsError& e : errors) report(std::string(name) + ":" + std::to_string(e.line) + ": " + e.what);
-  const std::string count = errors.size() == 1 ? "a line" : std::to_string(errors.size()) + " lines";
-  throw Failure(std::string(name) + ": " + count + " to mend: nothing is printed", status_failed);
-}
-
-const Term& term_at(const std::vector<Term>& mains, const std::vector<std::size_t>& place) {
-  const std::vector<Term>* list = &mains;
-  const Term* t = nullptr;
-  for (const std::size_t i : place) {
-    t = &(*list)[i];
-    list = &t->subs;
+  std::size_t lines = 0;
+  for (std::size_t i = 0; i < errors.size(); ++i) {
+    report(std::string(name) + ":" + std::to_string(errors[i].line) + ": " + errors[i].what);
+    lines += i == 0 || errors[i].line != errors[i - 1].line;
   }
-  return *t;
+  const std::string count = lines == 1 ? "a line" : std::to_string(lines) + " lines";
+  throw Failure(std::string(name) + ": " + count + " to mend: nothing is printed", status_failed);
 }
 
 }  // namespace tq

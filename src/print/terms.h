@@ -81,7 +81,4 @@ struct Term {
 // any, a failure ends the program.
 std::vector<Term> read_terms(std::string_view text, std::string_view name, const TextSink& report);
 
-// The entry a place (TermRef::to) names.
-const Term& term_at(const std::vector<Term>& mains, const std::vector<std::size_t>& place);
-
 }  // namespace tq

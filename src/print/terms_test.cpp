@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "common/failure.h"
@@ -36,10 +37,15 @@ std::string read(std::string_view text) {
 // The lines reported, each as a line of its own, when the file fails.
 std::string failure(std::string_view text) {
   std::string reported;
-  std::size_t count = 0;
+  std::set<std::string> lines;  // "t.txt:4"
   try {
-    read_terms(text, "t.txt", [&](std::string_view sentence) { reported += std::string(sentence) + "\n", ++count; });
+    read_terms(text, "t.txt", [&](std::string_view sentence) {
+      reported += std::string(sentence) + "\n";
+      lines.emplace(sentence.substr(0, sentence.find(':', 6)));
+    });
   } catch (const Failure& f) {
+    const std::size_t count = lines.size();
+    SCOPED_TRACE(text);
     EXPECT_EQ(f.status, 1);
     EXPECT_EQ(f.message, "t.txt: " + (count == 1 ? std::string("a line") : std::to_string(count) + " lines") +
                              " to mend: nothing is printed");
@@ -128,6 +134,9 @@ TEST(TermsFile, LinesThatCannotBeRead) {
       {"Keeper\n  log: LOG; see Keeper, log\n", "2: Keeper, log: 'see Keeper, log' refers to the entry itself"},
       {"Keeper: KEEPER\nLamp: LAMP; see aslo Keeper\n",
        "2: Lamp: 'see aslo Keeper' names no entry: write 'see also' for a reference to look under as well"},
+      {"Keeper: KEEPER\nLamp: LAMP; see Lamp; see aslo Keeper\n",
+       "2: Lamp: 'see Lamp' refers to the entry itself\nt.txt:2: Lamp: 'see aslo Keeper' names no entry: write 'see "
+       "also' for a reference to look under as well"},
       {"Keeper: KEEPER\nLamp: LAMP; SEE ALS Keeper\n",
        "2: Lamp: 'see ALS Keeper' names no entry: write 'see also' for a reference to look under as well"},
       {"Lamp: LAMP; see Alos Keeper\n",

@@ -103,13 +103,11 @@ TEST_F(HarbourTextE2E, TheSuggestedTermsPrintAsTheyAre) {
             "# Names and name phrases of the text, the most cited first.\n"
             "# 2 pages\nGrey Heron: \"Grey Heron\"\n"
             "# 2 pages\nMara Voss: \"Mara Voss\"\n"
-            "# 1 page\nBrann: \"Brann\"\n"
             "# 1 page\nCafé Zürich: \"Café Zürich\"\n"
             "# 1 page\nDuke: \"Duke\"\n"
             "# 1 page\nDuke of Ellery: \"Duke of Ellery\"\n"
             "# 1 page\nDurand: \"Durand\"\n"
             "# 1 page\nÉmile Durand: \"Émile Durand\"\n"
-            "# 1 page\nMara: \"Mara\"\n"
             "# 1 page\nPort Ellery: \"Port Ellery\"\n"
             "# 1 page\nTeodor: \"Teodor\"\n"
             "# 1 page\nTeodor Brann: \"Teodor Brann\"\n"
@@ -155,6 +153,34 @@ TEST_F(HarbourTextE2E, TheTextsPagesAreTqbooksAndIndexFilesMustAgree) {
   const RunResult lines = print({"--lines-per-page", "2", "--first-page", "-1", "--terms", "terms.txt", "--text",
                                  "harbour.txt"});
   EXPECT_EQ(lines.out, "quay, 1, 2, 4\nTeodor Brann, 1, 2, -1\n");
+}
+
+// The word and page rule at its edges: every text gives the index tqbook gives it.
+TEST_F(HarbourTextE2E, EdgesOfTheWordRuleGiveTqbooksIndex) {
+  const std::string long_word(25, 'q');
+  const std::string cases[] = {
+      "shouldn't we'll they're I'd don't can't o'clock 'tis ships' keeper's\n",
+      "well-known -dash- semi-\ncolon XIV xiv mix Vivid\r\nCR\rin\rword\n",
+      long_word + "n't " + long_word + "'d " + long_word + "abc\n",
+      "before\x1a after the Ctrl-Z\n",
+      "\xc3\xbc" "ber Stra\xc3\x9f" "e \xc5\x92" "uvre \xe2\x80\x99tis caf\xc3\xa9\xe2\x80\x94" "bar na\xc3\xaf" "ve\n",
+      std::string("nul\0byte\f\fthree pages\n", 22),
+  };
+  box_.write("empty.omt", "");
+  for (const std::string& text : cases) {
+    box_.write("edge.txt", text);
+    for (const std::vector<std::string>& pages : {std::vector<std::string>{}, {"-2", "1"}}) {
+      std::vector<std::string> book = {"-q", "--omit", "empty.omt", "edge.txt"};
+      book.insert(book.end(), pages.begin(), pages.end());
+      ASSERT_EQ(testing::run_tqbook(box_, book).status, 0);
+      const RunResult indexed = print({"--case", "lower", "edge.tql"});
+      std::vector<std::string> args = {"--case", "lower", "--text", "edge.txt"};
+      if (!pages.empty()) args.insert(args.end(), {"--first-page", pages[0], "--lines-per-page", pages[1]});
+      const RunResult read = print(args);
+      EXPECT_EQ(read.out, indexed.out) << text;
+      box_.remove("edge.tql");
+    }
+  }
 }
 
 TEST_F(HarbourTextE2E, EveryMistakeIsReportedWithItsLine) {

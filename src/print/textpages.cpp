@@ -35,7 +35,7 @@ const EntryPages no_pages;
 }  // namespace
 
 void TextPages::want_word(const std::string& word) {
-  Slot& slot = slots_[word];
+  Slot& slot = slots_.at(word);
   if (slot.word >= 0) return;
   slot.word = static_cast<int>(words_.size());
   words_.emplace_back();
@@ -51,7 +51,7 @@ void TextPages::want_phrase(const std::string& words) {
   }
   const int id = static_cast<int>(phrases_.size());
   phrase_at_.emplace(words, id);
-  slots_[p.words.back()].phrase_ends.push_back(id);
+  slots_.at(p.words.back()).phrase_ends.push_back(id);
   if (recent_.size() < p.words.size()) recent_.resize(p.words.size());
   phrases_.push_back(std::move(p));
 }
@@ -69,9 +69,8 @@ void TextPages::take(const TextWord& w) {
   r.pageno = w.pageno;
   next_ = (next_ + 1) % recent_.size();
   ++seen_;
-  key_.assign(w.word);
-  if (const auto at = slots_.find(key_); at != slots_.end()) {
-    const Slot& slot = at->second;
+  if (const Slot* at = slots_.find(w.word)) {
+    const Slot& slot = *at;
     if (slot.word >= 0 && w.indexed) {
       Found& f = words_[static_cast<std::size_t>(slot.word)];
       add_page(f.pagenos, w.pageno);
@@ -80,10 +79,9 @@ void TextPages::take(const TextWord& w) {
     match_phrases(slot, w);
   }
   if (w.possessive) {
-    key_.pop_back();
-    if (const auto at = slots_.find(key_); at != slots_.end()) match_phrases(at->second, w);
+    if (const Slot* at = slots_.find(w.word.substr(0, w.word.size() - 1))) match_phrases(*at, w);
   }
-  if (every_spelling_ && w.indexed) spell(w, spellings_[std::string(w.word)]);
+  if (every_spelling_ && w.indexed) spell(w, spellings_.at(w.word));
 }
 
 // The phrases that end with this word whose other words came just before it.
@@ -121,9 +119,9 @@ void TextPages::spell(const TextWord& w, Spelling& sp) {
 }
 
 const EntryPages& TextPages::word_pages(const std::string& word) const {
-  const auto at = slots_.find(word);
-  if (at == slots_.end() || at->second.word < 0) return no_pages;
-  return words_[static_cast<std::size_t>(at->second.word)].pages;
+  const Slot* at = slots_.find(word);
+  if (!at || at->word < 0) return no_pages;
+  return words_[static_cast<std::size_t>(at->word)].pages;
 }
 
 const EntryPages& TextPages::phrase_pages(const std::string& words) const {
@@ -133,10 +131,10 @@ const EntryPages& TextPages::phrase_pages(const std::string& words) const {
 
 std::string TextPages::spelled(const std::string& word) const {
   const Spelling* sp = nullptr;
-  if (const auto at = slots_.find(word); at != slots_.end() && at->second.word >= 0) {
-    sp = &words_[static_cast<std::size_t>(at->second.word)].spelling;
-  } else if (const auto found = spellings_.find(word); found != spellings_.end()) {
-    sp = &found->second;
+  if (const Slot* at = slots_.find(word); at && at->word >= 0) {
+    sp = &words_[static_cast<std::size_t>(at->word)].spelling;
+  } else {
+    sp = spellings_.find(word);
   }
   if (!sp || sp->any_form.empty()) return {};
   if (sp->capital * 2 > sp->open) {

@@ -14,6 +14,7 @@
 #include "platform/sourcefile.h"
 #include "print/pages.h"
 #include "words/textwords.h"
+#include "words/wordtable.h"
 
 namespace tq {
 
@@ -67,16 +68,15 @@ class TextPages {
   void match_phrases(const Slot& slot, const TextWord& w);
   void spell(const TextWord& w, Spelling& sp);
 
-  std::unordered_map<std::string, Slot> slots_;
+  WordTable<Slot> slots_;
   std::vector<Found> words_;
   std::vector<Phrase> phrases_;
   std::unordered_map<std::string, int> phrase_at_;
-  std::unordered_map<std::string, Spelling> spellings_;
+  WordTable<Spelling> spellings_;
   bool every_spelling_ = false;
   std::vector<Recent> recent_;  // the last words read, a ring as long as the longest phrase
   std::size_t next_ = 0;        // where the next word goes in it
   std::uint64_t seen_ = 0;      // words read
-  std::string key_;             // scratch
   LatinReading reading_;
 };
 

@@ -30,7 +30,7 @@ class WordReader {
     for (std::size_t i = 0; i < read.size(); ++i) {
       const char c = read[i];
       if (is_letter(c)) {
-        i += add_letter(original, read, i);
+        i += original[i] == c ? add_letters(original, read, i) : add_latin_letter(original, read, i);
       } else if (c == '\'') {
         apostrophe_ = true;
         apostrophe_at_ = letters_.size();
@@ -46,18 +46,37 @@ class WordReader {
   void end() { end_word(); }
 
  private:
-  // Returns the bytes taken past i: one for the second of a letter's two UTF-8 bytes.
-  std::size_t add_letter(std::string_view original, std::string_view read, std::size_t i) {
-    if (letters_.empty()) {
-      starts_sentence_ = sentence_end_;
-      follows_closely_ = had_word_ && close_gap_;
+  void begin_word() {
+    if (!letters_.empty()) return;
+    starts_sentence_ = sentence_end_;
+    follows_closely_ = had_word_ && close_gap_;
+  }
+
+  // A run of ASCII letters from i, at once; returns the bytes taken past i. Fast because
+  // most of a text is such runs, each appended whole.
+  std::size_t add_letters(std::string_view original, std::string_view read, std::size_t i) {
+    begin_word();
+    std::size_t end = i + 1;
+    while (end < read.size() && is_letter(read[end]) && original[end] == read[end]) ++end;
+    const std::size_t had = letters_.size();
+    letters_.append(read.substr(i, end - i));
+    for (std::size_t k = had; k < letters_.size(); ++k) letters_[k] = static_cast<char>(letters_[k] & ~0x20);
+    written_.append(original.substr(i, end - i));
+    if (spelled_apart_) {
+      for (std::size_t k = written_.size() - (end - i); k < written_.size(); ++k) letter_ends_.push_back(k + 1);
     }
-    letters_ += static_cast<char>(read[i] & ~0x20);
-    if (original[i] == read[i]) {
-      written_ += original[i];
-      letter_ends_.push_back(written_.size());
-      return 0;
+    return end - i - 1;
+  }
+
+  // A Latin letter in its two UTF-8 bytes, as one or two letters; returns 1. From it on,
+  // where each letter's spelling ends is kept: a letter no longer has one byte.
+  std::size_t add_latin_letter(std::string_view original, std::string_view read, std::size_t i) {
+    begin_word();
+    if (!spelled_apart_) {
+      for (std::size_t k = 1; k <= written_.size(); ++k) letter_ends_.push_back(k);
+      spelled_apart_ = true;
     }
+    letters_ += read[i];
     written_.append(original.substr(i, 2));
     letter_ends_.push_back(written_.size());
     if (is_letter(read[i + 1])) {  // a letter that stands for two
@@ -81,7 +100,8 @@ class WordReader {
     const std::size_t kept = std::min(letters_.size(), word_len);
     w.indexed = letters_.size() > 2 && isroman(letters_.c_str()) == 0;
     w.word = std::string_view(letters_).substr(0, kept);
-    w.written = kept == 0 ? std::string_view() : std::string_view(written_).substr(0, letter_ends_[kept - 1]);
+    const std::size_t spelled = spelled_apart_ && kept > 0 ? letter_ends_[kept - 1] : kept;
+    w.written = std::string_view(written_).substr(0, spelled);
     w.pageno = pageno_;
     w.sentence_start = starts_sentence_;
     w.follows_closely = follows_closely_;
@@ -89,6 +109,7 @@ class WordReader {
     letters_.clear();
     written_.clear();
     letter_ends_.clear();
+    spelled_apart_ = false;
     apostrophe_ = false;
     had_word_ = true;
     sentence_end_ = false;
@@ -120,7 +141,8 @@ class WordReader {
   std::int16_t lineno_ = 1;
   std::string letters_;
   std::string written_;
-  std::vector<std::size_t> letter_ends_;  // where each letter's spelling ends in written_
+  std::vector<std::size_t> letter_ends_;  // where each letter's spelling ends in written_, once
+  bool spelled_apart_ = false;            // a Latin letter has made them differ from the letters
   bool apostrophe_ = false;
   std::size_t apostrophe_at_ = 0;  // the letters before the last apostrophe
   bool starts_sentence_ = false;
