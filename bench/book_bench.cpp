@@ -9,6 +9,7 @@
 // text; and the working files' peak size against the index.
 // Usage: talquill_book_bench PATH-TO-TQBOOK [RUNS]; talquill and tqprint are taken from
 // tqbook's directory. BENCH_BIG=1 adds texts of 1 GB.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,11 +51,23 @@ struct Input {
   std::size_t size = 0;
 };
 
+// The text with every k-th form feed kept and the others made newlines, k as small as
+// keeps its pages within the 9,999 an index shows: a long book of longer pages.
+std::string within_pages(std::string text) {
+  const auto feeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\f'));
+  const std::size_t k = feeds / 9999 + 1;
+  std::size_t seen = 0;
+  for (char& c : text) {
+    if (c == '\f' && ++seen % k != 0) c = '\n';
+  }
+  return text;
+}
+
 // The text `times` over, its pages numbered on: a longer book of the same kind.
 std::string repeated(const std::string& text, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += (i > 0 ? "\f" : "") + text;
-  return out;
+  return within_pages(std::move(out));
 }
 
 struct Timing {
@@ -160,12 +173,13 @@ std::vector<double> in_turn(const std::vector<std::function<Sample()>>& commands
 }
 
 // The King James text over and over, its pages numbered on, cut after the last line
-// that ends within `bytes`: a long text of natural words.
+// that ends within `bytes`, its pages within those an index shows: a long text of
+// natural words.
 std::string natural_text(const std::string& bible, std::size_t bytes) {
   std::string out;
   while (out.size() < bytes) out += (out.empty() ? "" : "\f") + bible;
   out.resize(out.rfind('\n', bytes) + 1);
-  return out;
+  return within_pages(std::move(out));
 }
 
 struct BookTimes {

@@ -3,6 +3,7 @@
 // ended at the first Ctrl-Z, entries split at white space. A list that loads must find
 // every entry (as a C string, up to its first NUL) and nothing else; a file that does not
 // fit must be refused with the first entry that is too long, or else with the count.
+// The entries that omit nothing are those with a byte other than a capital, in order.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -17,12 +18,17 @@
 
 namespace {
 
-std::vector<std::string> entries_of(std::string_view bytes) {
+// The bytes as read: carriage returns dropped, up to the first Ctrl-Z.
+std::string data_of(std::string_view bytes) {
   std::string data;
   for (const char c : bytes) {
     if (c == 26) break;
     if (c != '\r') data += c;
   }
+  return data;
+}
+
+std::vector<std::string> entries_of(const std::string& data) {
   std::vector<std::string> out;
   std::string cur;
   for (const char c : data) {
@@ -55,7 +61,8 @@ std::string refusal(const std::vector<std::string>& entries) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string> entries = entries_of(bytes);
+  const std::string readable = data_of(bytes);
+  const std::vector<std::string> entries = entries_of(readable);
   const std::string want_refusal = refusal(entries);
 
   tq::OmitList list;
@@ -68,6 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   FUZZ_CHECK(want_refusal.empty());
+  std::vector<std::string> dead;
+  for (const tq::DeadEntry& d : tq::dead_entries(readable)) dead.push_back(d.entry);
+  std::vector<std::string> want_dead;
+  for (const std::string& e : entries) {
+    if (e.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos) want_dead.push_back(e);
+  }
+  FUZZ_CHECK(dead == want_dead);
   FUZZ_CHECK(list.artc_count == static_cast<int>(entries.size()));
 
   std::set<std::string> words;  // what the entries are as C strings
