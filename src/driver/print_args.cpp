@@ -68,61 +68,45 @@ bool page_setting(PrintArgs& got, const GivenOption<Opt>& o, const std::string& 
   return true;
 }
 
+// The value of an option that names one of names, into `into`.
+template <typename T, std::size_t N>
+bool choose(const GivenOption<Opt>& o, const std::string_view (&names)[N], T& into, std::string& error) {
+  const std::optional<std::size_t> i = choice(o.value, names, o.name, error);
+  if (i) into = static_cast<T>(*i);
+  return i.has_value();
+}
+
+// The value of an option that is a count, into `into`; the error says what it counts.
+template <typename T>
+bool count(const GivenOption<Opt>& o, T& into, std::string_view counts, std::string& error) {
+  const std::optional<unsigned> n = page_count(o.value);
+  if (n) into = *n;
+  if (!n) error = "invalid argument '" + o.value + "' for '--" + std::string(o.name) + "': " + std::string(counts);
+  return n.has_value();
+}
+
 // Applies one option with its value; false, with error set, when the value is wrong.
 bool apply(PrintArgs& got, const GivenOption<Opt>& o, std::string& error) {
   PrintSettings& s = got.settings;
-  const std::string& value = o.value;
-  std::optional<std::size_t> i;
   switch (o.id) {
-    case Opt::format:
-      if (!(i = choice(value, format_names, o.name, error))) return false;
-      s.format = static_cast<Format>(*i);
-      return true;
-    case Opt::range_style:
-      if (!(i = choice(value, range_style_names, o.name, error))) return false;
-      s.ranges.style = static_cast<RangeStyle>(*i);
-      return true;
-    case Opt::letter_case:
-      if (!(i = choice(value, case_names, o.name, error))) return false;
-      s.letter_case = static_cast<LetterCase>(*i);
-      got.case_given = true;
-      return true;
-    case Opt::sort:
-      if (!(i = choice(value, sort_order_names, o.name, error))) return false;
-      s.order = static_cast<SortOrder>(*i);
-      return true;
+    case Opt::format: return choose(o, format_names, s.format, error);
+    case Opt::range_style: return choose(o, range_style_names, s.ranges.style, error);
+    case Opt::letter_case: got.case_given = true; return choose(o, case_names, s.letter_case, error);
+    case Opt::sort: return choose(o, sort_order_names, s.order, error);
     case Opt::max_locators:
-      if (const auto n = page_count(value)) {
-        s.max_locators = *n;
-        return true;
-      }
-      error = "invalid argument '" + value + "' for '--max-locators': give the number of pages and ranges an entry "
-              "may have, 0 for any";
-      return false;
-    case Opt::ranges:
-      if (const auto n = page_count(value)) {
-        s.ranges.shortest = *n;
-        return true;
-      }
-      error = "invalid argument '" + value + "' for '--ranges': give the number of pages a range needs, 0 for none";
-      return false;
+      return count(o, s.max_locators, "give the number of pages and ranges an entry may have, 0 for any", error);
+    case Opt::ranges: return count(o, s.ranges.shortest, "give the number of pages a range needs, 0 for none", error);
+    case Opt::suggest_words: return count(o, got.suggest_words, "give how many words to suggest", error);
     case Opt::standalone: s.standalone = true; return true;
     case Opt::no_headings: s.headings = false; return true;
     case Opt::fold: s.fold = true; return true;
     case Opt::front_matter: got.front_matter = true; return true;
-    case Opt::terms: got.terms = value; return true;
-    case Opt::text: got.text = value; return true;
+    case Opt::terms: got.terms = o.value; return true;
+    case Opt::text: got.text = o.value; return true;
     case Opt::first_page:
-    case Opt::lines_per_page: return page_setting(got, o, value, error);
+    case Opt::lines_per_page: return page_setting(got, o, o.value, error);
     case Opt::suggest: got.suggest = true; return true;
-    case Opt::suggest_words:
-      if (const auto n = page_count(value)) {
-        got.suggest_words = *n;
-        return true;
-      }
-      error = "invalid argument '" + value + "' for '--suggest-words': give how many words to suggest";
-      return false;
-    case Opt::omit: got.omit.push_back(value); return true;
+    case Opt::omit: got.omit.push_back(o.value); return true;
     case Opt::help: got.action = PrintArgs::Action::help; return true;
     case Opt::version: got.action = PrintArgs::Action::version; return true;
   }

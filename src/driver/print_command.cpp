@@ -144,6 +144,51 @@ int suggest(SourceFile& source, const PrintArgs& got, const OmittedWords& omit) 
   return 0;
 }
 
+// The files of a print, each opened once: the index files, the omit and terms files and
+// the text.
+struct PrintFiles {
+  std::vector<MergeInput> inputs;
+  std::vector<ListFile> omits;
+  ListFile terms;
+  SourceFile source;
+};
+
+// Opens them all; none may be standard output.
+void open_files(const PrintArgs& got, PrintFiles& f) {
+  f.inputs = open_inputs(got.files);
+  for (const std::string& name : got.omit) f.omits.push_back(read_list_file(name));
+  f.terms = read_list_file(got.terms, true);
+  for (const MergeInput& in : f.inputs) refuse_output_onto(in.file.id(), "the input", in.name);
+  refuse_output_onto(f.terms.id, "the terms file", f.terms.name);
+  for (const ListFile& omit : f.omits) refuse_output_onto(omit.id, "the omit file", omit.name);
+  if (got.text) {
+    if (!f.source.open(*got.text)) fail("cannot open " + *got.text + ": " + f.source.reason());
+    refuse_output_onto(f.source.id(), "the text", *got.text);
+  }
+}
+
+// The printed index, the terms' entries or the index's own words, to standard output.
+void write_printed(const PrintArgs& got, PrintFiles& f, const std::vector<Term>& chosen, const TextPages* text,
+                   const OmittedWords& omitted, const TextSink& say) {
+  PrintSettings settings = got.settings;
+  settings.spell_as_text = got.text && !got.case_given;
+  if (got.front_matter) settings.ranges.front_matter_from = shown_page(got.text_settings.pageno);
+  OutputJob job(program);
+  const TextSink out = [&job](std::string_view bytes) { job.write(bytes); };
+  try {
+    if (got.terms) {
+      print_terms(f.inputs, chosen, f.terms.name, text, settings, omitted, out, say);
+    } else if (got.text) {
+      warn_cut_words(got, print_text_index(*got.text, got.text_settings, f.inputs, settings, omitted, out));
+    } else {
+      print_index(f.inputs, settings, omitted, nullptr, out);
+    }
+  } catch (const Failure& failure) {
+    throw job.taken_back(failure);
+  }
+  job.finish();
+}
+
 }  // namespace
 
 int print_command(const std::vector<std::string>& args) {
@@ -160,48 +205,22 @@ int print_command(const std::vector<std::string>& args) {
   // by the first of them.
   if (!stream_open(Stream::output)) fail("standard output is closed");
   console_binary();
-  std::vector<MergeInput> inputs = open_inputs(got.files);
-  std::vector<ListFile> omits;
-  for (const std::string& name : got.omit) omits.push_back(read_list_file(name));
-  const ListFile terms = read_list_file(got.terms, true);
-  for (const MergeInput& in : inputs) refuse_output_onto(in.file.id(), "the input", in.name);
-  refuse_output_onto(terms.id, "the terms file", terms.name);
-  for (const ListFile& omit : omits) refuse_output_onto(omit.id, "the omit file", omit.name);
-  SourceFile source;
-  if (got.text) {
-    if (!source.open(*got.text)) fail("cannot open " + *got.text + ": " + source.reason());
-    refuse_output_onto(source.id(), "the text", *got.text);
-  }
+  PrintFiles f;
+  open_files(got, f);
   const TextSink say = [](std::string_view sentence) { say_message(program, sentence); };
   OmittedWords omitted;
-  for (const ListFile& omit : omits) omitted.add(omit.text, omit.name, say);
-  if (got.suggest) return suggest(source, got, omitted);
-  const std::vector<Term> chosen = got.terms ? read_terms(terms.text, terms.name, say) : std::vector<Term>{};
-  if (got.settings.format == Format::latex) refuse_unprintable(chosen, terms.name);
-  for (MergeInput& in : inputs) find_runs(in);
-  PrintSettings settings = got.settings;
-  settings.spell_as_text = got.text && !got.case_given;
-  if (got.front_matter) settings.ranges.front_matter_from = shown_page(got.text_settings.pageno);
+  for (const ListFile& omit : f.omits) omitted.add(omit.text, omit.name, say);
+  if (got.suggest) return suggest(f.source, got, omitted);
+  const std::vector<Term> chosen = got.terms ? read_terms(f.terms.text, f.terms.name, say) : std::vector<Term>{};
+  if (got.settings.format == Format::latex) refuse_unprintable(chosen, f.terms.name);
+  for (MergeInput& in : f.inputs) find_runs(in);
   std::optional<TextPages> text;
   if (got.text && got.terms) {
     text.emplace();
-    read_terms_text(*text, chosen, source, got);
-    check_pages(*text, chosen, inputs, got);
+    read_terms_text(*text, chosen, f.source, got);
+    check_pages(*text, chosen, f.inputs, got);
   }
-  OutputJob job(program);
-  const TextSink out = [&job](std::string_view bytes) { job.write(bytes); };
-  try {
-    if (got.terms) {
-      print_terms(inputs, chosen, terms.name, text ? &*text : nullptr, settings, omitted, out, say);
-    } else if (got.text) {
-      warn_cut_words(got, print_text_index(*got.text, got.text_settings, inputs, settings, omitted, out));
-    } else {
-      print_index(inputs, settings, omitted, nullptr, out);
-    }
-  } catch (const Failure& f) {
-    throw job.taken_back(f);
-  }
-  job.finish();
+  write_printed(got, f, chosen, text ? &*text : nullptr, omitted, say);
   return 0;
 }
 
