@@ -173,18 +173,4 @@ LineCheck check_index_line_by_conversion(std::string_view line) {
   return check_further_pages(line, *first);
 }
 
-PageCursor::PageCursor(std::string_view line) : rest_(line.substr(further_at)) {
-  std::memcpy(page_.data(), line.data() + pages_at, pnum_len);
-}
-
-void PageCursor::next() {
-  if (rest_.empty()) {
-    done_ = true;
-    return;
-  }
-  const std::size_t end = std::min(rest_.find(',', 1), rest_.size());
-  page_ = further_page_string(rest_.substr(1, end - 1)).value_or(overflow_page());
-  rest_.remove_prefix(end);
-}
-
 }  // namespace tq

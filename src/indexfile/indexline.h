@@ -60,18 +60,4 @@ LineCheck check_index_line(std::string_view line);
 // line it cannot certify, to name its fault, and what the tests hold the fast check to.
 LineCheck check_index_line_by_conversion(std::string_view line);
 
-// The page strings of a line that passed check_index_line, in the line's order.
-class PageCursor {
- public:
-  explicit PageCursor(std::string_view line);
-  bool done() const { return done_; }
-  std::string_view page() const { return {page_.data(), pnum_len}; }
-  void next();
-
- private:
-  std::string_view rest_;  // the further pages not yet read, each with its comma
-  PageStr page_{};
-  bool done_ = false;
-};
-
 }  // namespace tq

@@ -1,8 +1,11 @@
 #include "indexfile/indexline_plain.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "common/pagestr.h"
+#include "indexfile/indexline.h"
 #include "platform/decimal.h"
 
 namespace tq {
@@ -16,6 +19,30 @@ void append_further_page_plain(std::string& out, std::string_view page) {
   } else {
     out += std::to_string(static_cast<std::uint16_t>(decimal_value(page)));
   }
+}
+
+namespace {
+
+PageStr overflow_page() {
+  PageStr s{};
+  std::memcpy(s.data(), page_overflow, pnum_len);
+  return s;
+}
+
+}  // namespace
+
+PageCursor::PageCursor(std::string_view line) : rest_(line.substr(further_at)) {
+  std::memcpy(page_.data(), line.data() + pages_at, pnum_len);
+}
+
+void PageCursor::next() {
+  if (rest_.empty()) {
+    done_ = true;
+    return;
+  }
+  const std::size_t end = std::min(rest_.find(',', 1), rest_.size());
+  page_ = further_page_string(rest_.substr(1, end - 1)).value_or(overflow_page());
+  rest_.remove_prefix(end);
 }
 
 }  // namespace tq
