@@ -205,20 +205,17 @@ async function chooseText(file) {
   }
 }
 
-// What changes the index, or only its printing, is sent at once; typing is sent once it
-// pauses, but the status says at once that the output is no longer complete.
-function whenChanged(element, wait) {
+// Typing is sent once it pauses, but the status says at once that the output is no
+// longer complete; a change (the field left, a step of its arrows) is sent at once.
+function whenTyped(element) {
   let timer = null;
-  const send = () => {
-    clearTimeout(timer);
-    timer = wait ? setTimeout(update, wait) : update();
-  };
   element.addEventListener('input', () => {
     if (book.bytes) setStatus('working');
-    if (wait) send();
+    clearTimeout(timer);
+    timer = setTimeout(update, 400);
   });
   element.addEventListener('change', () => {
-    if (wait) clearTimeout(timer);
+    clearTimeout(timer);
     update();
   });
 }
@@ -226,8 +223,7 @@ function whenChanged(element, wait) {
 function setUp() {
   $('omit').value = defaultOmit;
   $('text-file').addEventListener('change', () => chooseText($('text-file').files[0]));
-  for (const id of ['first-page', 'lines-per-page', 'ranges']) whenChanged($(id), 400);
-  for (const id of ['omit', 'terms']) whenChanged($(id), 400);
+  for (const id of ['first-page', 'lines-per-page', 'ranges', 'omit', 'terms']) whenTyped($(id));
   for (const id of ['format', 'range-style', 'sort', 'fold']) $(id).addEventListener('change', update);
   $('suggest').addEventListener('click', suggest);
   offerSuggest();

@@ -136,6 +136,10 @@ class PageTest(unittest.TestCase):
         cls.browser.get(PAGE.as_uri())
         # The log sees the page's own request: it would see any other.
         assert PAGE.as_uri() in str(cls.browser.get_log("performance")), "no requests are logged"
+        # A request the page's content policy stops is never sent, so never logged: it is
+        # a violation of the policy, which is counted too.
+        cls.browser.execute_script("window.refused = []; document.addEventListener('securitypolicyviolation',"
+                                   " (e) => window.refused.push(e.blockedURI + ' ' + e.violatedDirective))")
         cls.files = tempfile.TemporaryDirectory()
         cls.chosen = 0
 
@@ -146,6 +150,7 @@ class PageTest(unittest.TestCase):
 
     def tearDown(self):
         self.assertEqual(self.foreign_requests(), [])
+        self.assertEqual(self.js("return window.refused"), [])
 
     def foreign_requests(self):
         urls = []
@@ -168,11 +173,12 @@ class PageTest(unittest.TestCase):
                 " e.checked = arguments[0]; e.dispatchEvent(new Event('change')); }", s.fold)
 
     def wait_done(self):
-        status = self.browser.find_element(By.ID, "status")
-        WebDriverWait(self.browser, 240, poll_frequency=0.05).until(
-            lambda _: status.get_attribute("textContent") not in BUSY
-            and not status.get_attribute("textContent").startswith("reading "))
-        return status.get_attribute("textContent")
+        """The status once the page is no longer busy: read once each time, as it may change
+        between two reads."""
+        def finished(_):
+            text = self.js("return document.getElementById('status').textContent")
+            return None if text in BUSY or text.startswith("reading ") else text
+        return WebDriverWait(self.browser, 240, poll_frequency=0.05).until(finished)
 
     def shown(self):
         """The page's status, output and messages, once it is done."""

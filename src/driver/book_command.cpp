@@ -187,8 +187,9 @@ RunSettings page_settings(const BookArgs& got) {
   return s;
 }
 
-// Once the text is read, before anything is written: a last page the index cannot show
-// stops the run. A page begun at the very end of the text holds no word and is not one.
+// As the text is read, before anything is written: a page the index cannot show stops
+// the run. A page just begun is not counted yet: at the very end of the text it holds
+// no word and is none.
 void check_last_page(const BookArgs& got, const TextPlace& end) {
   const std::uint64_t pages = end.pages - (end.page_just_begun && end.pages > 1 ? 1 : 0);
   const std::int64_t last = got.first_page + static_cast<std::int64_t>(pages) - 1;
@@ -250,10 +251,10 @@ int index_the_book(const BookArgs& got, bool output_open) {
   job.target = f.target;
   job.progress = [&](const TextPlace& place, bool read_all) {
     progress.show(place, read_all);
+    check_last_page(got, place);
     if (read_all) end = place;
   };
   const std::vector<Stretch> index = index_book(job);
-  check_last_page(got, end);
   warn_of_one_page(got, end);
   write_index(index, f, dir, *guard);
   dir.remove();

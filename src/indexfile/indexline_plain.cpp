@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "common/pagestr.h"
-#include "indexfile/indexline.h"
 #include "platform/decimal.h"
 
 namespace tq {
@@ -21,16 +20,6 @@ void append_further_page_plain(std::string& out, std::string_view page) {
   }
 }
 
-namespace {
-
-PageStr overflow_page() {
-  PageStr s{};
-  std::memcpy(s.data(), page_overflow, pnum_len);
-  return s;
-}
-
-}  // namespace
-
 PageCursor::PageCursor(std::string_view line) : rest_(line.substr(further_at)) {
   std::memcpy(page_.data(), line.data() + pages_at, pnum_len);
 }
@@ -41,7 +30,7 @@ void PageCursor::next() {
     return;
   }
   const std::size_t end = std::min(rest_.find(',', 1), rest_.size());
-  page_ = further_page_string(rest_.substr(1, end - 1)).value_or(overflow_page());
+  page_ = further_page_string(rest_.substr(1, end - 1)).value_or(*further_page_string(page_overflow));
   rest_.remove_prefix(end);
 }
 

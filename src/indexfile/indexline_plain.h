@@ -1,19 +1,18 @@
 #pragma once
 // A further page of an index line written by conversion of every page string: the plain
 // twin the tests hold append_further_page, which copies a page that reads as its own
-// number as it stands, against; and a line's page strings read back one at a time by
-// conversion, as the tests read the lines the programs write. Only the tests and the
-// fuzzers link it.
+// number as it stands, against. Only the tests link it.
 #include <string>
 #include <string_view>
 
-#include "common/pagestr.h"
+#include "indexfile/indexline.h"
 
 namespace tq {
 
 void append_further_page_plain(std::string& out, std::string_view page);
 
-// The page strings of a line that passed check_index_line, in the line's order.
+// The page strings of a line that passed check_index_line, in the line's order, each
+// converted as the writer prints it: what the tests read a line's pages back with.
 class PageCursor {
  public:
   explicit PageCursor(std::string_view line);

@@ -163,6 +163,7 @@ class TermsLine {
   TermWord phrase(const std::string& text) const {
     TermWord t{"", false, line_no_};
     t.phrase = true;
+    t.written = text;
     read_piece_words(text, [&](const TextWord& w) {
       if (!t.word.empty()) t.word += ' ';
       t.word += w.word;

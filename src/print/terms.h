@@ -56,6 +56,7 @@ struct TermWord {
   std::size_t line = 0;
   bool phrase = false;
   bool with_next = false;  // joined to the next item by &: only the pages both are on
+  std::string written = {};  // a phrase as the file writes it, for messages
 };
 
 struct TermRef {

@@ -105,7 +105,7 @@ class PageSource {
   }
 
   std::string missing(const TermWord& w) const {
-    if (w.phrase) return "\"" + w.word + "\" is not in the text";
+    if (w.phrase) return "\"" + w.written + "\" is not in the text";
     return w.word + (words_from_index_ ? " is not in the index" : " is not in the text");
   }
 
@@ -348,7 +348,7 @@ std::size_t report_phrases(const std::vector<Term>& terms, std::string_view term
     for (const TermWord& w : t.words) {
       if (!w.phrase) continue;
       ++phrases;
-      report(std::string(terms_name) + ":" + std::to_string(w.line) + ": \"" + w.word +
+      report(std::string(terms_name) + ":" + std::to_string(w.line) + ": \"" + w.written +
              "\" is a phrase, which is found in the text itself");
     }
     phrases += report_phrases(t.subs, terms_name, report);

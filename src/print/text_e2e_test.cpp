@@ -191,8 +191,8 @@ TEST_F(HarbourTextE2E, EveryMistakeIsReportedWithItsLine) {
   EXPECT_EQ(no_text.status, 1);
   EXPECT_EQ(no_text.out, "");
   EXPECT_EQ(no_text.err,
-            "tqprint: phrases.txt:2: \"TEODOR BRANN\" is a phrase, which is found in the text itself\n"
-            "tqprint: phrases.txt:3: \"GREY HERON\" is a phrase, which is found in the text itself\n"
+            "tqprint: phrases.txt:2: \"Teodor Brann\" is a phrase, which is found in the text itself\n"
+            "tqprint: phrases.txt:3: \"grey heron\" is a phrase, which is found in the text itself\n"
             "tqprint: phrases.txt names phrases: give the text they are found in with --text BOOK.TXT\n");
   box_.write("bad.txt",
              "Open: \"Teodor Brann\n"
@@ -217,7 +217,7 @@ TEST_F(HarbourTextE2E, EveryMistakeIsReportedWithItsLine) {
   EXPECT_EQ(missing.status, 0);
   EXPECT_EQ(missing.out, "Fine, 1, 4\n");
   EXPECT_EQ(missing.err,
-            "tqprint: missing.txt:2: Missing: \"MARA BRANN\" is not in the text\n"
+            "tqprint: missing.txt:2: Missing: \"Mara Brann\" is not in the text\n"
             "tqprint: missing.txt:2: Missing: HARBOR is not in the text\n"
             "tqprint: missing.txt:2: Missing: nothing to print; left out\n");
 }
