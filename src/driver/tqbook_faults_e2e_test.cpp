@@ -482,6 +482,8 @@ TEST(TqbookFaultsE2E, LeftoversOfKilledRuns) {
     plant_leftover(box, ".tqbook-alive1", {{"lock", mark}, {"part0-0.tql", "in use"}});
     held = ::open(box.path(".tqbook-alive1").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // A run killed between making its mark and writing it: the empty mark alone.
+    plant_leftover(box, ".tqbook-unwrt1", {{"lock", ""}});
     plant_leftover(box, ".tqbook-open12", {{"lock", mark}, {"part0-0.tql", "x"}});
     ::chmod(box.path(".tqbook-open12").c_str(), 0755);  // others may enter: not a run's
     // A link to a directory that looks like a leftover, and a link inside one.
@@ -500,7 +502,8 @@ TEST(TqbookFaultsE2E, LeftoversOfKilledRuns) {
   }
   testing::Files want = box.files();
   for (auto it = want.begin(); it != want.end();) {
-    const bool gone = it->first.starts_with(".tqbook-ended1") || it->first.starts_with(".tqbook-empty1");
+    const bool gone = it->first.starts_with(".tqbook-ended1") || it->first.starts_with(".tqbook-empty1") ||
+                      it->first.starts_with(".tqbook-unwrt1");
     it = gone ? want.erase(it) : std::next(it);
   }
   want["BOOK.tql"] = fresh;

@@ -94,10 +94,11 @@ bool holds_mark(int dir) {
   return n == static_cast<ssize_t>(work_dir_mark.size()) && std::string_view(bytes, work_dir_mark.size()) == work_dir_mark;
 }
 
-enum class Contents { a_runs, empty, foreign };
+enum class Contents { a_runs, empty, unwritten_mark, foreign };
 
-// What a directory holds: a run's files and its mark; nothing; or anything else, such as
-// a file of a kind no run makes, a link or a directory.
+// What a directory holds: a run's files and its mark; nothing; an empty mark alone (its
+// run killed between making the mark and writing it); or anything else, such as a file
+// of a kind no run makes, a link or a directory.
 Contents contents_of(int dir) {
   const int listing = ::dup(dir);
   DIR* d = listing < 0 ? nullptr : ::fdopendir(listing);
@@ -107,6 +108,7 @@ Contents contents_of(int dir) {
   }
   bool files = false;
   bool marked = false;
+  bool unwritten = false;
   bool foreign = false;
   while (const dirent* e = ::readdir(d)) {
     const std::string_view name = e->d_name;
@@ -115,7 +117,8 @@ Contents contents_of(int dir) {
     const bool ordinary = ::fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
     if (name == work_dir_mark_name) {
       marked = ordinary && holds_mark(dir);
-      foreign = foreign || !marked;
+      unwritten = ordinary && st.st_size == 0;
+      foreign = foreign || !(marked || unwritten);
     } else {
       files = true;
       foreign = foreign || !ordinary || !is_work_file_name(name);
@@ -123,7 +126,8 @@ Contents contents_of(int dir) {
   }
   ::closedir(d);
   if (foreign || (files && !marked)) return Contents::foreign;
-  return marked ? Contents::a_runs : Contents::empty;
+  if (marked) return Contents::a_runs;
+  return unwritten ? Contents::unwritten_mark : Contents::empty;
 }
 
 // Removes the directory name of parent_fd if a run made it and has ended: the directory
@@ -140,6 +144,11 @@ void remove_if_leftover(int parent_fd, const char* name) {
     switch (contents_of(dir)) {
       case Contents::a_runs:
         if (emptied(dir)) (void)::unlinkat(parent_fd, name, AT_REMOVEDIR);
+        break;
+      case Contents::unwritten_mark:
+        if (::unlinkat(dir, std::string(work_dir_mark_name).c_str(), 0) == 0) {
+          (void)::unlinkat(parent_fd, name, AT_REMOVEDIR);
+        }
         break;
       case Contents::empty: (void)::unlinkat(parent_fd, name, AT_REMOVEDIR); break;
       case Contents::foreign: break;
