@@ -268,6 +268,15 @@ unsigned workers_for(const BookJob& job) {
   return static_cast<unsigned>(std::clamp<std::uint64_t>((*size + text_per_worker - 1) / text_per_worker, 1, job.jobs));
 }
 
+// Blocks of block_bytes, or for a long text of known length as long as gives each worker
+// about blocks_a_worker of them, up to largest_block_bytes.
+std::size_t block_size_for(const BookJob& job, unsigned workers) {
+  const std::optional<std::uint64_t> size = job.source->size();
+  if (!size) return block_bytes;
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(*size / (std::uint64_t{workers} * blocks_a_worker),
+                                                            block_bytes, largest_block_bytes));
+}
+
 // A text of one worker's share is scanned by the reader itself, a block as it is read.
 bool fits_one_share(const BookJob& job) { return job.source->size() && *job.source->size() <= text_per_worker; }
 
@@ -276,7 +285,7 @@ bool fits_one_share(const BookJob& job) { return job.source->size() && *job.sour
 std::vector<Stretch> index_book(const BookJob& job) {
   FirstFailure failure;
   const unsigned workers = threads_available() ? workers_for(job) : 1;
-  BlockQueue queue(std::size_t{workers} * blocks_per_worker);
+  BlockQueue queue(std::size_t{workers} * blocks_per_worker, block_size_for(job, workers));
   std::vector<std::unique_ptr<PairPool>> pools;
   for (unsigned i = 0; i < workers; ++i) pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target));
   LetterMerges merges(job, pools, failure);

@@ -9,6 +9,10 @@
 namespace tq {
 
 constexpr std::size_t block_bytes = 64 * 1024;  // of the text: a piece scanned on its own
+// A long text's blocks are longer, so that each worker has about blocks_a_worker of them:
+// fewer hand-overs from the reader, each worth more of the workers' time.
+constexpr std::size_t largest_block_bytes = 1024 * 1024;
+constexpr std::size_t blocks_a_worker = 16;
 constexpr std::size_t blocks_per_worker = 2;    // one scanned while the next is read
 constexpr std::size_t pool_pairs = 32 * 1024;   // word and page pairs a worker holds
 constexpr std::size_t merge_fan_in = 32;        // stretches merged at once

@@ -23,9 +23,9 @@ bool is_ivx(char c) {
 
 // Fills the buffer from its first `used` bytes on, as far as the source gives before a
 // block is full; false once the text has ended (its end, a Ctrl-Z, or a read error).
-bool fill(SourceFile& source, char* buffer, std::size_t& used, TextPlace& place) {
-  while (used < block_bytes) {
-    const std::size_t got = source.read(std::span<char>(buffer + used, block_bytes - used));
+bool fill(SourceFile& source, char* buffer, std::size_t bytes, std::size_t& used, TextPlace& place) {
+  while (used < bytes) {
+    const std::size_t got = source.read(std::span<char>(buffer + used, bytes - used));
     if (got == 0) return false;
     place.bytes += got;
     const void* stop = std::memchr(buffer + used, ctrl_z, got);
@@ -40,10 +40,10 @@ bool fill(SourceFile& source, char* buffer, std::size_t& used, TextPlace& place)
 
 }  // namespace
 
-BlockQueue::BlockQueue(std::size_t buffers) {
+BlockQueue::BlockQueue(std::size_t buffers, std::size_t bytes) : bytes_(bytes) {
   for (std::size_t i = 0; i < buffers; ++i) {
     // Not cleared: a buffer's pages are touched only as a block is read into them.
-    storage_.emplace_back(new char[block_bytes + chunk_slack]);
+    storage_.emplace_back(new char[bytes_ + chunk_slack]);
     free_.push_back(storage_.back().get());
   }
 }
@@ -174,7 +174,7 @@ void read_blocks(SourceFile& source, const std::string& name, const RunSettings&
     std::memcpy(buffer, carry.data(), carry.size());
     std::size_t used = carry.size();
     carry.clear();
-    more = fill(source, buffer, used, place);
+    more = fill(source, buffer, queue.block_size(), used, place);
     if (source.failed()) throw Failure("cannot read " + name + ": " + source.reason(), 1);
     // The bytes that may begin a character cut at the block's end go on with the next.
     const std::size_t held = read_latin_letters(std::span<char>(buffer, used), more, place.latin);

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/sizes.h"
 #include "common/settings.h"
 #include "platform/sourcefile.h"
 #include "words/latin.h"
@@ -32,7 +33,9 @@ struct Block {
 // waits as long as it must; once stopped, none waits any more.
 class BlockQueue {
  public:
-  explicit BlockQueue(std::size_t buffers);
+  // bytes: a block's most, from block_bytes to largest_block_bytes.
+  explicit BlockQueue(std::size_t buffers, std::size_t bytes = block_bytes);
+  std::size_t block_size() const { return bytes_; }
   char* free_buffer();  // nullptr once stopped
   void push(const Block& block);
   void finish();  // the reader has pushed its last block
@@ -45,6 +48,7 @@ class BlockQueue {
 
  private:
   std::function<void(const Block&)> in_turn_;
+  std::size_t bytes_;
   std::vector<std::unique_ptr<char[]>> storage_;
   std::mutex lock_;
   std::condition_variable freed_;  // the reader waits on it
