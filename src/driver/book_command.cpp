@@ -257,6 +257,7 @@ int index_the_book(const BookArgs& got, bool output_open) {
   const std::vector<Stretch> index = index_book(job);
   warn_of_one_page(got, end);
   write_index(index, f, dir, *guard);
+  source.close();  // its descriptor is one the removal may need, when they are few
   dir.remove();
   guard->release();
   if (end.latin.cut_words > 0) say_message(program, cut_words_warning(source_name, end.latin.cut_words));

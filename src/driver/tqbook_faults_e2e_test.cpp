@@ -275,6 +275,7 @@ TEST(TqbookFaultsE2E, TooFewDescriptors) {
     const auto r = run_tqbook(box, {"-j", "4", "BOOK.TXT"}, opt);
     if (r.status == 0) {
       EXPECT_EQ(box.read("BOOK.tql"), fresh);
+      EXPECT_TRUE(work_dirs(box).empty()) << "a run that succeeded left its working directory";
       continue;
     }
     if (r.status != 1 || r.err.empty()) break;  // too few for the program to start
@@ -283,8 +284,8 @@ TEST(TqbookFaultsE2E, TooFewDescriptors) {
                 r.err == "tqbook: cannot open TALQUILL.OMT: Too many open files\n" ||
                 r.err == "tqbook: cannot open BOOK.TXT: Too many open files\n")
         << r.err;
-    // Only the user's files are compared: under the tightest limits the working
-    // directory itself cannot be removed, a fault of its own.
+    // Only the user's files are compared: a run that failed for want of descriptors may
+    // have none left to remove its working directory with, which the next run removes.
     testing::Files after = box.files();
     std::erase_if(after, [](const auto& file) { return file.first.starts_with(".tqbook-"); });
     EXPECT_EQ(after, before);

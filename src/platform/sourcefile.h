@@ -28,6 +28,8 @@ class SourceFile {
   // The length of an ordinary file, for the share of it read so far; none for a pipe.
   std::optional<std::uint64_t> size() const { return size_; }
   std::optional<FileId> id() const;
+  // Gives the descriptor back before the end, for what the run still has to do.
+  void close();
 
  private:
   std::intptr_t fd_ = -1;  // the system's descriptor or handle

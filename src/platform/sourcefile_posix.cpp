@@ -9,8 +9,11 @@
 
 namespace tq {
 
-SourceFile::~SourceFile() {
+SourceFile::~SourceFile() { close(); }
+
+void SourceFile::close() {
   if (fd_ >= 0) ::close(static_cast<int>(fd_));
+  fd_ = -1;
 }
 
 bool SourceFile::open(const std::string& path) {

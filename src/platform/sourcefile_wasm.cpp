@@ -3,8 +3,11 @@
 
 namespace tq {
 
-SourceFile::~SourceFile() {
+SourceFile::~SourceFile() { close(); }
+
+void SourceFile::close() {
   if (fd_ >= 0) memory::close(fd_);
+  fd_ = -1;
 }
 
 bool SourceFile::open(const std::string& path) {

@@ -12,8 +12,11 @@ namespace {
 HANDLE handle_of(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 }  // namespace
 
-SourceFile::~SourceFile() {
+SourceFile::~SourceFile() { close(); }
+
+void SourceFile::close() {
   if (fd_ != -1) CloseHandle(handle_of(fd_));
+  fd_ = -1;
 }
 
 // Others may read, write and delete the file meanwhile, as on POSIX. Without

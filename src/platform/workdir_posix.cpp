@@ -234,7 +234,9 @@ bool WorkDir::make(const std::string& parent) {
 
 void WorkDir::remove() {
   if (path_.empty()) return;
-  (void)remove_work_tree(path_);
+  // Through the directory's own descriptor first: the removal then takes one more at
+  // most, so a run that is short of descriptors still takes its directory with it.
+  if (lock_ < 0 || !emptied(static_cast<int>(lock_)) || ::rmdir(path_.c_str()) != 0) (void)remove_work_tree(path_);
   if (lock_ >= 0) ::close(static_cast<int>(lock_));
   lock_ = -1;
   path_.clear();
