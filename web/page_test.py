@@ -6,7 +6,7 @@ page but for file:, data: and blob: URLs.
 
 page_test.py PAGE.html NATIVE_BUILD_DIR [unittest options]
 """
-import os
+import json
 import pathlib
 import re
 import shutil
@@ -155,9 +155,11 @@ class PageTest(unittest.TestCase):
     def foreign_requests(self):
         urls = []
         for entry in self.browser.get_log("performance"):
-            m = re.search(r'"method":\s*"Network\.requestWillBeSent".*?"url":\s*"([^"]*)"', entry["message"])
-            if m and not re.match(r"(file|data|blob):", m.group(1)):
-                urls.append(m.group(1))
+            event = json.loads(entry["message"])["message"]
+            if event["method"] == "Network.requestWillBeSent":
+                url = event["params"]["request"]["url"]
+                if not re.match(r"(file|data|blob):", url):
+                    urls.append(url)
         return urls
 
     def js(self, script, *args):
@@ -217,6 +219,19 @@ class PageTest(unittest.TestCase):
             s = Settings(fmt=fmt, style=styles[n % 3], ranges=str(n % 4), fold=n % 2 == 1)
             with self.subTest(fmt=fmt):
                 self.assert_as_native("SAMPLE.TXT", book, s, self.change(s))
+
+    def test_download_is_the_output_byte_for_byte(self):
+        book = (SOURCE / "examples" / "SAMPLE.TXT").read_bytes()
+        for fmt, name in (("tql", "SAMPLE.tql"), ("html", "SAMPLE-index.html")):
+            with self.subTest(fmt=fmt):
+                shown = self.choose("SAMPLE.TXT", book, Settings(fmt=fmt))
+                link = self.browser.find_element(By.ID, "download")
+                self.assertEqual(link.get_attribute("download"), name)
+                saved = self.browser.execute_async_script(
+                    "const done = arguments[0]; fetch(document.getElementById('download').href)"
+                    ".then((r) => r.arrayBuffer()).then((b) => done(Array.from(new Uint8Array(b))))")
+                self.assertEqual(bytes(saved), shown[1].encode())
+                self.assertEqual(bytes(saved).decode(), native("SAMPLE.TXT", book, Settings(fmt=fmt))[1])
 
     def test_pages_by_lines_and_an_own_omit_list(self):
         book = (SOURCE / "examples" / "SAMPLE.TXT").read_bytes()

@@ -78,12 +78,6 @@ void check_text_options(const PrintArgs& got) {
   if (got.suggest && got.terms) fail("--suggest writes a terms file: leave --terms out");
 }
 
-// The settings of the text's pages as a message names them.
-std::string page_settings(const RunSettings& s) {
-  const std::string first = "--first-page " + std::to_string(shown_page(s.pageno));
-  return first + (s.lines_flag ? " --lines-per-page " + std::to_string(s.linesperpage) : " and form feeds alone");
-}
-
 void warn_cut_words(const PrintArgs& got, std::uint64_t cut_words) {
   if (cut_words > 0) say_message(program, cut_words_warning(*got.text, cut_words));
 }
@@ -116,9 +110,7 @@ void check_pages(const TextPages& text, const std::vector<Term>& terms, std::spa
         if (w.phrase || !lookup.find(w.word, found)) continue;
         union_pages(found, pages);
         if (pages != text.word_pages(w.word)) {
-          fail(*got.text + " read with " + page_settings(got.text_settings) + " puts " + w.word +
-               " on other pages than the index files do: give the page settings its index was made with "
-               "(--first-page, --lines-per-page), or its own index files");
+          fail(pages_disagree(*got.text, got.text_settings, w.word));
         }
       }
       check(t.subs);
@@ -164,6 +156,11 @@ void open_files(const PrintArgs& got, PrintFiles& f) {
   if (got.text) {
     if (!f.source.open(*got.text)) fail("cannot open " + *got.text + ": " + f.source.reason());
     refuse_output_onto(f.source.id(), "the text", *got.text);
+    // Printed whole, the text is read twice: once indexed, once for its spellings.
+    if (!got.terms && !got.suggest && !f.source.size()) {
+      fail(*got.text + " is not an ordinary file, and a text printed without --terms is read twice: save it to a "
+           "file and give that");
+    }
   }
 }
 

@@ -23,11 +23,6 @@ namespace {
 
 [[noreturn]] void fail(const std::string& message) { throw Failure(message, 1); }
 
-std::string page_settings(const RunSettings& s) {
-  const std::string first = "--first-page " + std::to_string(shown_page(s.pageno));
-  return first + (s.lines_flag ? " --lines-per-page " + std::to_string(s.linesperpage) : " and form feeds alone");
-}
-
 // The text's index as the file path in dir; returns the words cut, as the reading counted them.
 std::uint64_t index_text(const std::string& name, const RunSettings& pages, const WorkDir& dir, const std::string& path) {
   SourceFile source;
@@ -72,14 +67,21 @@ void check_index_files(std::span<MergeInput> given, std::span<MergeInput> text_i
     lookup.find(word, found);
     union_pages(found, ours);
     if (ours != theirs) {
-      fail(text_name + " read with " + page_settings(pages) + " puts " + word +
-           " on other pages than the index files do: give the page settings its index was made with "
-           "(--first-page, --lines-per-page), or its own index files");
+      fail(pages_disagree(text_name, pages, word));
     }
   });
 }
 
 }  // namespace
+
+std::string pages_disagree(const std::string& text_name, const RunSettings& pages, std::string_view word) {
+  const std::string first = "--first-page " + std::to_string(shown_page(pages.pageno));
+  const std::string lines = pages.lines_flag ? " --lines-per-page " + std::to_string(pages.linesperpage)
+                                             : " and form feeds alone";
+  return text_name + " read with " + first + lines + " puts " + std::string(word) +
+         " on other pages than the index files do: give the page settings its index was made with "
+         "(--first-page, --lines-per-page), or its own index files";
+}
 
 std::uint64_t print_text_index(const std::string& text_name, const RunSettings& pages, std::span<MergeInput> index_files,
                                const PrintSettings& settings, const OmittedWords& omit, const TextSink& out) {

@@ -4,12 +4,17 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "common/settings.h"
 #include "indexfile/merge.h"
 #include "print/printing.h"
 
 namespace tq {
+
+// The failure's sentence when the text read with those page settings puts a word on
+// other pages than the index files given beside it.
+std::string pages_disagree(const std::string& text_name, const RunSettings& pages, std::string_view word);
 
 // Every word of the text as an entry. index_files: given beside the text, each of their
 // words must be on the same pages in the text. Returns how many words the bytes of the
