@@ -156,6 +156,11 @@ void open_files(const PrintArgs& got, PrintFiles& f) {
   if (got.text) {
     if (!f.source.open(*got.text)) fail("cannot open " + *got.text + ": " + f.source.reason());
     refuse_output_onto(f.source.id(), "the text", *got.text);
+    // Printed whole, the text is read twice: once indexed, once for its spellings.
+    if (!got.terms && !got.suggest && !f.source.size()) {
+      fail(*got.text + " is not an ordinary file, and a text printed without --terms is read twice: save it to a "
+           "file and give that");
+    }
   }
 }
 

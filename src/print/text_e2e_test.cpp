@@ -4,7 +4,9 @@
 // and every message with its line. The King James text is in kjv_text_e2e_test.cpp.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "testing/sandbox.h"
@@ -239,7 +241,13 @@ TEST_F(HarbourTextE2E, WrongCommandsAreRefusedBeforeAnyOutput) {
        "tqprint: invalid argument '-1' for '--suggest-words': give how many words to suggest\nTry 'tqprint --help' "
        "for more information.\n"},
   };
-  for (const auto& c : cases) {
+  std::vector<std::remove_cvref_t<decltype(cases[0])>> all(std::begin(cases), std::end(cases));
+  if (!testing::testing_windows_binary()) {
+    all.push_back({{"--text", "/dev/null"},
+                   "tqprint: /dev/null is not an ordinary file, and a text printed without --terms is read twice: "
+                   "save it to a file and give that\n"});
+  }
+  for (const auto& c : all) {
     const RunResult r = testing::run_tqprint(box_, c.args);
     EXPECT_EQ(r.status, 1) << c.err;
     EXPECT_EQ(r.out, "");
