@@ -11,6 +11,7 @@
 #include "driver/print_messages.h"
 #include "indexfile/merge.h"
 #include "platform/console.h"
+#include "platform/files.h"
 #include "platform/sourcefile.h"
 #include "platform/textreader.h"
 #include "common/utf8.h"
@@ -19,7 +20,9 @@
 #include "print/suggest.h"
 #include "print/textpages.h"
 #include "print/writers.h"
+#include "words/default_omit.h"
 #include "words/latin.h"
+#include "words/omitlist.h"
 
 namespace tq {
 
@@ -149,6 +152,15 @@ struct PrintFiles {
 void open_files(const PrintArgs& got, PrintFiles& f) {
   f.inputs = open_inputs(got.files);
   for (const std::string& name : got.omit) f.omits.push_back(read_list_file(name));
+  // A text's words are left out as tqbook leaves them out: TALQUILL.OMT in the current
+  // directory, else the list built in. Index files were left out of when they were made.
+  if (got.text && got.omit.empty()) {
+    if (path_kind(omit_file_name) == PathKind::missing) {
+      f.omits.push_back({.name = "the built-in omit list", .id = std::nullopt, .text = std::string(default_omit_text())});
+    } else {
+      f.omits.push_back(read_list_file(std::string(omit_file_name)));
+    }
+  }
   f.terms = read_list_file(got.terms, true);
   for (const MergeInput& in : f.inputs) refuse_output_onto(in.file.id(), "the input", in.name);
   refuse_output_onto(f.terms.id, "the terms file", f.terms.name);

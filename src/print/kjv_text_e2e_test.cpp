@@ -63,6 +63,7 @@ class KjvTextE2E : public ::testing::Test {
     box_ = std::make_unique<Sandbox>();
     box_->write("kjv.txt", text_);
     box_->write("empty.omt", "");
+    box_->write("TALQUILL.OMT", "");  // every word kept by tqprint --text too
     box_->mkdir("tmp");
     const RunResult book = testing::run_tqbook(*box_, {"-q", "--omit", "empty.omt", "kjv.txt"});
     ASSERT_EQ(book.status, 0) << book.err;

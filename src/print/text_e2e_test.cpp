@@ -35,6 +35,7 @@ class HarbourTextE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     box_.write("harbour.txt", harbour_book);
+    box_.write("TALQUILL.OMT", "");  // every word kept, as tqbook's runs here with empty.omt
     box_.mkdir("tmp");
     // The working files of a text read whole, as tqbook's for standard output (under
     // Wine, the prefix's own).
@@ -158,6 +159,25 @@ TEST_F(HarbourTextE2E, TheTextsPagesAreTqbooksAndIndexFilesMustAgree) {
 }
 
 // The word and page rule at its edges: every text gives the index tqbook gives it.
+// Without --omit, the text's words are left out as tqbook leaves them out: those of
+// TALQUILL.OMT in the current directory, else those of the list built in.
+TEST_F(HarbourTextE2E, WithoutOmitTheTextLeavesOutWhatTqbookDoes) {
+  for (const char* omit_file : {"", "HARBOUR\nLANTERN\nQUAY\n"}) {
+    Sandbox box;
+    box.write("harbour.txt", harbour_book);
+    if (*omit_file) box.write("TALQUILL.OMT", omit_file);
+    box.mkdir("tmp");
+    testing::RunOptions opt;
+    if (!testing::testing_windows_binary()) opt.env = {"TMPDIR=" + box.path("tmp")};
+    ASSERT_EQ(testing::run_tqbook(box, {"-q", "harbour.txt"}, opt).status, 0);
+    const RunResult book = testing::run_tqprint(box, {"--case", "lower", "harbour.tql"}, opt);
+    const RunResult text = testing::run_tqprint(box, {"--case", "lower", "--text", "harbour.txt"}, opt);
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, book.out) << (*omit_file ? "with TALQUILL.OMT" : "with the built-in list");
+    EXPECT_EQ(text.out.find(*omit_file ? "quay" : "\nthe,"), std::string::npos) << "a word left out printed";
+  }
+}
+
 TEST_F(HarbourTextE2E, EdgesOfTheWordRuleGiveTqbooksIndex) {
   const std::string long_word(25, 'q');
   const std::string cases[] = {
@@ -254,7 +274,8 @@ TEST_F(HarbourTextE2E, WrongCommandsAreRefusedBeforeAnyOutput) {
     EXPECT_EQ(r.err, c.err);
   }
   // Nothing made, nothing left.
-  EXPECT_EQ(box_.files(), (testing::Files{{"harbour.txt", std::string(harbour_book)}, {"tmp/", ""}}));
+  EXPECT_EQ(box_.files(),
+            (testing::Files{{"TALQUILL.OMT", ""}, {"harbour.txt", std::string(harbour_book)}, {"tmp/", ""}}));
 }
 
 // A text in another encoding: read byte by byte as before, with one warning from each
