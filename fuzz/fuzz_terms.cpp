@@ -44,8 +44,16 @@ void check_entry(const tq::Term& t) {
   for (const char c : t.text) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
   (void)tq::group_heading(tq::sort_key(t.text));
   for (const tq::TermWord& w : t.words) {
-    FUZZ_CHECK(!w.word.empty() && w.word.size() <= 20);
-    for (const char c : w.word) FUZZ_CHECK(c >= 'A' && c <= 'Z');
+    // A word, or a phrase's words with one blank between them: each as the index has it.
+    std::string_view rest = w.word;
+    FUZZ_CHECK(w.phrase || rest.find(' ') == std::string_view::npos);
+    for (;;) {
+      const std::string_view one = rest.substr(0, rest.find(' '));
+      FUZZ_CHECK(!one.empty() && one.size() <= 20);
+      for (const char c : one) FUZZ_CHECK(c >= 'A' && c <= 'Z');
+      if (one.size() == rest.size()) break;
+      rest.remove_prefix(one.size() + 1);
+    }
   }
   const std::string html = written(tq::Format::html, t.text);
   FUZZ_CHECK(between(html, "<li>", ". <em>See</em>").find_first_of("<>") == std::string_view::npos);
