@@ -25,7 +25,7 @@ std::string joined(const std::string& parent, const std::string& name) {
 }
 
 // What one pass over a directory found and removed.
-struct Pass {
+struct RemovalPass {
   int found = 0;
   int removed = 0;
 };
@@ -34,8 +34,8 @@ struct Pass {
 // nothing else is found: a removal cut short leaves a directory that a later run can
 // still tell for a leftover. A link is removed itself, never followed; a directory in it
 // only when it is empty.
-Pass empty_directory(int dir) {
-  Pass pass;
+RemovalPass empty_directory(int dir) {
+  RemovalPass pass;
   const int listing = ::dup(dir);
   DIR* d = listing < 0 ? nullptr : ::fdopendir(listing);
   if (!d) {
@@ -60,7 +60,7 @@ Pass empty_directory(int dir) {
 // false when a pass removes nothing of what it finds, which no later pass would.
 bool emptied(int dir) {
   for (int pass = 0; pass < 1000; ++pass) {
-    const Pass p = empty_directory(dir);
+    const RemovalPass p = empty_directory(dir);
     if (p.found == 0) return true;
     if (p.removed == 0) return false;
   }

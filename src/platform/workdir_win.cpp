@@ -27,13 +27,13 @@ std::string joined(const std::string& parent, const std::string& name) {
 
 // Removes the files in the directory, links and junctions as themselves, the lock last,
 // once nothing else is found; returns how many entries it found and how many it removed.
-struct Pass {
+struct RemovalPass {
   int found = 0;
   int removed = 0;
 };
 
-Pass empty_directory(const std::wstring& dir) {
-  Pass pass;
+RemovalPass empty_directory(const std::wstring& dir) {
+  RemovalPass pass;
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return pass;
@@ -60,7 +60,7 @@ Pass empty_directory(const std::wstring& dir) {
 // of what it finds, which no later pass would.
 bool emptied(const std::wstring& dir) {
   for (int pass = 0; pass < 1000; ++pass) {
-    const Pass p = empty_directory(dir);
+    const RemovalPass p = empty_directory(dir);
     if (p.found == 0) return true;
     if (p.removed == 0) return false;
   }

@@ -73,7 +73,7 @@ document.body.append(pre);
 </script>
 )";
 
-struct Entry {
+struct ShownEntry {
   int depth;
   double main_left, first_left, top, turnover_left;
   int lines;
@@ -82,7 +82,7 @@ struct Entry {
 struct Layout {
   double em = 0;
   std::vector<std::pair<double, double>> sections;  // the top of its heading, the bottom of its list
-  std::vector<Entry> entries;
+  std::vector<ShownEntry> entries;
 };
 
 Layout read_layout(const std::string& dom) {
@@ -97,7 +97,7 @@ Layout read_layout(const std::string& dom) {
       in >> top >> bottom;
       l.sections.emplace_back(top, bottom);
     } else if (kind == "entry") {
-      Entry e{};
+      ShownEntry e{};
       in >> e.depth >> e.main_left >> e.first_left >> e.top >> e.turnover_left >> e.lines;
       l.entries.push_back(e);
     } else {
@@ -116,7 +116,7 @@ Layout laid_out(const Sandbox& box, const std::string& window) {
 // Where the columns begin: where the first lines of main entries do.
 std::set<long> columns(const Layout& l) {
   std::set<long> out;
-  for (const Entry& e : l.entries) {
+  for (const ShownEntry& e : l.entries) {
     if (e.depth == 1) out.insert(std::lround(e.first_left));
   }
   return out;
@@ -146,7 +146,7 @@ TEST(LayoutE2E, HtmlColumnsAndTurnoverLines) {
     // A letter's columns end before the next letter begins.
     for (std::size_t i = 1; i < l.sections.size(); ++i) EXPECT_LE(l.sections[i - 1].second, l.sections[i].first);
     const std::set<long> starts = columns(l);
-    for (const Entry& e : l.entries) {
+    for (const ShownEntry& e : l.entries) {
       ASSERT_GT(e.lines, 1) << window << ": the entries are to run over lines";
       EXPECT_NEAR(e.first_left - column_of(starts, e.first_left), (e.depth - 1) * l.em, 1) << window;
       // Further lines begin deeper than the first line of any sub-entry.
@@ -162,7 +162,7 @@ TEST(LayoutE2E, HtmlColumnsAndTurnoverLines) {
     // Balanced: each column of a letter ends within a few lines of the others.
     std::map<std::pair<std::size_t, double>, double> bottoms;  // by section and column
     std::size_t section = 0;
-    for (const Entry& e : l.entries) {
+    for (const ShownEntry& e : l.entries) {
       while (section + 1 < l.sections.size() && e.top > l.sections[section + 1].first) ++section;
       double& b = bottoms[{section, column_of(starts, e.first_left)}];
       b = std::max(b, e.top);

@@ -83,9 +83,10 @@ std::vector<DocBlock> doc_blocks(const std::string& name) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string mark = testing::trimmed(lines[i]);
     if (!mark.starts_with("<!-- check: ") || !mark.ends_with(" -->")) continue;
-    const std::string spec = mark.substr(12, mark.size() - 16);
-    const std::size_t space = std::min(spec.find(' '), spec.size());
-    DocBlock b{name + ":" + std::to_string(i + 1), spec.substr(0, space), spec.substr(std::min(space + 1, spec.size())), ""};
+    const std::string kind_and_rest = mark.substr(12, mark.size() - 16);
+    const std::size_t space = std::min(kind_and_rest.find(' '), kind_and_rest.size());
+    DocBlock b{name + ":" + std::to_string(i + 1), kind_and_rest.substr(0, space),
+               kind_and_rest.substr(std::min(space + 1, kind_and_rest.size())), ""};
     if (++i >= lines.size() || !testing::trimmed(lines[i]).starts_with("```")) {
       ADD_FAILURE() << b.where << ": no fenced block after the mark";
       continue;
