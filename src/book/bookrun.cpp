@@ -421,7 +421,10 @@ std::vector<Stretch> index_book(const BookJob& job) {
   FirstFailure failure;
   const unsigned workers = threads_available() ? workers_for(job) : 1;
   Pools pools;
-  for (unsigned i = 0; i < workers; ++i) pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target));
+  // The parts of all the pools few enough to be merged in one round.
+  for (unsigned i = 0; i < workers; ++i) {
+    pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target, merge_fan_in / workers));
+  }
   LetterMerges merges(job, pools, failure);
   if (!threads_available() || fits_one_share(job)) {
     BlockQueue queue(blocks_per_worker, block_size_for(job, workers));
