@@ -11,6 +11,7 @@
 #include "driver/book_messages.h"
 #include "driver/guarded_main.h"
 #include "driver/job_output.h"
+#include "driver/list_file.h"
 #include "driver/messages.h"
 #include "driver/options.h"
 #include "platform/console.h"
@@ -20,7 +21,6 @@
 #include "platform/sourcefile.h"
 #include "platform/textreader.h"
 #include "platform/workdir.h"
-#include "words/default_omit.h"
 #include "words/latin.h"
 #include "words/omitlist.h"
 
@@ -54,33 +54,22 @@ void load_articles_of(std::string_view text, const std::string& name, OmitList& 
   }
 }
 
-// The omit list: the file --omit names, else TALQUILL.OMT in the current directory, else,
-// when there is none there, the project's list built in, which a terminal is told of.
-// Returns the file's identity; none for the list built in.
-std::optional<FileId> load_omit(const BookArgs& got, OmitList& list) {
-  if (!got.omit && path_kind(omit_file_name) == PathKind::missing) {
-    load_articles_of(default_omit_text(), "the built-in omit list", list);
+// The omit list's words, and the entries of the user's file that match no word. The
+// list built in is one a terminal is told of.
+void load_omit(const BookArgs& got, const ListFile& file, OmitList& list) {
+  load_articles_of(file.text, file.name, list);
+  if (file.built_in) {
     if (!got.quiet && stream_is_terminal(Stream::error)) {
       say_message(program, std::string("no ") + omit_file_name +
                                " in the current directory: the words of the built-in omit list are left out "
                                "(--omit FILE names another)");
     }
-    return std::nullopt;
+    return;
   }
-  const std::string name = got.omit.value_or(omit_file_name);
-  TextReader omtfile;
-  if (!omtfile.open(name)) fail("cannot open " + name + ": " + omtfile.reason());
-  const std::optional<FileId> id = omtfile.file_id();
-  std::string text;
-  for (std::string_view chunk; !(chunk = omtfile.chunk()).empty();) text += chunk;
-  // Part of the list would index words the user meant to leave out.
-  if (omtfile.failed()) fail("cannot read " + name + ": " + omtfile.reason());
-  load_articles_of(text, name, list);
-  for (const DeadEntry& d : dead_entries(text)) {
-    say_message(program, name + ":" + std::to_string(d.line) + ": '" + d.entry +
+  for (const DeadEntry& d : dead_entries(file.text)) {
+    say_message(program, file.name + ":" + std::to_string(d.line) + ": '" + d.entry +
                              "' omits nothing: only a word of capitals A to Z matches");
   }
-  return id;
 }
 
 // The index is refused onto the source or the omit file, under any name: it would
@@ -93,10 +82,10 @@ void refuse_own_input(const std::string& shown, const std::optional<FileId>& out
   if (out == omit_id) fail(shown + " is the omit file " + omit + ": write the index to another file");
 }
 
-Files check_output(const BookArgs& got, bool output_open, const SourceFile& source,
-                   const std::optional<FileId>& omit_id) {
+Files check_output(const BookArgs& got, bool output_open, const SourceFile& source, const ListFile& omit_file) {
   const std::string& source_name = got.operands[0];
-  const std::string omit = got.omit.value_or(omit_file_name);
+  const std::string& omit = omit_file.name;
+  const std::optional<FileId>& omit_id = omit_file.id;
   Files f;
   if (got.output == "-") {
     if (!output_open) fail("standard output is closed");
@@ -229,11 +218,12 @@ void make_work_dir(WorkDir& dir, InterruptGuard& guard, const Files& f) {
 int index_the_book(const BookArgs& got, bool output_open) {
   const std::string& source_name = got.operands[0];
   const RunSettings s = page_settings(got);
+  const ListFile omit_file = read_omit_file(got.omit);
   OmitList omit;
-  const std::optional<FileId> omit_id = load_omit(got, omit);
+  load_omit(got, omit_file, omit);
   SourceFile source;
   if (!source.open(source_name)) fail("cannot open " + source_name + ": " + source.reason());
-  const Files f = check_output(got, output_open, source, omit_id);
+  const Files f = check_output(got, output_open, source, omit_file);
 
   std::optional<InterruptGuard> guard;
   start_guard(guard);

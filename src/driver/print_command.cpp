@@ -6,23 +6,20 @@
 #include "common/pagestr.h"
 #include "driver/job_output.h"
 #include "driver/guarded_main.h"
+#include "driver/list_file.h"
 #include "driver/messages.h"
 #include "driver/options.h"
 #include "driver/print_messages.h"
 #include "indexfile/merge.h"
 #include "platform/console.h"
-#include "platform/files.h"
 #include "platform/sourcefile.h"
-#include "platform/textreader.h"
 #include "common/utf8.h"
 #include "driver/text_index.h"
 #include "print/lookup.h"
 #include "print/suggest.h"
 #include "print/textpages.h"
 #include "print/writers.h"
-#include "words/default_omit.h"
 #include "words/latin.h"
-#include "words/omitlist.h"
 
 namespace tq {
 
@@ -32,29 +29,6 @@ constexpr int status_failed = 1;
 constexpr std::string_view program = "tqprint";
 
 [[noreturn]] void fail(const std::string& message) { throw Failure(message, status_failed); }
-
-// A file the user names besides the index files: its identity, for the check of
-// standard output, and its whole text.
-struct ListFile {
-  std::string name;
-  std::optional<FileId> id;
-  std::string text;
-};
-
-// keep_cr: the carriage returns kept, for a reader that takes only those before a line
-// feed as part of a line end.
-ListFile read_list_file(const std::optional<std::string>& given, bool keep_cr = false) {
-  ListFile f{given.value_or(""), std::nullopt, {}};
-  if (!given) return f;
-  const std::string& name = *given;
-  TextReader reader;
-  if (!reader.open(name)) fail("cannot open " + name + ": " + reader.reason());
-  if (keep_cr) reader.keep_carriage_returns();
-  f.id = reader.file_id();
-  for (std::string_view chunk; !(chunk = reader.chunk()).empty();) f.text += chunk;
-  if (reader.failed()) fail("cannot read " + name + ": " + reader.reason());
-  return f;
-}
 
 // A LaTeX document that cannot set an entry's character stops at it: refused before
 // anything is written.
@@ -151,16 +125,10 @@ struct PrintFiles {
 // Opens them all; none may be standard output.
 void open_files(const PrintArgs& got, PrintFiles& f) {
   f.inputs = open_inputs(got.files);
-  for (const std::string& name : got.omit) f.omits.push_back(read_list_file(name));
-  // A text's words are left out as tqbook leaves them out: TALQUILL.OMT in the current
-  // directory, else the list built in. Index files were left out of when they were made.
-  if (got.text && got.omit.empty()) {
-    if (path_kind(omit_file_name) == PathKind::missing) {
-      f.omits.push_back({.name = "the built-in omit list", .id = std::nullopt, .text = std::string(default_omit_text())});
-    } else {
-      f.omits.push_back(read_list_file(std::string(omit_file_name)));
-    }
-  }
+  for (const std::string& name : got.omit) f.omits.push_back(read_omit_file(name));
+  // A text's words are left out as tqbook leaves them out; index files were left out of
+  // when they were made.
+  if (got.text && got.omit.empty()) f.omits.push_back(read_omit_file(std::nullopt));
   f.terms = read_list_file(got.terms, true);
   for (const MergeInput& in : f.inputs) refuse_output_onto(in.file.id(), "the input", in.name);
   refuse_output_onto(f.terms.id, "the terms file", f.terms.name);

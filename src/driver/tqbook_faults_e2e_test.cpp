@@ -477,14 +477,17 @@ TEST(TqbookFaultsE2E, LeftoversOfKilledRuns) {
   plant_leftover(box, ".tqbook-nomark", {{"lock", ""}, {"part0-0.tql", "not a run's"}});
   plant_leftover(box, ".tqbook-new123", {{"part0-0.tql", "not a run's"}});
   plant_leftover(box, ".tqbook-stall1", {{"lock", mark}, {"part0-0.tql", "x"}, {"sub/kept.txt", "deep"}});
+  // A run killed between making its mark and writing it: the empty mark alone; in a
+  // directory others may enter, no run's.
+  plant_leftover(box, ".tqbook-unwrt1", {{"lock", ""}});
+  plant_leftover(box, ".tqbook-unwrt2", {{"lock", ""}});
+  ::chmod(box.path(".tqbook-unwrt2").c_str(), 0755);
   int held = -1;
   if (posix) {
     // Alive: its lock is held (here, by the test).
     plant_leftover(box, ".tqbook-alive1", {{"lock", mark}, {"part0-0.tql", "in use"}});
     held = ::open(box.path(".tqbook-alive1").c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
-    // A run killed between making its mark and writing it: the empty mark alone.
-    plant_leftover(box, ".tqbook-unwrt1", {{"lock", ""}});
     plant_leftover(box, ".tqbook-open12", {{"lock", mark}, {"part0-0.tql", "x"}});
     ::chmod(box.path(".tqbook-open12").c_str(), 0755);  // others may enter: not a run's
     // A link to a directory that looks like a leftover, and a link inside one.

@@ -119,16 +119,6 @@ class KilledRuns {
   int unfinished_ = 0;
 };
 
-// A wrapper that kills the run (SIGKILL) as it enters its n-th call `call` on the file
-// `path`: for a call on a descriptor, "./NAME" (the file's whole path in the sandbox);
-// for a call on a name, the name as the program gives it. Empty without strace.
-std::vector<std::string> killed_at_call(const std::string& call, const std::string& path, int n) {
-  const std::string strace = testing::find_program("strace");
-  if (strace.empty()) return {};
-  return {strace, "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", path,
-          "-e", "trace=" + call, "-e", "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)};
-}
-
 TEST(InterruptedE2E, KilledAtAnyMomentTheRerunGivesTheSameIndex) {
   std::mt19937 rng(seed);
   KilledRuns runs(make_text(rng));
@@ -167,7 +157,7 @@ TEST(InterruptedE2E, KilledInEachPhaseTheRerunGivesTheSameIndex) {
   };
   for (const Aim& a : aims) {
     testing::RunOptions opt;
-    opt.wrapper = killed_at_call(a.call, a.file, a.n);
+    opt.wrapper = testing::killed_at_call(a.call, a.file, a.n);
     const std::string what = "at " + a.call + " " + std::to_string(a.n) + " of " + a.file;
     EXPECT_EQ(runs.run(opt, what), a.phase) << what;
   }

@@ -11,7 +11,9 @@
 // removes it only when it can prove it a run's that has ended: the exact name, a
 // directory of the same user that no one else may enter, never through a link, its lock
 // free, the mark, and nothing in it but ordinary files named as a run names them. One
-// without the mark goes only when it is empty. Anything else is left alone, at once.
+// whose mark is empty and alone in it (its run killed between making the mark and
+// writing it) goes too, when it is the user's alone. One without the mark goes only
+// when it is empty. Anything else is left alone, at once.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -84,28 +84,62 @@ bool remove_system_tree(const std::wstring& dir) {
 
 // The lock file opened for no sharing at all: a run's own handle to it keeps every
 // other open away while the run lives, and the system closes it however the run ends.
+// With the right to delete it: a leftover's unwritten lock goes through the handle that
+// found it so.
 HANDLE open_lock(const std::wstring& path, DWORD disposition) {
-  return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
+  return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, disposition,
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-// Full control for this user alone, for the directory and what is made in it.
-std::wstring private_descriptor() {
+// The buffer that holds this user's identity (a TOKEN_USER); empty when the system
+// cannot tell.
+std::string token_user() {
   HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return L"";
-  std::wstring sddl;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return "";
   DWORD size = 0;
   GetTokenInformation(token, TokenUser, nullptr, 0, &size);
   std::string buffer(size, '\0');
-  if (size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
-    wchar_t* sid = nullptr;
-    if (ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &sid)) {
-      sddl = std::wstring(L"D:P(A;OICI;FA;;;") + sid + L")";
-      LocalFree(sid);
-    }
-  }
+  if (size == 0 || !GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) buffer.clear();
   CloseHandle(token);
+  return buffer;
+}
+
+PSID user_sid(std::string& token_user) { return reinterpret_cast<TOKEN_USER*>(token_user.data())->User.Sid; }
+
+// Full control for this user alone, for the directory and what is made in it.
+std::wstring private_descriptor() {
+  std::string user = token_user();
+  wchar_t* sid = nullptr;
+  if (user.empty() || !ConvertSidToStringSidW(user_sid(user), &sid)) return L"";
+  std::wstring sddl = std::wstring(L"D:P(A;OICI;FA;;;") + sid + L")";
+  LocalFree(sid);
   return sddl;
+}
+
+// The directory is this user's, and its access list lets no one else in but the system
+// itself, which may enter any directory (as root may on POSIX): as a run makes its own.
+bool is_private(const std::wstring& dir) {
+  std::string user = token_user();
+  PSID owner = nullptr;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (user.empty() || GetNamedSecurityInfoW(dir.c_str(), SE_FILE_OBJECT,
+                                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                                            &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  // No list at all lets everyone in.
+  bool only = dacl && owner && EqualSid(owner, user_sid(user));
+  for (DWORD i = 0; only && i < dacl->AceCount; ++i) {
+    ACE_HEADER* ace = nullptr;
+    if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace))) only = false;
+    if (!only || ace->AceType == ACCESS_DENIED_ACE_TYPE) continue;
+    const PSID sid = &reinterpret_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart;
+    only = ace->AceType == ACCESS_ALLOWED_ACE_TYPE &&
+           (EqualSid(sid, user_sid(user)) || IsWellKnownSid(sid, WinLocalSystemSid));
+  }
+  LocalFree(descriptor);
+  return only;
 }
 
 bool make_private_directory(const std::wstring& path) {
@@ -139,36 +173,56 @@ bool holds_mark(HANDLE lock) {
          std::string_view(bytes, got) == work_dir_mark;
 }
 
-// Nothing in the directory but files named as a run names them, and the lock: no
-// directory, no link or junction, no file of a kind a run never makes.
-bool holds_only_run_files(const std::wstring& dir) {
+// The open lock holds nothing: its run was killed between making it and writing the mark.
+bool is_unwritten(HANDLE lock) {
+  LARGE_INTEGER size{};
+  return GetFileSizeEx(lock, &size) && size.QuadPart == 0;
+}
+
+// What the directory holds beside its lock: nothing; only files named as a run names
+// them; or anything else, such as a directory, a link or junction, or a file of a kind
+// a run never makes.
+enum class Beside { nothing, run_files, other };
+
+Beside beside_lock(const std::wstring& dir) {
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW((dir + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  bool only = true;
+  if (search == INVALID_HANDLE_VALUE) return Beside::other;
+  Beside beside = Beside::nothing;
   do {
     const std::wstring name = found.cFileName;
     if (name == L"." || name == L".." || name == L"lock") continue;
-    only = only && !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
-           is_work_file_name(narrow(name));
-  } while (only && FindNextFileW(search, &found));
+    const bool run_file = !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+                          is_work_file_name(narrow(name));
+    beside = run_file ? Beside::run_files : Beside::other;
+  } while (beside != Beside::other && FindNextFileW(search, &found));
   FindClose(search);
-  return only;
+  return beside;
 }
 
 // Removes the directory if a run made it and has ended: its lock free (another user's
-// lets no one else open it; a live run's is in use), holding the mark, and only a run's
-// files beside it. Without a lock it is being made (its run makes it again when it is
-// gone) or was emptied by a run killed as it removed it: only an empty one goes.
+// lets no one else open it; a live run's is in use), and either holding the mark with
+// only a run's files beside it, or empty and alone in a private directory. An unwritten
+// lock is deleted through the handle that found it so, then the directory if it is
+// still empty. Without a lock the directory is being made (its run makes it again when
+// it is gone) or was emptied by a run killed as it removed it: only an empty one goes.
 void remove_if_leftover(const std::wstring& leftover) {
   const HANDLE lock = open_lock(leftover + L"\\lock", OPEN_EXISTING);
   if (lock == INVALID_HANDLE_VALUE) {
     if (GetLastError() == ERROR_FILE_NOT_FOUND) RemoveDirectoryW(leftover.c_str());
     return;
   }
-  const bool a_runs = holds_mark(lock) && holds_only_run_files(leftover);
+  const Beside beside = beside_lock(leftover);
+  if (beside != Beside::other && holds_mark(lock)) {
+    CloseHandle(lock);
+    (void)remove_system_tree(leftover);
+    return;
+  }
+  FILE_DISPOSITION_INFO deleted{TRUE};
+  const bool unwritten = beside == Beside::nothing && is_unwritten(lock) && is_private(leftover) &&
+                         SetFileInformationByHandle(lock, FileDispositionInfo, &deleted, sizeof deleted);
   CloseHandle(lock);
-  if (a_runs) (void)remove_system_tree(leftover);
+  if (unwritten) RemoveDirectoryW(leftover.c_str());
 }
 
 // Writes the mark into the lock just made; false, with the system's error, if it cannot.

@@ -136,6 +136,13 @@ std::vector<std::string> delayed_call(const std::string& call, const std::string
           "-e", "inject=" + call + ":delay_enter=" + std::to_string(delay_us)};
 }
 
+std::vector<std::string> killed_at_call(const std::string& call, const std::string& path, int n) {
+  const std::string strace = find_program("strace");
+  if (strace.empty()) return {};
+  return {strace, "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", path, "-e", "trace=" + call,
+          "-e", "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)};
+}
+
 namespace {
 
 std::vector<std::string> programs_under_test() {

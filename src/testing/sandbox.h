@@ -105,6 +105,11 @@ std::vector<std::string> failing_call(const std::string& call, const std::string
 // RunOptions::wrapper that makes each such call wait delay_us before it is made, and then
 // go through; empty when strace is not installed.
 std::vector<std::string> delayed_call(const std::string& call, const std::string& path, int delay_us);
+// RunOptions::wrapper that kills the binary (SIGKILL) as it enters its n-th such call;
+// empty when strace is not installed. path: for a call on a descriptor, the file's path,
+// whole or from the directory it runs in ("./NAME"); for a call on a name, the name as the
+// program gives it.
+std::vector<std::string> killed_at_call(const std::string& call, const std::string& path, int n);
 
 // The processes whose parent is pid: the program a wrapper such as strace started.
 std::vector<int> children_of(int pid);
