@@ -14,11 +14,9 @@ namespace {
 
 constexpr Markup docbook_markup{xml_escaped, "\xe2\x80\x93", "", ""};
 
-std::string refs(const Entry& e) {
-  std::string out;
+void append_refs(std::string& out, const Entry& e) {
   for (const std::string& t : e.see) out += "<seeie>" + xml_escaped(t) + "</seeie>\n";
   for (const std::string& t : e.see_also) out += "<seealsoie>" + xml_escaped(t) + "</seealsoie>\n";
-  return out;
 }
 
 class DocbookWriter : public IndexWriter {
@@ -39,9 +37,10 @@ class DocbookWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string item = "<indexentry>\n";
-    add(item, e, 0);
-    out_(item + "</indexentry>\n");
+    item_ = "<indexentry>\n";
+    add(item_, e, 0);
+    item_ += "</indexentry>\n";
+    out_(item_);
   }
 
   void end() override { out_(in_div_ ? "</indexdiv>\n</index>\n" : "</index>\n"); }
@@ -49,13 +48,21 @@ class DocbookWriter : public IndexWriter {
  private:
   static void add(std::string& item, const Entry& e, std::size_t level) {
     constexpr std::string_view elements[] = {"primaryie", "secondaryie", "tertiaryie"};
-    const std::string element(elements[std::min(level, std::size(elements) - 1)]);
-    item += "<" + element + ">" + entry_head(e, docbook_markup) + "</" + element + ">\n" + refs(e);
+    const std::string_view element = elements[std::min(level, std::size(elements) - 1)];
+    item += '<';
+    item += element;
+    item += '>';
+    append_entry_head(item, e, docbook_markup);
+    item += "</";
+    item += element;
+    item += ">\n";
+    append_refs(item, e);
     for (const Entry& sub : e.subs) add(item, sub, level + 1);
   }
 
   TextSink out_;
   bool in_div_ = false;
+  std::string item_;  // an entry's, kept for the next one's
 };
 
 }  // namespace

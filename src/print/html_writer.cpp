@@ -76,10 +76,10 @@ class HtmlWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string item = list_open_ ? "" : "<ul class=\"index\">\n";
+    item_ = list_open_ ? "" : "<ul class=\"index\">\n";
     list_open_ = true;
-    add(item, e);
-    out_(item);
+    add(item_, e);
+    out_(item_);
   }
 
   void end() override {
@@ -89,7 +89,8 @@ class HtmlWriter : public IndexWriter {
 
  private:
   static void add(std::string& item, const Entry& e) {
-    item += "<li>" + entry_line(e, html_markup);
+    item += "<li>";
+    append_entry_line(item, e, html_markup);
     if (!e.subs.empty()) {
       item += "\n<ul>\n";
       for (const Entry& sub : e.subs) add(item, sub);
@@ -110,6 +111,7 @@ class HtmlWriter : public IndexWriter {
   bool standalone_;
   bool in_section_ = false;
   bool list_open_ = false;
+  std::string item_;  // an entry's, kept for the next one's
 };
 
 }  // namespace

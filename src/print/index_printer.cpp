@@ -23,13 +23,13 @@ std::string_view word_of(std::string_view line) {
   return field.substr(0, field.find(' '));
 }
 
-std::string cased(std::string_view word, LetterCase letter_case) {
-  std::string out(word);
+// Into out, whose room serves the next word too.
+void set_cased(std::string& out, std::string_view word, LetterCase letter_case) {
+  out.assign(word);
   for (std::size_t i = 0; i < out.size(); ++i) {
     const bool capital = letter_case == LetterCase::upper || (letter_case == LetterCase::capital && i == 0);
     if (!capital) out[i] = static_cast<char>(out[i] | 0x20);
   }
-  return out;
 }
 
 // The letters that have a word the omit list leaves: a pass of the merge of its own, for
@@ -88,9 +88,11 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
       lines.insert(lines.end(), held.begin(), held.end());
     }
     union_pages(lines, pages);
-    e.text = settings.spell_as_text && text ? text->spelled(std::string(word)) : std::string();
+    if (settings.spell_as_text && text) e.text = text->spelled(std::string(word));
     // A spelling the format cannot print gives way to the index's own word.
-    if (e.text.empty() || !format_prints(settings.format, e.text)) e.text = cased(word, settings.letter_case);
+    if (!(settings.spell_as_text && text) || e.text.empty() || !format_prints(settings.format, e.text)) {
+      set_cased(e.text, word, settings.letter_case);
+    }
     page_items(pages, settings.ranges, e.pages);
     if (!begun) writer->begin(shown_letters);
     begun = true;

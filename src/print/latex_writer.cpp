@@ -127,9 +127,9 @@ class LatexWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string items;
-    add(items, e, 0);
-    out_(items);
+    items_.clear();
+    add(items_, e, 0);
+    out_(items_);
   }
 
   void end() override { out_(standalone_ ? "\n\\end{theindex}\n\\end{document}\n" : "\n\\end{theindex}\n"); }
@@ -137,13 +137,15 @@ class LatexWriter : public IndexWriter {
  private:
   static void add(std::string& items, const Entry& e, std::size_t level) {
     items += item_commands[std::min(level, std::size(item_commands) - 1)];
-    items += entry_line(e, latex_markup) + "\n";
+    append_entry_line(items, e, latex_markup);
+    items += '\n';
     for (const Entry& sub : e.subs) add(items, sub, level + 1);
   }
 
   TextSink out_;
   bool standalone_;
   int groups_ = 0;
+  std::string items_;  // an entry's, kept for the next one's
 };
 
 }  // namespace

@@ -35,21 +35,25 @@ class MarkdownWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string items;
-    add(items, e, "");
-    out_(items);
+    items_.clear();
+    add(items_, e, 0);
+    out_(items_);
   }
 
   void end() override {}
 
  private:
   // A list within an item begins under the item's text, two columns in.
-  static void add(std::string& items, const Entry& e, const std::string& indent) {
-    items += indent + "- " + entry_line(e, markdown_markup) + "\n";
-    for (const Entry& sub : e.subs) add(items, sub, indent + "  ");
+  static void add(std::string& items, const Entry& e, std::size_t level) {
+    items.append(2 * level, ' ');
+    items += "- ";
+    append_entry_line(items, e, markdown_markup);
+    items += '\n';
+    for (const Entry& sub : e.subs) add(items, sub, level + 1);
   }
 
   TextSink out_;
+  std::string items_;  // an entry's, kept for the next one's
   int groups_ = 0;
 };
 

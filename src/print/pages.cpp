@@ -21,20 +21,17 @@ EntryPage first_page(std::string_view field) {
   return EntryPage{decimal_value(field), false};
 }
 
-// A further page's number (its page string's 16 bits, unsigned), or the mark.
-EntryPage further_page(std::string_view number) {
-  if (number.empty() || number[0] == '*') return EntryPage{0, true};
-  unsigned value = 0;
-  for (const char c : number) value = value * 10 + static_cast<unsigned>(c - '0');
-  return EntryPage{shown_page(static_cast<std::uint16_t>(value)), false};
-}
-
-// The pages of a line, in its order: each number read once, where it stands.
+// The pages of a line, in its order: each number read once, where it stands, in one
+// pass over the line. A further page is its page string's 16 bits as an unsigned
+// number, or the mark.
 void append_line_pages(std::string_view line, EntryPages& out) {
   out.push_back(first_page(line.substr(pages_at, pnum_len)));
   for (std::size_t at = further_at; at < line.size();) {
-    const std::size_t end = std::min(line.find(',', at + 1), line.size());
-    out.push_back(further_page(line.substr(at + 1, end - at - 1)));
+    std::size_t end = at + 1;  // at the comma after the number, or the line's end
+    unsigned value = 0;
+    for (; end < line.size() && line[end] != ','; ++end) value = value * 10 + static_cast<unsigned>(line[end] - '0');
+    const bool mark = end == at + 1 || line[at + 1] == '*';
+    out.push_back(mark ? EntryPage{0, true} : EntryPage{shown_page(static_cast<std::uint16_t>(value)), false});
     at = end;
   }
 }
@@ -43,7 +40,12 @@ bool follows(const EntryPage& before, const EntryPage& page) {
   return !before.overflow && !page.overflow && page.shown == before.shown + 1;
 }
 
-std::string page_text(const EntryPage& page) { return page.overflow ? page_overflow : std::to_string(page.shown); }
+// The page as the book shows it; front: as front matter numbers it.
+void set_page_text(PageText& out, const EntryPage& page, bool front, const RangeRules& rules) {
+  if (front) return out.assign(roman(page.shown - rules.front_matter_from + 1));
+  if (page.overflow) return out.assign(page_overflow);
+  out.assign(page.shown);
+}
 
 // The digits of last from the first one that differs from first's on: both have as many
 // digits, or all of last's.
@@ -95,17 +97,20 @@ namespace {
 
 // Runs of consecutive pages as ranges; front: the pages as front matter numbers them.
 void add_runs(const EntryPages& pages, const RangeRules& rules, bool front, std::vector<PageItem>& out) {
-  const auto text = [&](const EntryPage& p) { return front ? roman(p.shown - rules.front_matter_from + 1) : page_text(p); };
   const std::size_t shortest = std::max<std::size_t>(rules.shortest, 2);
   for (std::size_t at = 0; at < pages.size();) {
     std::size_t end = at + 1;  // one past the run of consecutive pages that starts at `at`
     while (end < pages.size() && follows(pages[end - 1], pages[end])) ++end;
     if (rules.shortest > 0 && end - at >= shortest) {
-      const int first = pages[at].shown;
-      const int last = pages[end - 1].shown;
-      out.push_back({text(pages[at]), front ? text(pages[end - 1]) : range_end(first, last, rules.style)});
+      PageItem& range = out.emplace_back();
+      set_page_text(range.first, pages[at], front, rules);
+      if (front) {
+        set_page_text(range.last, pages[end - 1], front, rules);
+      } else {
+        range.last.assign(range_end(pages[at].shown, pages[end - 1].shown, rules.style));
+      }
     } else {
-      for (std::size_t p = at; p < end; ++p) out.push_back({text(pages[p]), ""});
+      for (std::size_t p = at; p < end; ++p) set_page_text(out.emplace_back().first, pages[p], front, rules);
     }
     at = end;
   }

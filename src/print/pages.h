@@ -2,7 +2,11 @@
 // The pages of a printed entry: first every page of its index words once, in the index's
 // own order, then the same as a book prints them, with runs of consecutive pages as
 // ranges. A page is read from its line once, as the number the book shows.
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,10 +40,37 @@ struct RangeRules {
   int front_matter_from = 1;
 };
 
+// A page as printed ("12", "-3", "****", "xiv"), held in place: an entry's pages, of
+// which there are thousands, make no strings. The longest is the Roman numeral of a
+// front matter counted from page -32768 (31888, 43 letters).
+class PageText {
+ public:
+  static constexpr std::size_t capacity = 43;
+  PageText() {}  // not "= default", which would clear the characters first
+  // text: at most capacity characters, the rest cut.
+  explicit PageText(std::string_view text) { assign(text); }
+  void assign(std::string_view text) {
+    size_ = static_cast<std::uint8_t>(std::min(text.size(), capacity));
+    std::copy_n(text.data(), size_, chars_.data());
+  }
+  // The number's digits, a minus before them.
+  void assign(int number) {
+    size_ = static_cast<std::uint8_t>(std::to_chars(chars_.data(), chars_.data() + capacity, number).ptr - chars_.data());
+  }
+  std::string_view view() const { return {chars_.data(), size_}; }
+  bool empty() const { return size_ == 0; }
+  bool operator==(const PageText& other) const { return view() == other.view(); }
+
+ private:
+  std::array<char, capacity> chars_;  // only the first size_ are ever looked at
+  std::uint8_t size_ = 0;
+};
+
 // One page ("12", "-3", "****"), or a range: first and last as printed ("321", "28").
 struct PageItem {
-  std::string first;
-  std::string last;  // empty for a single page
+  PageItem() {}  // the same
+  PageText first;
+  PageText last;  // empty for a single page
   bool operator==(const PageItem&) const = default;
 };
 

@@ -20,7 +20,14 @@ EntryPages entry_pages(const std::vector<int>& shown) {
 
 std::string printed(const std::vector<PageItem>& items) {
   std::string out;
-  for (const PageItem& p : items) out += (out.empty() ? "" : " ") + p.first + (p.last.empty() ? "" : "-" + p.last);
+  for (const PageItem& p : items) {
+    if (!out.empty()) out += ' ';
+    out += p.first.view();
+    if (!p.last.empty()) {
+      out += '-';
+      out += p.last.view();
+    }
+  }
   return out;
 }
 

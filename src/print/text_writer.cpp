@@ -25,20 +25,23 @@ class TextWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string lines;
-    add(lines, e, "");
-    out_(lines);
+    lines_.clear();
+    add(lines_, e, 0);
+    out_(lines_);
   }
 
   void end() override {}
 
  private:
-  static void add(std::string& lines, const Entry& e, const std::string& indent) {
-    lines += indent + entry_line(e, text_markup) + "\n";
-    for (const Entry& sub : e.subs) add(lines, sub, indent + "  ");
+  static void add(std::string& lines, const Entry& e, std::size_t level) {
+    lines.append(2 * level, ' ');
+    append_entry_line(lines, e, text_markup);
+    lines += '\n';
+    for (const Entry& sub : e.subs) add(lines, sub, level + 1);
   }
 
   TextSink out_;
+  std::string lines_;  // an entry's, kept for the next one's
   int groups_ = 0;
 };
 

@@ -61,9 +61,9 @@ class TroffWriter : public IndexWriter {
   }
 
   void entry(const Entry& e) override {
-    std::string item;
-    add(item, e, 0);
-    out_(item);
+    item_.clear();
+    add(item_, e, 0);
+    out_(item_);
   }
 
   void end() override {
@@ -75,12 +75,15 @@ class TroffWriter : public IndexWriter {
  private:
   static void add(std::string& item, const Entry& e, std::size_t level) {
     constexpr std::string_view first_lines[] = {".ti 0\n", ".ti 2m\n", ".ti 4m\n"};
-    item += std::string(first_lines[std::min(level, std::size(first_lines) - 1)]) + entry_line(e, troff_markup) + "\n.br\n";
+    item += first_lines[std::min(level, std::size(first_lines) - 1)];
+    append_entry_line(item, e, troff_markup);
+    item += "\n.br\n";
     for (const Entry& sub : e.subs) add(item, sub, level + 1);
   }
 
   TextSink out_;
   int groups_ = 0;
+  std::string item_;  // an entry's, kept for the next one's
 };
 
 }  // namespace
