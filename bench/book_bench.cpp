@@ -38,12 +38,6 @@ using namespace tq::bench;
 
 namespace {
 
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 struct Input {
   std::string label;
   std::string file;
@@ -99,26 +93,17 @@ Timing measure(const std::string& tqbook, const Input& in, int runs, bool with_o
       [&] { return run_once({"cat", in.file}); },
   };
   if (with_one) commands.push_back([&] { return checked(one); });
-  for (const auto& c : commands) c();  // the page cache and the loader warm
-  std::vector<double> times[4], rss[4];
-  for (int r = 0; r < runs; ++r) {
-    for (std::size_t k = 0; k < commands.size(); ++k) {
-      const std::size_t i = (k + static_cast<std::size_t>(r)) % commands.size();
-      const Sample s = commands[i]();
-      times[i].push_back(s.ms);
-      rss[i].push_back(static_cast<double>(s.rss_kb));
-    }
-  }
-  for (int r = runs; r < 15; ++r) rss[0].push_back(static_cast<double>(commands[0]().rss_kb));
+  std::vector<std::vector<Sample>> s = take_turns(commands, runs);
   Timing t;
-  t.book_ms = median(times[0]);
-  t.wc_ms = median(times[1]);
-  t.cat_ms = median(times[2]);
-  t.book_rss_kb = static_cast<long>(median(rss[0]));
+  t.book_ms = median_ms(s[0]);
+  t.wc_ms = median_ms(s[1]);
+  t.cat_ms = median_ms(s[2]);
   if (with_one) {
-    t.one_ms = median(times[3]);
-    t.one_rss_kb = static_cast<long>(median(rss[3]));
+    t.one_ms = median_ms(s[3]);
+    t.one_rss_kb = median_rss_kb(s[3]);
   }
+  for (int r = runs; r < 15; ++r) s[0].push_back(commands[0]());
+  t.book_rss_kb = median_rss_kb(s[0]);
   return t;
 }
 
@@ -165,21 +150,6 @@ long bound_kb(unsigned workers) {
 
 std::string sibling(const std::string& tqbook, const char* name) {
   return (fs::path(tqbook).parent_path() / name).string();
-}
-
-// Medians of commands run in turn, runs times over, after one warm run each.
-std::vector<double> in_turn(const std::vector<std::function<Sample()>>& commands, int runs) {
-  for (const auto& c : commands) c();
-  std::vector<std::vector<double>> times(commands.size());
-  for (int r = 0; r < runs; ++r) {
-    for (std::size_t k = 0; k < commands.size(); ++k) {
-      const std::size_t i = (k + static_cast<std::size_t>(r)) % commands.size();
-      times[i].push_back(commands[i]().ms);
-    }
-  }
-  std::vector<double> medians;
-  for (const auto& t : times) medians.push_back(median(t));
-  return medians;
 }
 
 // The King James text over and over, its pages numbered on, cut after the last line

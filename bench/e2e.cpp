@@ -180,24 +180,19 @@ Result measure(const std::string& talquill, const Input& in, int runs, int memor
       [&] { return run_once(wc); },
       [&] { return run_once(cat); },
   };
-  for (const auto& c : commands) c();  // warm the page cache and the loader
-  std::vector<double> times[3];
-  std::vector<double> rss[3];
-  for (int r = 0; r < runs; ++r) {
-    for (std::size_t k = 0; k < commands.size(); ++k) {
-      const std::size_t i = (k + static_cast<std::size_t>(r)) % commands.size();  // take turns first
-      const Sample s = commands[i]();
-      times[i].push_back(s.ms);
-      rss[i].push_back(static_cast<double>(s.rss_kb));
-    }
-  }
+  std::vector<std::vector<Sample>> s = take_turns(commands, runs);
+  Result result;
+  result.tq_ms = median_ms(s[0]);
+  result.wc_ms = median_ms(s[1]);
+  result.cat_ms = median_ms(s[2]);
   for (int r = runs; r < memory_runs; ++r) {
-    rss[0].push_back(static_cast<double>(commands[0]().rss_kb));
-    rss[2].push_back(static_cast<double>(commands[2]().rss_kb));
+    s[0].push_back(commands[0]());
+    s[2].push_back(commands[2]());
   }
   remove_outputs(in.file);
-  return {median(times[0]), median(times[1]), median(times[2]), static_cast<long>(median(rss[0])),
-          static_cast<long>(median(rss[2]))};
+  result.tq_rss_kb = median_rss_kb(s[0]);
+  result.cat_rss_kb = median_rss_kb(s[2]);
+  return result;
 }
 
 // Successful opens of talquill's run, counted by strace when it is installed; -1 without.

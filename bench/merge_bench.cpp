@@ -84,23 +84,6 @@ std::vector<std::string> part_indexes(const std::string& talquill, const std::st
   return out;
 }
 
-// Median times of each command, run in turn, after one run of each to warm the caches.
-std::vector<double> timings(const std::vector<std::vector<std::string>>& commands, int runs) {
-  for (const auto& c : commands) {
-    if (run_once(c).status != 0) throw std::runtime_error(c.front() + " failed");
-  }
-  std::vector<std::vector<double>> times(commands.size());
-  for (int r = 0; r < runs; ++r) {
-    for (std::size_t k = 0; k < commands.size(); ++k) {
-      const std::size_t i = (k + static_cast<std::size_t>(r)) % commands.size();
-      times[i].push_back(run_once(commands[i]).ms);
-    }
-  }
-  std::vector<double> out;
-  for (const auto& t : times) out.push_back(median(t));
-  return out;
-}
-
 // The median of 25 runs' peaks: the kernel counts resident pages in batches.
 long peak_kb(const std::vector<std::string>& command) {
   std::vector<double> kb;
@@ -214,7 +197,7 @@ int run_benchmark(const std::string& talquill, const std::string& tqmerge, int r
               "median of %d runs each, taking turns with LC_ALL=C sort -m of the same files\n\n",
               tqmerge.c_str(), text_mb, large_parts.size(),
               static_cast<double>(index_bytes) / 1e6, runs);
-  const std::vector<double> t = timings({merge, sort_m}, runs);
+  const std::vector<double> t = in_turn({must_succeed(merge), must_succeed(sort_m)}, runs);
   std::printf("  tqmerge %8.2f ms   sort -m %8.2f ms   tqmerge/sort -m %6.2f\n", t[0], t[1], t[0] / t[1]);
 
   std::vector<std::string> merge_small = {tqmerge};
@@ -231,7 +214,7 @@ int run_benchmark(const std::string& talquill, const std::string& tqmerge, int r
 
   const std::vector<std::string> merge_runs = {tqmerge, "falling.tql"};
   const std::vector<std::string> sort_all = {"sort", "falling.tql"};
-  const std::vector<double> f = timings({merge_runs, sort_all}, runs);
+  const std::vector<double> f = in_turn({must_succeed(merge_runs), must_succeed(sort_all)}, runs);
   std::printf("\n300,000 runs of one line each (%.2f MB), against LC_ALL=C sort of the file\n"
               "  tqmerge %8.2f ms   sort    %8.2f ms   tqmerge/sort    %6.2f   peak %ld KB\n",
               static_cast<double>(fs::file_size("falling.tql")) / 1e6, f[0], f[1], f[0] / f[1],

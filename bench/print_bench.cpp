@@ -58,21 +58,6 @@ double instructions(const std::vector<std::string>& args) {
   return digits.empty() ? 0 : std::stod(digits);
 }
 
-// The median wall time of each command, the commands taking turns.
-std::vector<double> timings(const std::vector<std::vector<std::string>>& commands, int runs) {
-  std::vector<std::vector<double>> times(commands.size());
-  for (int r = 0; r < runs; ++r) {
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-      const Sample s = run_once(commands[i]);
-      if (s.status != 0) throw std::runtime_error(commands[i].front() + " failed");
-      times[i].push_back(s.ms);
-    }
-  }
-  std::vector<double> out;
-  for (const auto& t : times) out.push_back(median(t));
-  return out;
-}
-
 int run_benchmark(const std::string& tqprint, int runs) {
   // One word on page 1, as talquill writes it.
   write_file("book.tql", "KEEPER                  1\r\n");
@@ -92,7 +77,7 @@ int run_benchmark(const std::string& tqprint, int runs) {
       const std::string file = "terms" + std::to_string(n) + ".txt";
       write_file(file, shape.maker(n));
       const std::vector<std::string> print = {tqprint, "--terms", file, "book.tql"};
-      const std::vector<double> pair = timings({print, {"sort", file}}, runs);
+      const std::vector<double> pair = in_turn({must_succeed(print), must_succeed({"sort", file})}, runs);
       w.push_back(instructions(print));
       std::printf("  %-26s %6d entries: tqprint %8.2f ms   sort %8.2f ms   tqprint/sort %6.2f   %.0f instructions\n",
                   shape.what, n, pair[0], pair[1], pair[0] / pair[1], w.back());

@@ -92,6 +92,49 @@ inline double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// A command whose every run must succeed: one that fails stops the benchmark, named.
+inline std::function<Sample()> must_succeed(std::vector<std::string> args) {
+  return [args = std::move(args)] {
+    const Sample s = run_once(args);
+    if (s.status != 0) throw std::runtime_error(args.front() + " failed");
+    return s;
+  };
+}
+
+// Each command's samples, the commands taking turns: one run of each first, to warm the
+// page cache and the loader, then `runs` rounds, each begun one command further on, so
+// that none always runs first or right after the same peer.
+inline std::vector<std::vector<Sample>> take_turns(const std::vector<std::function<Sample()>>& commands, int runs) {
+  for (const auto& c : commands) c();
+  std::vector<std::vector<Sample>> samples(commands.size());
+  for (int r = 0; r < runs; ++r) {
+    for (std::size_t k = 0; k < commands.size(); ++k) {
+      const std::size_t i = (k + static_cast<std::size_t>(r)) % commands.size();
+      samples[i].push_back(commands[i]());
+    }
+  }
+  return samples;
+}
+
+inline double median_ms(const std::vector<Sample>& samples) {
+  std::vector<double> ms;
+  for (const Sample& s : samples) ms.push_back(s.ms);
+  return median(ms);
+}
+
+inline long median_rss_kb(const std::vector<Sample>& samples) {
+  std::vector<double> kb;
+  for (const Sample& s : samples) kb.push_back(static_cast<double>(s.rss_kb));
+  return static_cast<long>(median(kb));
+}
+
+// The median wall time of each command, the commands taking turns.
+inline std::vector<double> in_turn(const std::vector<std::function<Sample()>>& commands, int runs) {
+  std::vector<double> medians;
+  for (const std::vector<Sample>& s : take_turns(commands, runs)) medians.push_back(median_ms(s));
+  return medians;
+}
+
 // Makes an input file in a child process, so that this process stays small.
 inline std::size_t make_input(const std::string& path, const std::function<std::string()>& maker) {
   const pid_t pid = fork();

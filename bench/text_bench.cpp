@@ -74,18 +74,11 @@ int main(int argc, char** argv) {
   write_file("terms.txt", terms_file(read_file("suggested.txt"), read_file("kjv.tql")));
   const std::vector<std::string> print = {tqprint, "--max-locators", "0", "--terms", "terms.txt", "--text", "kjv.txt"};
   checked(print);
-  const std::vector<std::vector<std::string>> commands = {book, print, suggest};
-  for (const auto& c : commands) checked(c);  // the page cache and the loader warm
-  std::vector<std::vector<double>> times(commands.size());
-  for (int r = 0; r < runs; ++r) {
-    for (std::size_t k = 0; k < commands.size(); ++k) {
-      const std::size_t i = (k + static_cast<std::size_t>(r)) % commands.size();
-      times[i].push_back(checked(commands[i]).ms);
-    }
-  }
-  const double book_ms = median(times[0]);
-  const double print_ms = median(times[1]);
-  const double suggest_ms = median(times[2]);
+  const std::vector<double> t =
+      in_turn({[&] { return checked(book); }, [&] { return checked(print); }, [&] { return checked(suggest); }}, runs);
+  const double book_ms = t[0];
+  const double print_ms = t[1];
+  const double suggest_ms = t[2];
   std::printf("  %zu bytes, %zu terms (%zu phrases), median of %d runs\n", text.size(), entries, phrases, runs);
   std::printf("  tqbook                      %8.1f ms\n", book_ms);
   std::printf("  tqprint --terms --text      %8.1f ms  (%.2f x tqbook)\n", print_ms, print_ms / book_ms);
