@@ -56,6 +56,33 @@ std::string_view put_number(int number, std::span<char> into) {
   return {into.data(), static_cast<std::size_t>(std::to_chars(into.data(), into.data() + into.size(), number).ptr - into.data())};
 }
 
+// "00" to "99".
+constexpr std::array<char, 200> two_digits = [] {
+  std::array<char, 200> out{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    out[2 * i] = static_cast<char>('0' + i / 10);
+    out[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return out;
+}();
+
+// A page of the book from 0 to 9999, the most of them: its four digits made at once and
+// stored as one number, the first ones that are 0 shifted out, with no branch and no
+// call. The bytes after them in `to` are left as they come.
+std::size_t put_page_number(int page, std::span<char, most_page_chars> to) {
+  const auto n = static_cast<std::uint32_t>(page);
+  const std::uint32_t len = 1 + (n >= 10) + (n >= 100) + (n >= 1000);
+  std::array<char, 4> digits{};
+  std::memcpy(digits.data(), &two_digits[2 * (n / 100)], 2);
+  std::memcpy(digits.data() + 2, &two_digits[2 * (n % 100)], 2);
+  std::uint32_t four = 0;  // the digits in the order of memory
+  std::memcpy(&four, digits.data(), sizeof four);
+  const std::uint32_t zeros = 8 * (4 - len);  // the bits of the leading zeros
+  four = std::endian::native == std::endian::little ? four >> zeros : four << zeros;
+  std::memcpy(to.data(), &four, sizeof four);
+  return len;
+}
+
 }  // namespace
 
 void union_pages(std::span<const std::string_view> lines, EntryPages& out) {
@@ -67,23 +94,6 @@ void union_pages(std::span<const std::string_view> lines, EntryPages& out) {
   std::string merged;
   if (merger.merge(lines, merged) != lines.size()) return;
   append_line_pages(std::string_view(merged).substr(0, merged.size() - index_line_end.size()), out);
-}
-
-// A page of the book from 0 to 9999, the most of them: its four digits made at once and
-// stored as one number, the first ones that are 0 shifted out, with no branch and no
-// call. The bytes after them in `to` are left as they come.
-std::size_t put_page_number(int page, std::span<char, most_page_chars> to) {
-  const auto n = static_cast<std::uint32_t>(page);
-  const std::uint32_t len = 1 + (n >= 10) + (n >= 100) + (n >= 1000);
-  const std::uint32_t digits[4] = {n / 1000 + '0', n / 100 % 10 + '0', n / 10 % 10 + '0', n % 10 + '0'};
-  std::uint32_t four = 0;  // the digits in the order of memory
-  if constexpr (std::endian::native == std::endian::little) {
-    four = (digits[0] | digits[1] << 8 | digits[2] << 16 | digits[3] << 24) >> (8 * (4 - len));
-  } else {
-    four = (digits[0] << 24 | digits[1] << 16 | digits[2] << 8 | digits[3]) << (8 * (4 - len));
-  }
-  std::memcpy(to.data(), &four, sizeof four);
-  return len;
 }
 
 std::uint8_t range_end_cut(int first, int last, RangeStyle style) {
