@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 
 #include "book/partfiles.h"
 #include "book/sizes.h"
+#include "book/textranges.h"
 #include "common/failure.h"
 #include "index/buckets.h"
 #include "platform/files.h"
@@ -22,6 +24,8 @@
 namespace tq {
 
 namespace {
+
+using Pools = std::vector<std::unique_ptr<PairPool>>;
 
 // The first failure of any thread: the one the run ends with, the others' stop.
 class FirstFailure {
@@ -102,6 +106,13 @@ class BlockScanner {
   PairPool& pool_;
 };
 
+// Where the text's first byte is.
+TextPlace text_start(const BookJob& job) {
+  TextPlace start;
+  start.pageno = job.settings.pageno;
+  return start;
+}
+
 // Blocks until there are none, then the rest of the buckets into the pool.
 void scan_blocks(const BookJob& job, BlockQueue& queue, PairPool& pool, const FirstFailure& failure) {
   BlockScanner scanner(job, pool);
@@ -118,13 +129,13 @@ void scan_in_turn(const BookJob& job, BlockQueue& queue, PairPool& pool, FirstFa
   failure.guard([&] {
     BlockScanner scanner(job, pool);
     queue.serve_in_turn([&](const Block& block) { scanner.scan(block); });
-    read_blocks(*job.source, job.source_name, job.settings, queue, job.progress);
+    read_blocks(whole_source(*job.source, job.source_name), text_start(job), job.settings, queue, job.progress);
     scanner.finish();
   });
 }
 
 // Each letter's stretches in the part files.
-std::array<std::vector<Stretch>, letters> letter_stretches(const std::vector<std::unique_ptr<PairPool>>& pools) {
+std::array<std::vector<Stretch>, letters> letter_stretches(const Pools& pools) {
   std::array<std::vector<Stretch>, letters> of{};
   for (const auto& pool : pools) {
     for (const PartFile& part : pool->parts()) {
@@ -150,7 +161,7 @@ std::uint64_t bytes_of(const std::vector<Stretch>& stretches) {
 // no part file holds is merged in memory, as its pairs are there already, and goes
 // from there to the index.
 Stretch merge_one_letter(int alpha, std::vector<Stretch> stretches, const BookJob& job,
-                         const std::vector<std::unique_ptr<PairPool>>& pools) {
+                         const Pools& pools) {
   std::vector<std::span<const PairKey>> held;
   for (const auto& pool : pools) held.push_back(pool->letter_pairs(alpha));
   if (stretches.empty()) {
@@ -170,7 +181,7 @@ Stretch merge_one_letter(int alpha, std::vector<Stretch> stretches, const BookJo
 
 // The part files that no stretch of the index is in: done with, their space given back
 // before the index is written.
-void remove_unread_parts(const std::vector<std::unique_ptr<PairPool>>& pools, const std::vector<Stretch>& index) {
+void remove_unread_parts(const Pools& pools, const std::vector<Stretch>& index) {
   for (const auto& pool : pools) {
     for (const PartFile& part : pool->parts()) {
       const auto read = [&](const Stretch& s) { return s.path == part.path; };
@@ -182,7 +193,7 @@ void remove_unread_parts(const std::vector<std::unique_ptr<PairPool>>& pools, co
 // The letters merged by the workers, the biggest first, so that none is left last alone.
 class LetterMerges {
  public:
-  LetterMerges(const BookJob& job, const std::vector<std::unique_ptr<PairPool>>& pools, FirstFailure& failure)
+  LetterMerges(const BookJob& job, const Pools& pools, FirstFailure& failure)
       : job_(job), pools_(pools), failure_(failure) {}
 
   // Once every pool is settled: each letter's stretches and the order of the letters.
@@ -219,7 +230,7 @@ class LetterMerges {
 
  private:
   const BookJob& job_;
-  const std::vector<std::unique_ptr<PairPool>>& pools_;
+  const Pools& pools_;
   FirstFailure& failure_;
   std::array<std::vector<Stretch>, letters> of_{};
   std::array<int, letters> order_{};
@@ -280,48 +291,151 @@ std::size_t block_size_for(const BookJob& job, unsigned workers) {
 // A text of one worker's share is scanned by the reader itself, a block as it is read.
 bool fits_one_share(const BookJob& job) { return job.source->size() && *job.source->size() <= text_per_worker; }
 
+// The workers each scan with scan(i), meet once all of them and the calling thread's
+// feed(started workers) are done, and merge the letters, as many of them at once as may.
+// stop() lets every thread that waits for the others go on, once any has failed.
+template <typename Scan, typename Feed, typename Stop>
+void scan_and_merge(unsigned workers, LetterMerges& merges, FirstFailure& failure, Scan scan, Feed feed, Stop stop) {
+  Meeting meeting(std::size_t{workers} + 1);
+  const auto plan = [&] {
+    if (!failure.failed()) failure.guard([&] { merges.plan(); });
+  };
+  Crew crew;
+  unsigned started = 0;
+  failure.guard([&] {
+    for (; started < workers; ++started) {
+      crew.start([&, i = started] {
+        failure.guard([&] { scan(i); });
+        if (failure.failed()) stop();
+        meeting.arrive(plan);
+        if (i < max_merging_jobs) merges.merge();
+      });
+    }
+  });
+  if (!failure.failed()) failure.guard([&] { feed(started); });
+  if (failure.failed()) stop();
+  for (unsigned never = started; never < workers; ++never) meeting.pass(plan);
+  meeting.pass(plan);
+}
+
+// A text of unknown length: the calling thread reads it into blocks for the workers.
+void index_from_reader(const BookJob& job, unsigned workers, const Pools& pools, LetterMerges& merges,
+                       FirstFailure& failure) {
+  BlockQueue queue(std::size_t{workers} * blocks_per_worker, block_size_for(job, workers));
+  scan_and_merge(
+      workers, merges, failure, [&](unsigned i) { scan_blocks(job, queue, *pools[i], failure); },
+      [&](unsigned) {
+        read_blocks(whole_source(*job.source, job.source_name), text_start(job), job.settings, queue, job.progress);
+      },
+      [&] { queue.stop(); });
+}
+
+// What the workers of an ordinary file's ranges share with the page counter.
+struct Ranges {
+  Ranges(const BookJob& job, unsigned workers)
+      : length(*job.source->size()), starts(workers), read(workers), cut_words(workers) {
+    for (unsigned i = 0; i < workers; ++i) queues.push_back(std::make_unique<BlockQueue>(1, block_size_for(job, workers)));
+  }
+  void stop() {
+    starts.stop();
+    for (auto& q : queues) q->stop();
+  }
+  // Where the text is read up to: the pages counted, the bytes the workers have read.
+  TextPlace shown(TextPlace counted) const {
+    counted.bytes = 0;
+    for (const auto& r : read) counted.bytes += r.load();
+    return counted;
+  }
+  void scanned_one() {
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      ++scanned;
+    }
+    all_scanned.notify_all();
+  }
+
+  std::uint64_t length;
+  RangeStarts starts;
+  std::vector<std::unique_ptr<BlockQueue>> queues;  // each worker's one buffer
+  std::vector<std::atomic<std::uint64_t>> read;     // each range's bytes read so far
+  std::vector<std::uint64_t> cut_words;             // by each range's bytes that are not UTF-8
+  std::mutex lock;
+  std::condition_variable all_scanned;
+  unsigned scanned = 0;  // workers done with their ranges
+};
+
+// A worker's range, each block scanned as it is read.
+void scan_range(const BookJob& job, Ranges& r, unsigned i, PairPool& pool, const FirstFailure& failure) {
+  BlockScanner scanner(job, pool);
+  if (const std::optional<RangeStart> start = r.starts.wait(i)) {
+    BlockQueue& queue = *r.queues[i];
+    queue.serve_in_turn([&](const Block& block) { scanner.scan(block); });
+    TextPlace place;
+    place.pageno = start->pageno;
+    place.lineno = start->lineno;
+    const std::size_t ranges = r.starts.size();
+    const std::optional<std::uint64_t> next =
+        i + 1 < ranges ? std::optional(nominal_start(r.length, ranges, i + 1)) : std::nullopt;
+    read_blocks(range_bytes(*job.source, job.source_name, start->offset, next), place, job.settings, queue,
+                [&](const TextPlace& at, bool read_all) {
+                  r.read[i] = at.bytes;
+                  if (read_all) r.cut_words[i] = at.latin.cut_words;
+                });
+  }
+  if (!failure.failed()) scanner.finish();
+}
+
+// The calling thread counts the pages, telling each range where it starts, shows how far
+// the workers have read until they are done, and then where the text ended.
+void count_and_show(const BookJob& job, Ranges& r, unsigned workers, const FirstFailure& failure) {
+  const auto show = [&](const TextPlace& counted) { job.progress(r.shown(counted), false); };
+  TextPlace end = count_ranges(*job.source, job.source_name, job.settings, block_size_for(job, workers), r.starts,
+                               [&] { return failure.failed(); }, show);
+  std::unique_lock<std::mutex> hold(r.lock);
+  while (!r.all_scanned.wait_for(hold, std::chrono::milliseconds(100), [&] { return r.scanned == workers; })) {
+    hold.unlock();
+    show(end);
+    hold.lock();
+  }
+  if (failure.failed()) return;
+  for (const std::uint64_t cut : r.cut_words) end.latin.cut_words += cut;
+  job.progress(end, true);
+}
+
+// An ordinary file: each worker reads and scans a range of its own.
+void index_in_ranges(const BookJob& job, unsigned workers, const Pools& pools, LetterMerges& merges,
+                     FirstFailure& failure) {
+  Ranges r(job, workers);
+  scan_and_merge(
+      workers, merges, failure,
+      [&](unsigned i) {
+        failure.guard([&] { scan_range(job, r, i, *pools[i], failure); });
+        r.scanned_one();
+      },
+      [&](unsigned started) { count_and_show(job, r, started, failure); }, [&] { r.stop(); });
+}
+
 }  // namespace
 
 std::vector<Stretch> index_book(const BookJob& job) {
   FirstFailure failure;
   const unsigned workers = threads_available() ? workers_for(job) : 1;
-  BlockQueue queue(std::size_t{workers} * blocks_per_worker, block_size_for(job, workers));
-  std::vector<std::unique_ptr<PairPool>> pools;
-  for (unsigned i = 0; i < workers; ++i) pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target));
+  Pools pools;
+  // The parts of all the pools few enough to be merged in one round.
+  for (unsigned i = 0; i < workers; ++i) {
+    pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target, merge_fan_in / workers));
+  }
   LetterMerges merges(job, pools, failure);
   if (!threads_available() || fits_one_share(job)) {
+    BlockQueue queue(blocks_per_worker, block_size_for(job, workers));
     scan_in_turn(job, queue, *pools[0], failure);
     failure.rethrow();
     merges.plan();
     merges.merge();
-    return merges.index();
-  }
-  // The workers scan, meet once the reader and all of them are done, and merge the
-  // letters, as many of them at once as may.
-  Meeting meeting(std::size_t{workers} + 1);
-  const auto plan = [&] {
-    if (!failure.failed()) failure.guard([&] { merges.plan(); });
-  };
-  {
-    Crew crew;
-    unsigned started = 0;
-    failure.guard([&] {
-      for (; started < workers; ++started) {
-        crew.start([&, i = started] {
-          failure.guard([&] { scan_blocks(job, queue, *pools[i], failure); });
-          if (failure.failed()) queue.stop();
-          meeting.arrive(plan);
-          if (i < max_merging_jobs) merges.merge();
-        });
-      }
-    });
-    if (!failure.failed()) {
-      failure.guard([&] { read_blocks(*job.source, job.source_name, job.settings, queue, job.progress); });
-    }
-    // The workers wait for blocks that will not come: they stop, and are joined.
-    if (failure.failed()) queue.stop();
-    for (unsigned never = started; never < workers; ++never) meeting.pass(plan);
-    meeting.pass(plan);
+  } else if (job.source->size()) {
+    index_in_ranges(job, workers, pools, merges, failure);
+  } else {
+    index_from_reader(job, workers, pools, merges, failure);
   }
   return merges.index();
 }

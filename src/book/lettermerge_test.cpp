@@ -96,9 +96,12 @@ TEST(LetterMerge, ManyPartsGiveTheLinesOfAllTheirPairs) {
 TEST(PairPool, PartsMergedAsTheyComeKeepEveryPair) {
   struct Case {
     std::size_t distinct;  // pairs drawn from this many; 0: hardly ever the same twice
+    std::size_t kept;      // the most parts it may leave
     std::vector<int> levels;
   };
-  const Case cases[] = {{0, {1, 0, 0}}, {pool_pairs / 4, {}}};
+  // Six parts, four of them merged as they come, and the rest of the pool: with room for
+  // two, the three youngest become one.
+  const Case cases[] = {{0, 8, {1, 0, 0, 0}}, {0, 2, {1, 1}}, {pool_pairs / 4, 8, {}}};
   for (const Case& c : cases) {
     testing::TempDir box;
     WorkDir dir;
@@ -112,7 +115,7 @@ TEST(PairPool, PartsMergedAsTheyComeKeepEveryPair) {
     std::vector<PairKey> drawn;
     for (std::size_t n = 0; n < c.distinct; ++n) drawn.push_back(draw());
     std::set<PairKey> all;
-    PairPool pool(dir, 0, "the index");
+    PairPool pool(dir, 0, "the index", c.kept);
     const std::size_t given = (parts_merged_at + 2) * pool_pairs + 100;
     std::vector<HeldPair> spill;
     for (std::size_t n = 0; n < given; ++n) {

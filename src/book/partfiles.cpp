@@ -150,8 +150,8 @@ void write_union(const std::vector<std::span<const PairKey>>& sets, LineWriter& 
   }
 }
 
-PairPool::PairPool(const WorkDir& dir, unsigned worker, std::string target)
-    : dir_(dir), worker_(worker), target_(std::move(target)) {
+PairPool::PairPool(const WorkDir& dir, unsigned worker, std::string target, std::size_t parts_kept)
+    : dir_(dir), worker_(worker), target_(std::move(target)), parts_kept_(std::max<std::size_t>(parts_kept, 1)) {
   pairs_.reserve(pool_pairs);
 }
 
@@ -185,22 +185,33 @@ void PairPool::write_part() {
 // While the last parts_merged_at parts are of one level, they become one of the next.
 void PairPool::merge_full_level() {
   while (parts_.size() >= parts_merged_at) {
-    const auto first = parts_.end() - static_cast<std::ptrdiff_t>(parts_merged_at);
-    if (first->level != parts_.back().level) return;
-    std::vector<Stretch> whole;
-    for (auto p = first; p != parts_.end(); ++p) whole.push_back(Stretch{p->path, 0, p->letter_at[letters]});
-    PartFile merged;
-    merged.path = dir_.file("part" + std::to_string(worker_) + "-" + std::to_string(made_++) + ".tql");
-    merged.level = first->level + 1;
-    merge_into(whole, merged.path, target_, &merged.letter_at);
-    for (const Stretch& s : whole) (void)delete_file(s.path);
-    parts_.erase(first, parts_.end());
-    parts_.push_back(merged);
+    if (parts_[parts_.size() - parts_merged_at].level != parts_.back().level) return;
+    merge_last(parts_merged_at);
   }
 }
 
+// The last n parts become one, of the level after theirs.
+void PairPool::merge_last(std::size_t n) {
+  const auto first = parts_.end() - static_cast<std::ptrdiff_t>(n);
+  std::vector<Stretch> whole;
+  for (auto p = first; p != parts_.end(); ++p) whole.push_back(Stretch{p->path, 0, p->letter_at[letters]});
+  PartFile merged;
+  merged.path = dir_.file("part" + std::to_string(worker_) + "-" + std::to_string(made_++) + ".tql");
+  merged.level = first->level + 1;
+  merge_into(whole, merged.path, target_, &merged.letter_at);
+  for (const Stretch& s : whole) (void)delete_file(s.path);
+  parts_.erase(first, parts_.end());
+  parts_.push_back(merged);
+}
+
+// A pool that has written parts writes the rest too, so that each of its words' pages
+// are in parts one after another, and keeps at most parts_kept of them, its youngest
+// and smallest merged into one: the letters are then merged in one round, mostly by
+// putting lines end to end.
 void PairPool::settle() {
   sort_pairs();
+  if (!parts_.empty() && !pairs_.empty()) write_part();
+  if (parts_.size() > parts_kept_) merge_last(parts_.size() - parts_kept_ + 1);
   std::size_t at = 0;
   for (std::size_t l = 0; l <= letters; ++l) {
     while (at < pairs_.size() && letter_of(pairs_[at]) < l) ++at;

@@ -2,10 +2,11 @@
 // A worker's pairs: gathered from its buckets' spills into a pool of fixed size. A full
 // pool drops its repeats; when its distinct pairs still fill more than half of it, they
 // are written out as a part index, the index lines (indexfile/indexline.h) of those
-// pairs, in a file of the run's working directory. What the pool holds at the end stays in memory, sorted, to be merged
-// with the other workers' there. A worker's parts are merged as they come, as a count
-// carries: parts_merged_at parts of one level into one of the next, so that its words
-// are written a few times over, not once a part.
+// pairs, in a file of the run's working directory. What a pool that wrote none holds at
+// the end stays in memory, sorted, to be merged with the other such pools' there. A
+// worker's parts are merged as they come, as a count carries: parts_merged_at parts of
+// one level into one of the next, so that its words are written a few times over, not
+// once a part.
 #include <array>
 #include <compare>
 #include <cstdint>
@@ -65,9 +66,11 @@ void write_union(const std::vector<std::span<const PairKey>>& sets, LineWriter& 
 
 class PairPool final : public PairSink {
  public:
-  PairPool(const WorkDir& dir, unsigned worker, std::string target);
+  // parts_kept: the most part files it leaves to the letters' merges (at least 1).
+  PairPool(const WorkDir& dir, unsigned worker, std::string target, std::size_t parts_kept);
   void take(int alpha, std::span<const HeldPair> pairs) override;
-  // The end: what is held, sorted and its repeats dropped.
+  // The end: what is held, sorted and its repeats dropped; once the pool has written
+  // parts, written out as one more, and its parts merged down to parts_kept.
   void settle();
   // After settle: the pairs held of a letter (alpha, 0 for A).
   std::span<const PairKey> letter_pairs(int alpha) const;
@@ -78,12 +81,14 @@ class PairPool final : public PairSink {
   void make_room();
   void write_part();
   void merge_full_level();
+  void merge_last(std::size_t n);
   std::vector<PairKey> pairs_;  // never more than pool_pairs
   std::array<std::size_t, letters + 1> letter_at_{};
   const WorkDir& dir_;
   unsigned worker_;
   std::string target_;
   std::vector<PartFile> parts_;  // their levels descending
+  std::size_t parts_kept_;
   std::size_t made_ = 0;          // part files made, for their names
 };
 

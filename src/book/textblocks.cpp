@@ -21,11 +21,11 @@ bool is_ivx(char c) {
   return upper == 'I' || upper == 'V' || upper == 'X';
 }
 
-// Fills the buffer from its first `used` bytes on, as far as the source gives before a
-// block is full; false once the text has ended (its end, a Ctrl-Z, or a read error).
-bool fill(SourceFile& source, char* buffer, std::size_t bytes, std::size_t& used, TextPlace& place) {
+// Fills the buffer from its first `used` bytes on, as far as the text gives before a
+// block is full; false once the text has ended (its end or a Ctrl-Z).
+bool fill(const ReadBytes& read, char* buffer, std::size_t bytes, std::size_t& used, TextPlace& place) {
   while (used < bytes) {
-    const std::size_t got = source.read(std::span<char>(buffer + used, bytes - used));
+    const std::size_t got = read(std::span<char>(buffer + used, bytes - used));
     if (got == 0) return false;
     place.bytes += got;
     const void* stop = std::memchr(buffer + used, ctrl_z, got);
@@ -163,10 +163,17 @@ void count_pages(std::string_view bytes, const RunSettings& s, TextPlace& place)
   }
 }
 
-void read_blocks(SourceFile& source, const std::string& name, const RunSettings& s, BlockQueue& queue,
+ReadBytes whole_source(SourceFile& source, const std::string& name) {
+  return [&source, name](std::span<char> into) {
+    const std::size_t got = source.read(into);
+    if (source.failed()) throw Failure("cannot read " + name + ": " + source.reason(), 1);
+    return got;
+  };
+}
+
+void read_blocks(const ReadBytes& read, TextPlace start, const RunSettings& s, BlockQueue& queue,
                  const std::function<void(const TextPlace&, bool read_all)>& progress) {
-  TextPlace place;
-  place.pageno = s.pageno;
+  TextPlace place = start;
   std::string carry;
   for (bool more = true; more;) {
     char* buffer = queue.free_buffer();
@@ -174,8 +181,7 @@ void read_blocks(SourceFile& source, const std::string& name, const RunSettings&
     std::memcpy(buffer, carry.data(), carry.size());
     std::size_t used = carry.size();
     carry.clear();
-    more = fill(source, buffer, queue.block_size(), used, place);
-    if (source.failed()) throw Failure("cannot read " + name + ": " + source.reason(), 1);
+    more = fill(read, buffer, queue.block_size(), used, place);
     // The bytes that may begin a character cut at the block's end go on with the next.
     const std::size_t held = read_latin_letters(std::span<char>(buffer, used), more, place.latin);
     std::size_t size = used;

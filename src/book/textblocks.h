@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,11 +86,18 @@ std::string short_word_form(std::string_view word_start);
 // Moves place over the bytes' page ends, by the scan's own page rule.
 void count_pages(std::string_view bytes, const RunSettings& s, TextPlace& place);
 
-// Reads the whole source into blocks for the queue, then finishes it, its UTF-8 Latin
-// letters read as their base letters (words/latin.h); progress is told where the reader
-// is after each block, and at the end with read_all set. The first Ctrl-Z ends the
-// text. A read error ends the run with a message naming the source as given.
-void read_blocks(SourceFile& source, const std::string& name, const RunSettings& s, BlockQueue& queue,
+// The bytes of a text as they come, up to into.size() at a time; 0 at its end. A read
+// error throws the failure that ends the run.
+using ReadBytes = std::function<std::size_t(std::span<char> into)>;
+
+// A source file from its start; a read error names it as given.
+ReadBytes whole_source(SourceFile& source, const std::string& name);
+
+// Reads the whole text into blocks for the queue, then finishes it, its UTF-8 Latin
+// letters read as their base letters (words/latin.h); its first byte is on start's page
+// and line. progress is told where the reader is after each block, and at the end with
+// read_all set. The first Ctrl-Z ends the text.
+void read_blocks(const ReadBytes& read, TextPlace start, const RunSettings& s, BlockQueue& queue,
                  const std::function<void(const TextPlace&, bool read_all)>& progress);
 
 }  // namespace tq

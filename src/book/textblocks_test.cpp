@@ -163,7 +163,8 @@ TEST(TextBlocks, BlocksScannedApartGiveWhatTheWholeTextGives) {
     ASSERT_TRUE(source.open(box.path("book.txt")));
     BlockQueue queue(text.size() / block_bytes + 3);  // room for every block: nothing waits
     TextPlace end;
-    read_blocks(source, "book.txt", s, queue, [&](const TextPlace& at, bool) { end = at; });
+    end.pageno = s.pageno;
+    read_blocks(whole_source(source, "book.txt"), end, s, queue, [&](const TextPlace& at, bool) { end = at; });
     Scanner apart(s);
     while (const auto block = queue.pop()) apart.piece(std::string_view(block->bytes, block->size), block->pageno, block->lineno);
 

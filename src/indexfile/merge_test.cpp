@@ -37,6 +37,7 @@ TEST(WordMerger, EveryPageOnceInPageStringOrder) {
       {"interleaved", {"   2,4,6", "   1,3,5,7"}, "   1,2,3,4,5,6,7"},
       {"a page in both once", {"   5,9", "   5,6", "   9"}, "   5,6,9"},
       {"one line's last page the next one's first", {"   5,7", "   1,5"}, "   1,5,7"},
+      {"a line of that one page between them", {"   5,9", "   5", "   1,5"}, "   1,5,9"},
       {"first page from a later line", {" 100,200", "  12,15"}, "  12,15,100,200"},
       // Byte order of page strings: one-digit pages, then -5, then 10; **** before 1000.
       {"negative pages", {"  10", "   3", "  -5"}, "   3,65531,10"},
@@ -56,7 +57,9 @@ TEST(WordMerger, EveryPageOnceInPageStringOrder) {
 }
 
 // Random pages, given out to lines apart (each line a stretch of the pages, as parts of a
-// book have them) or at random: the merged line is the writer's line of all of them.
+// book have them, and now and then the page a stretch begins on also the last of the one
+// before, as when a part ended on it) or at random: the merged line is the writer's line
+// of all of them.
 TEST(WordMerger, AnyPagesAsTheWriterWouldListThem) {
   std::vector<std::string> all;
   for (unsigned v = 0; v <= UINT16_MAX; ++v) all.emplace_back(format_page(static_cast<std::uint16_t>(v)).data(), 4);
@@ -76,6 +79,7 @@ TEST(WordMerger, AnyPagesAsTheWriterWouldListThem) {
       const std::size_t line =
           apart ? k * n_lines / n_pages : std::uniform_int_distribution<std::size_t>(0, n_lines - 1)(rng);
       pages[line].insert(page);
+      if (apart && round % 4 == 0 && line > 0 && pages[line].size() == 1) pages[line - 1].insert(page);
       every.insert(page);
     }
     std::vector<std::string> lines;

@@ -23,9 +23,10 @@ std::optional<PageKey> last_page_key(std::string_view line, PageKey first) {
 }  // namespace
 
 // Fast because the parts of a book have pages apart: when every line's pages end before
-// the next line's begin, taken in order of their first pages, the merged line is the
-// lines one after the other, each later first page written as a further page. Only the
-// first and the last page of each line are looked at then.
+// the next line's begin, or on the page it begins with (the page a part ended and the
+// next began on), taken in order of their first pages, the merged line is the lines one
+// after the other, each later first page written as a further page unless it is the page
+// just written. Only the first and the last page of each line are looked at then.
 std::size_t WordMerger::merge(std::span<const std::string_view> lines, std::string& out) {
   spans_.clear();
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -35,14 +36,15 @@ std::size_t WordMerger::merge(std::span<const std::string_view> lines, std::stri
     if (!last) return i;
     spans_.push_back(Span{*first, *last, i});
   }
-  std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.first < b.first; });
+  std::sort(spans_.begin(), spans_.end(),
+            [](const Span& a, const Span& b) { return a.first != b.first ? a.first < b.first : a.last < b.last; });
   for (std::size_t i = 1; i < spans_.size(); ++i) {
-    if (!(spans_[i - 1].last < spans_[i].first)) return merge_by_page(lines, out);
+    if (spans_[i].first < spans_[i - 1].last) return merge_by_page(lines, out);
   }
   out.append(lines[spans_.front().line]);
   for (std::size_t i = 1; i < spans_.size(); ++i) {
     const std::string_view line = lines[spans_[i].line];
-    append_further_page(out, line.substr(pages_at, pnum_len));
+    if (spans_[i].first != spans_[i - 1].last) append_further_page(out, line.substr(pages_at, pnum_len));
     out.append(line.substr(further_at));
   }
   out += index_line_end;

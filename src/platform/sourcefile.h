@@ -23,6 +23,10 @@ class SourceFile {
   // Up to into.size() bytes; 0 at the end of the data, or on a read error, which
   // failed() and reason() then tell.
   std::size_t read(std::span<char> into);
+  // Up to into.size() bytes from offset, of an ordinary file, without moving where read
+  // goes on: for threads that read apart from one another. 0 at the end, none on a read
+  // error (the system's reason is then last_error_text()).
+  std::optional<std::size_t> read_at(std::uint64_t offset, std::span<char> into) const;
   bool failed() const { return failed_; }
   const std::string& reason() const { return reason_; }
   // The length of an ordinary file, for the share of it read so far; none for a pipe.

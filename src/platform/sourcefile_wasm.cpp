@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cstring>
+
 #include "platform/memory_wasm.h"
 #include "platform/sourcefile.h"
 
@@ -25,6 +28,16 @@ std::size_t SourceFile::read(std::span<char> into) {
   if (fd_ < 0 || failed_) return 0;
   const std::size_t n = memory::read_on(fd_, into.data(), into.size());
   if (const memory::Open* o = memory::opened(fd_)) memory::tell_read(o->at, o->file->bytes.size());
+  return n;
+}
+
+std::optional<std::size_t> SourceFile::read_at(std::uint64_t offset, std::span<char> into) const {
+  const memory::Open* o = memory::opened(fd_);
+  if (!o) return 0;
+  const std::string& bytes = o->file->bytes;
+  if (offset >= bytes.size()) return 0;
+  const std::size_t n = std::min<std::size_t>(into.size(), bytes.size() - static_cast<std::size_t>(offset));
+  std::memcpy(into.data(), bytes.data() + offset, n);
   return n;
 }
 

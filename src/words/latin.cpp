@@ -1,5 +1,7 @@
 #include "words/latin.h"
 
+#include <cstring>
+
 #include "common/utf8.h"
 #include "words/letterrun.h"
 
@@ -132,14 +134,38 @@ bool begins_capital(std::string_view text) {
   return next_code_point(text, at, cp) && is_capital_letter(cp);
 }
 
+namespace {
+
+// The first byte at or after `from` that is not ASCII, or the end. Fast because it looks
+// at eight bytes a step, and a text is mostly ASCII.
+std::size_t next_high_byte(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t high_bits = 0x8080808080808080;
+  std::size_t i = from;
+  for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & high_bits) break;
+  }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+  return i;
+}
+
+// Whether ASCII bytes from..to end in a letter, carriage returns passed over as inside a
+// word; `before` when they are all carriage returns.
+bool ends_in_letter(std::string_view text, std::size_t from, std::size_t to, bool before) {
+  while (to > from && text[to - 1] == '\r') --to;
+  return to > from ? is_letter(text[to - 1]) : before;
+}
+
+}  // namespace
+
 std::size_t read_latin_letters(std::span<char> bytes, bool more, LatinReading& reading) {
   const std::string_view text(bytes.data(), bytes.size());
   bool after_letter = false;  // carriage returns are passed over, as inside a word
   for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (static_cast<unsigned char>(c) < 0x80) {
-      if (c != '\r') after_letter = is_letter(c);
-      ++i;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      const std::size_t high = next_high_byte(text, i);
+      after_letter = ends_in_letter(text, i, high, after_letter);
+      i = high;
       continue;
     }
     std::size_t at = i;

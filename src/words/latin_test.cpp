@@ -32,6 +32,13 @@ TEST(LatinLetters, AreReadAsTheirBaseLettersInPlace) {
       {"M\xe4nner \xfc" "ber caf\xe9 \xe9\xe9 x\xe9\xe9y", false, "M\xe4nner \xfc" "ber caf\xe9 \xe9\xe9 x\xe9\xe9y", 0, 5},
       {"caf\xe9", true, "caf\xe9", 1, 0},  // the letter after it may come next
       {"caf\r\xe9 ", false, "caf\r\xe9 ", 0, 1},
+      // Long runs of ASCII and of carriage returns, across eight-byte steps: whether the
+      // byte of another encoding comes after a letter is seen through them.
+      {"a long run of plain words, then caf\xe9 and \xe9t\xe9", false,
+       "a long run of plain words, then caf\xe9 and \xe9t\xe9", 0, 3},
+      {"words, then a run of blanks:          \xe9 ", false, "words, then a run of blanks:          \xe9 ", 0, 0},
+      {"\xc3\xa9\r\r\r\r\r\r\r\r\r\r\xe9 ", false, "E\r\r\r\r\r\r\r\r\r\r\r\xe9 ", 0, 1},
+      {"word, \r\r\r\r\r\r\r\r\r\r\xe9 ", false, "word, \r\r\r\r\r\r\r\r\r\r\xe9 ", 0, 0},
   };
   for (const auto& c : cases) {
     std::string bytes = c.text;
