@@ -147,14 +147,23 @@ LineCheck check_index_line(std::string_view line) {
       line[word_len] != ' ') {
     return check_index_line_by_conversion(line);
   }
-  auto previous = first_page_key(line.substr(pages_at, pnum_len));
-  if (!previous) return check_index_line_by_conversion(line);
+  const auto first = first_page_key(line.substr(pages_at, pnum_len));
+  if (!first) return check_index_line_by_conversion(line);
+  PageKey previous = *first;
   for (std::size_t at = further_at; at < line.size();) {
     if (line[at] != ',') return check_index_line_by_conversion(line);
-    const auto page = further_page_at(line.substr(at + 1));
-    if (!page || page->key <= *previous) return check_index_line_by_conversion(line);
-    previous = page->key;
-    at += 1 + page->len;
+    const std::string_view rest = line.substr(at + 1);
+    // The plain number taken apart from the converted one: the loop's key stays in a
+    // register.
+    FurtherPage page = plain_further_page(rest);
+    if (page.len == 0) {
+      const auto converted = further_page_converted(rest);
+      if (!converted) return check_index_line_by_conversion(line);
+      page = *converted;
+    }
+    if (page.key <= previous) return check_index_line_by_conversion(line);
+    previous = page.key;
+    at += 1 + page.len;
   }
   return {};
 }

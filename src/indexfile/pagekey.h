@@ -29,11 +29,10 @@ struct FurtherPage {
 std::optional<FurtherPage> further_page_converted(std::string_view rest);
 
 // The further page whose number starts rest and ends at the next comma or the end of
-// rest, when the writer prints that number for a page. Fast for a number of at most
-// four digits without a leading zero (pages 0 to 9999): its page string is the digits
-// right-aligned, so no conversion is needed, and its key is made as they are read. Only
-// the numbers of negative pages (five digits) and the overflow mark are converted.
-inline std::optional<FurtherPage> further_page_at(std::string_view rest) {
+// rest, when it is a number of at most four digits without a leading zero (pages 0 to
+// 9999): its page string is the digits right-aligned, so no conversion is needed, and
+// its key is made as they are read. Any other number: len 0.
+inline FurtherPage plain_further_page(std::string_view rest) {
   constexpr std::size_t most_plain_digits = 4;
   PageKey key = 0x20202020u;  // four blanks
   std::size_t len = 0;
@@ -46,6 +45,15 @@ inline std::optional<FurtherPage> further_page_at(std::string_view rest) {
       (rest[0] != '0' || len == 1)) {
     return FurtherPage{key, len};
   }
+  return FurtherPage{0, 0};
+}
+
+// The further page whose number starts rest and ends at the next comma or the end of
+// rest, when the writer prints that number for a page. Fast for pages 0 to 9999; only
+// the numbers of negative pages (five digits) and the overflow mark are converted.
+inline std::optional<FurtherPage> further_page_at(std::string_view rest) {
+  const FurtherPage page = plain_further_page(rest);
+  if (page.len > 0) return page;
   return further_page_converted(rest);
 }
 

@@ -1,7 +1,7 @@
 #include "print/entry_line.h"
 
 #include <algorithm>
-#include <optional>
+#include <array>
 
 namespace tq {
 
@@ -26,34 +26,44 @@ bool is_plain(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') 
 
 bool is_plain(std::string_view text) { return std::all_of(text.begin(), text.end(), [](char c) { return is_plain(c); }); }
 
-// What the pages take printed as they stand, or nothing when one of them is not plain.
-std::optional<std::size_t> plain_size(const std::vector<PageItem>& pages, std::string_view dash) {
-  std::size_t size = 0;
-  for (const PageItem& p : pages) {
-    if (!is_plain(p.first.view()) || !is_plain(p.last.view())) return std::nullopt;
-    size += 2 + p.first.view().size() + (p.last.empty() ? 0 : dash.size() + p.last.view().size());
+// Text gathered a character at a time in a buffer of its own, then added to a string
+// in one piece: an entry's pages are thousands of pieces of a few digits each, and a
+// string's append costs more than they do.
+class Pieces {
+ public:
+  explicit Pieces(std::string& out) : out_(out) {}
+  void add(std::string_view text) {
+    if (text.size() > buffer_.size() - len_) {
+      flush();
+      if (text.size() > buffer_.size()) return out_.append(text), void();
+    }
+    for (const char c : text) buffer_[len_++] = c;
   }
-  return size;
-}
-
-char* put(char* at, std::string_view text) {
-  for (const char c : text) *at++ = c;
-  return at;
-}
-
-// ", 1–4, 9": the pages of most entries, thousands of them, as they stand. Their room is
-// made at once, and they are copied into it a character at a time.
-void append_plain_pages(std::string& out, const std::vector<PageItem>& pages, std::string_view dash,
-                        std::size_t size) {
-  const std::size_t start = out.size();
-  out.resize(start + size);
-  char* at = out.data() + start;
-  for (const PageItem& p : pages) {
-    at = put(at, ", ");
-    at = put(at, p.first.view());
-    if (!p.last.empty()) at = put(put(at, dash), p.last.view());
+  void add_escaped(std::string_view text, const Markup& m) {
+    if (is_plain(text)) return add(text);
+    add(m.escape(text));
   }
-}
+  // Written in place, and escaped when it has to be.
+  void add_page(const PrintedPage& page, const Markup& m) {
+    if (most_page_chars > buffer_.size() - len_) flush();
+    const std::size_t n = put_page(page, std::span<char, most_page_chars>(buffer_.data() + len_, most_page_chars));
+    const std::string_view text(buffer_.data() + len_, n);
+    if (page.letters_and_digits()) {
+      len_ += n;
+    } else {
+      add(m.escape(text));
+    }
+  }
+  void flush() {
+    out_.append(buffer_.data(), len_);
+    len_ = 0;
+  }
+
+ private:
+  std::string& out_;
+  std::array<char, 4096> buffer_;  // only the first len_ are looked at
+  std::size_t len_ = 0;
+};
 
 void append_targets(std::string& out, const std::vector<std::string>& targets, std::string_view before,
                     const Markup& m) {
@@ -76,16 +86,17 @@ void append_escaped(std::string& out, std::string_view text, const Markup& m) {
 }
 
 void append_entry_head(std::string& out, const Entry& e, const Markup& m) {
-  append_escaped(out, e.text, m);
-  if (const auto size = plain_size(e.pages, m.dash)) return append_plain_pages(out, e.pages, m.dash, *size);
+  Pieces head(out);
+  head.add_escaped(e.text, m);
   for (const PageItem& p : e.pages) {
-    out += ", ";
-    append_escaped(out, p.first.view(), m);
-    if (!p.last.empty()) {
-      out += m.dash;
-      append_escaped(out, p.last.view(), m);
+    head.add(", ");
+    head.add_page(p.first, m);
+    if (p.last.kind != PrintedPage::Kind::none) {
+      head.add(m.dash);
+      head.add_page(p.last, m);
     }
   }
+  head.flush();
 }
 
 void append_entry_refs(std::string& out, const Entry& e, const Markup& m) {

@@ -1,6 +1,10 @@
 #include "print/pages.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "common/pagestr.h"
@@ -40,20 +44,16 @@ bool follows(const EntryPage& before, const EntryPage& page) {
   return !before.overflow && !page.overflow && page.shown == before.shown + 1;
 }
 
-// The page as the book shows it; front: as front matter numbers it.
-void set_page_text(PageText& out, const EntryPage& page, bool front, const RangeRules& rules) {
-  if (front) return out.assign(roman(page.shown - rules.front_matter_from + 1));
-  if (page.overflow) return out.assign(page_overflow);
-  out.assign(page.shown);
+// The page as the book prints it; front: as front matter numbers it.
+PrintedPage printed(const EntryPage& page, bool front, const RangeRules& rules) {
+  if (front) return {PrintedPage::Kind::roman, 0, page.shown - rules.front_matter_from + 1};
+  if (page.overflow) return {PrintedPage::Kind::overflow, 0, 0};
+  return {PrintedPage::Kind::arabic, 0, page.shown};
 }
 
-// The digits of last from the first one that differs from first's on: both have as many
-// digits, or all of last's.
-std::string changed_part(const std::string& first, const std::string& last) {
-  if (first.size() != last.size()) return last;
-  std::size_t at = 0;
-  while (at < last.size() && first[at] == last[at]) ++at;
-  return last.substr(at);
+// The number as "%d" writes it, at the start of into.
+std::string_view put_number(int number, std::span<char> into) {
+  return {into.data(), static_cast<std::size_t>(std::to_chars(into.data(), into.data() + into.size(), number).ptr - into.data())};
 }
 
 }  // namespace
@@ -69,16 +69,60 @@ void union_pages(std::span<const std::string_view> lines, EntryPages& out) {
   append_line_pages(std::string_view(merged).substr(0, merged.size() - index_line_end.size()), out);
 }
 
-std::string range_end(int first, int last, RangeStyle style) {
-  const std::string full = std::to_string(last);
-  if (style == RangeStyle::expanded) return full;
-  const std::string changed = changed_part(std::to_string(first), full);
-  if (style == RangeStyle::minimal) return changed;
+// A page of the book from 0 to 9999, the most of them: its four digits made at once and
+// stored as one number, the first ones that are 0 shifted out, with no branch and no
+// call. The bytes after them in `to` are left as they come.
+std::size_t put_page_number(int page, std::span<char, most_page_chars> to) {
+  const auto n = static_cast<std::uint32_t>(page);
+  const std::uint32_t len = 1 + (n >= 10) + (n >= 100) + (n >= 1000);
+  const std::uint32_t digits[4] = {n / 1000 + '0', n / 100 % 10 + '0', n / 10 % 10 + '0', n % 10 + '0'};
+  std::uint32_t four = 0;  // the digits in the order of memory
+  if constexpr (std::endian::native == std::endian::little) {
+    four = (digits[0] | digits[1] << 8 | digits[2] << 16 | digits[3] << 24) >> (8 * (4 - len));
+  } else {
+    four = (digits[0] << 24 | digits[1] << 16 | digits[2] << 8 | digits[3]) << (8 * (4 - len));
+  }
+  std::memcpy(to.data(), &four, sizeof four);
+  return len;
+}
+
+std::uint8_t range_end_cut(int first, int last, RangeStyle style) {
+  if (style == RangeStyle::expanded) return 0;
+  std::array<char, decimal_room> first_digits{};
+  std::array<char, decimal_room> last_digits{};
+  const std::string_view from = put_number(first, first_digits);
+  const std::string_view full = put_number(last, last_digits);
+  // The changed part of last: from the first digit that differs from first's on, when
+  // both have as many digits; else all of them.
+  std::size_t same = 0;
+  if (from.size() == full.size()) {
+    while (same < full.size() && from[same] == full[same]) ++same;
+  }
+  const auto cut = [](std::size_t n) { return static_cast<std::uint8_t>(n); };
+  if (style == RangeStyle::minimal) return cut(same);
   // Chicago: every digit below 100 and from a hundred on; the changed digits alone
   // after 101 to 109; at least two of them after 110 to 199.
-  if (first < 100 || first % 100 == 0) return full;
-  if (first % 100 < 10) return changed;
-  return changed.size() >= 2 ? changed : full.substr(full.size() - 2);
+  if (first < 100 || first % 100 == 0) return 0;
+  if (first % 100 < 10) return cut(same);
+  return cut(full.size() - same >= 2 ? same : full.size() - 2);
+}
+
+std::size_t put_page(const PrintedPage& page, std::span<char, most_page_chars> to) {
+  switch (page.kind) {
+    case PrintedPage::Kind::none: return 0;
+    case PrintedPage::Kind::overflow: return std::copy_n(page_overflow, pnum_len, to.begin()) - to.begin();
+    case PrintedPage::Kind::roman: {
+      const std::string numeral = roman(page.number);
+      return std::copy_n(numeral.begin(), std::min(numeral.size(), to.size()), to.begin()) - to.begin();
+    }
+    case PrintedPage::Kind::arabic: {
+      if (page.number >= 0 && page.number <= 9999 && page.cut == 0) return put_page_number(page.number, to);
+      const std::size_t len = put_number(page.number, to).size();
+      if (page.cut > 0) std::copy(to.begin() + page.cut, to.begin() + len, to.begin());
+      return len - page.cut;
+    }
+  }
+  return 0;
 }
 
 std::string roman(int n) {
@@ -102,15 +146,11 @@ void add_runs(const EntryPages& pages, const RangeRules& rules, bool front, std:
     std::size_t end = at + 1;  // one past the run of consecutive pages that starts at `at`
     while (end < pages.size() && follows(pages[end - 1], pages[end])) ++end;
     if (rules.shortest > 0 && end - at >= shortest) {
-      PageItem& range = out.emplace_back();
-      set_page_text(range.first, pages[at], front, rules);
-      if (front) {
-        set_page_text(range.last, pages[end - 1], front, rules);
-      } else {
-        range.last.assign(range_end(pages[at].shown, pages[end - 1].shown, rules.style));
-      }
+      PrintedPage last = printed(pages[end - 1], front, rules);
+      if (!front) last.cut = range_end_cut(pages[at].shown, pages[end - 1].shown, rules.style);
+      out.push_back({printed(pages[at], front, rules), last});
     } else {
-      for (std::size_t p = at; p < end; ++p) set_page_text(out.emplace_back().first, pages[p], front, rules);
+      for (std::size_t p = at; p < end; ++p) out.push_back({printed(pages[p], front, rules), {}});
     }
     at = end;
   }

@@ -2,9 +2,6 @@
 // The pages of a printed entry: first every page of its index words once, in the index's
 // own order, then the same as a book prints them, with runs of consecutive pages as
 // ranges. A page is read from its line once, as the number the book shows.
-#include <algorithm>
-#include <array>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -40,37 +37,31 @@ struct RangeRules {
   int front_matter_from = 1;
 };
 
-// A page as printed ("12", "-3", "****", "xiv"), held in place: an entry's pages, of
-// which there are thousands, make no strings. The longest is the Roman numeral of a
-// front matter counted from page -32768 (31888, 43 letters).
-class PageText {
- public:
-  static constexpr std::size_t capacity = 43;
-  PageText() {}  // not "= default", which would clear the characters first
-  // text: at most capacity characters, the rest cut.
-  explicit PageText(std::string_view text) { assign(text); }
-  void assign(std::string_view text) {
-    size_ = static_cast<std::uint8_t>(std::min(text.size(), capacity));
-    std::copy_n(text.data(), size_, chars_.data());
-  }
-  // The number's digits, a minus before them.
-  void assign(int number) {
-    size_ = static_cast<std::uint8_t>(std::to_chars(chars_.data(), chars_.data() + capacity, number).ptr - chars_.data());
-  }
-  std::string_view view() const { return {chars_.data(), size_}; }
-  bool empty() const { return size_ == 0; }
-  bool operator==(const PageText& other) const { return view() == other.view(); }
-
- private:
-  std::array<char, capacity> chars_;  // only the first size_ are ever looked at
-  std::uint8_t size_ = 0;
+// A page as the book prints it, kept as its number and written out only into the entry
+// (put_page): in Arabic numerals ("12", "-3"), as the overflow mark, or in Roman
+// numerals (front matter); of the end of a range only the digits its style shows
+// (321-28). An entry's pages, of which there are thousands, so make no strings.
+struct PrintedPage {
+  enum class Kind : std::uint8_t { none, arabic, overflow, roman };
+  Kind kind = Kind::none;  // none: no page, the last of an item that is a single page
+  std::uint8_t cut = 0;    // arabic: how many of its first digits are not shown
+  int number = 0;          // arabic: the page; roman: the numeral's value
+  // Written in letters and digits alone: no minus, no overflow mark.
+  bool letters_and_digits() const { return kind == Kind::roman || (kind == Kind::arabic && number >= 0); }
+  bool operator==(const PrintedPage&) const = default;
 };
+
+// The most characters a page is written in: the Roman numeral of a front matter counted
+// from page -32768 (31888).
+inline constexpr std::size_t most_page_chars = 43;
+
+// Writes the page's characters to the start of `to`; returns how many.
+std::size_t put_page(const PrintedPage& page, std::span<char, most_page_chars> to);
 
 // One page ("12", "-3", "****"), or a range: first and last as printed ("321", "28").
 struct PageItem {
-  PageItem() {}  // the same
-  PageText first;
-  PageText last;  // empty for a single page
+  PrintedPage first;
+  PrintedPage last;  // of kind none for a single page
   bool operator==(const PageItem&) const = default;
 };
 
@@ -83,8 +74,9 @@ void page_items(const EntryPages& pages, const RangeRules& rules, std::vector<Pa
 // n (1 or more) in lowercase Roman numerals: xiv.
 std::string roman(int n);
 
-// The last page of the range first..last (first < last) as the style prints it:
-// expanded 321-328; chicago 71-72, 100-104, 101-8, 321-28, 1496-500; minimal 321-8.
-std::string range_end(int first, int last, RangeStyle style);
+// How many of the first digits of the last page of the range first..last (first < last,
+// both 0 or more) the style leaves out: expanded 321-328; chicago 71-72, 100-104, 101-8,
+// 321-28, 1496-500; minimal 321-8.
+std::uint8_t range_end_cut(int first, int last, RangeStyle style);
 
 }  // namespace tq

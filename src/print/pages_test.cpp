@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,19 @@ EntryPages entry_pages(const std::vector<int>& shown) {
   return out;
 }
 
+std::string text_of(const PrintedPage& page) {
+  std::array<char, most_page_chars> chars{};
+  return std::string(chars.data(), put_page(page, chars));
+}
+
 std::string printed(const std::vector<PageItem>& items) {
   std::string out;
   for (const PageItem& p : items) {
     if (!out.empty()) out += ' ';
-    out += p.first.view();
-    if (!p.last.empty()) {
+    out += text_of(p.first);
+    if (p.last.kind != PrintedPage::Kind::none) {
       out += '-';
-      out += p.last.view();
+      out += text_of(p.last);
     }
   }
   return out;
@@ -46,9 +52,15 @@ TEST(RangeEnd, TheStylesOfTheLastPage) {
       {199, 200, "200", "200", "200"},     {9998, 9999, "9999", "99", "9"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(range_end(c.first, c.last, RangeStyle::expanded), c.expanded) << c.first << "-" << c.last;
-    EXPECT_EQ(range_end(c.first, c.last, RangeStyle::chicago), c.chicago) << c.first << "-" << c.last;
-    EXPECT_EQ(range_end(c.first, c.last, RangeStyle::minimal), c.minimal) << c.first << "-" << c.last;
+    std::vector<int> run;
+    for (int p = c.first; p <= c.last; ++p) run.push_back(p);
+    const std::pair<RangeStyle, const char*> styles[] = {
+        {RangeStyle::expanded, c.expanded}, {RangeStyle::chicago, c.chicago}, {RangeStyle::minimal, c.minimal}};
+    for (const auto& [style, end] : styles) {
+      std::vector<PageItem> items;
+      page_items(entry_pages(run), RangeRules{2, style}, items);
+      EXPECT_EQ(printed(items), std::to_string(c.first) + "-" + end) << c.first << "-" << c.last;
+    }
   }
 }
 
@@ -107,6 +119,14 @@ TEST(PageItems, FrontMatterInRomanNumeralsFirst) {
   const std::pair<int, const char*> numerals[] = {{1, "i"},   {4, "iv"},     {9, "ix"},      {14, "xiv"},
                                                   {40, "xl"}, {99, "xcix"},  {444, "cdxliv"}, {1994, "mcmxciv"}};
   for (const auto& [n, want] : numerals) EXPECT_EQ(roman(n), want);
+  // The longest a page is written in: page -999 of a front matter from -32768 is
+  // xxxi thousand and 770, and 31888 has the most letters of any below.
+  EXPECT_EQ(text_of({PrintedPage::Kind::roman, 0, 31888}), std::string(31, 'm') + "dccclxxxviii");
+  std::vector<PageItem> items;
+  RangeRules rules{3, RangeStyle::expanded};
+  rules.front_matter_from = -32768;
+  page_items(entry_pages({-999}), rules, items);
+  EXPECT_EQ(printed(items), std::string(31, 'm') + "dcclxx");
 }
 
 TEST(UnionPages, EveryPageOfTheLinesOnceInTheIndexOrder) {
