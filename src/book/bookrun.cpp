@@ -134,49 +134,67 @@ void scan_in_turn(const BookJob& job, BlockQueue& queue, PairPool& pool, FirstFa
   });
 }
 
-// Each letter's stretches in the part files.
-std::array<std::vector<Stretch>, letters> letter_stretches(const Pools& pools) {
-  std::array<std::vector<Stretch>, letters> of{};
+// About what a pair adds to the index, for the sizes of the shares.
+constexpr std::uint64_t pair_line_bytes = 8;
+
+// About how many bytes of the index each group will hold.
+std::array<std::uint64_t, word_groups> group_sizes(const Pools& pools) {
+  std::array<std::uint64_t, word_groups> size{};
   for (const auto& pool : pools) {
     for (const PartFile& part : pool->parts()) {
-      for (std::size_t l = 0; l < letters; ++l) {
-        if (part.letter_at[l] < part.letter_at[l + 1]) of[l].push_back({part.path, part.letter_at[l], part.letter_at[l + 1]});
-      }
+      for (std::size_t g = 0; g < word_groups; ++g) size[g] += part.group_at[g + 1] - part.group_at[g];
+    }
+    for (std::size_t g = 0; g < word_groups; ++g) size[g] += pool->pairs_of(g, g + 1).size() * pair_line_bytes;
+  }
+  return size;
+}
+
+// The groups cut into at most `shares` runs of groups of about one size: where each
+// starts, and then word_groups.
+std::vector<std::size_t> share_starts(const std::array<std::uint64_t, word_groups>& size, std::size_t shares) {
+  std::uint64_t total = 0;
+  for (const std::uint64_t n : size) total += n;
+  std::vector<std::size_t> starts = {0};
+  std::uint64_t so_far = 0;
+  for (std::size_t g = 0; g + 1 < word_groups && starts.size() < shares; ++g) {
+    so_far += size[g];
+    if (so_far * shares >= total * starts.size()) starts.push_back(g + 1);
+  }
+  starts.push_back(word_groups);
+  return starts;
+}
+
+// The stretches of the part files that hold the groups from `from` up to `to`.
+std::vector<Stretch> stretches_of(const Pools& pools, std::size_t from, std::size_t to) {
+  std::vector<Stretch> of;
+  for (const auto& pool : pools) {
+    for (const PartFile& part : pool->parts()) {
+      if (part.group_at[from] < part.group_at[to]) of.push_back({part.path, part.group_at[from], part.group_at[to]});
     }
   }
   return of;
 }
 
-// About what a pair adds to the index, for the order of the letters' merges.
-constexpr std::uint64_t pair_line_bytes = 8;
-
-std::uint64_t bytes_of(const std::vector<Stretch>& stretches) {
-  std::uint64_t n = 0;
-  for (const Stretch& s : stretches) n += s.end - s.begin;
-  return n;
-}
-
-// One letter's lines: the union of the pairs the pools still hold, written as one more
-// stretch, merged with the stretches of the part files written before. A letter that
-// no part file holds is merged in memory, as its pairs are there already, and goes
-// from there to the index.
-Stretch merge_one_letter(int alpha, std::vector<Stretch> stretches, const BookJob& job,
-                         const Pools& pools) {
+// One share's lines: the union of the pairs the pools still hold, written as one more
+// stretch, merged with the stretches of the part files. A share that no part file holds
+// is merged in memory, as its pairs are there already, and goes from there to the index.
+Stretch merge_one_share(std::size_t share, std::size_t from, std::size_t to, const BookJob& job, const Pools& pools) {
+  std::vector<Stretch> stretches = stretches_of(pools, from, to);
   std::vector<std::span<const PairKey>> held;
-  for (const auto& pool : pools) held.push_back(pool->letter_pairs(alpha));
+  for (const auto& pool : pools) held.push_back(pool->pairs_of(from, to));
   if (stretches.empty()) {
     LineWriter w;
     write_union(held, w);
-    Stretch lines{.end = w.finish().letter_at[letters], .held = w.take_lines()};
+    Stretch lines{.end = w.finish().group_at[word_groups], .held = w.take_lines()};
     return lines;
   }
   if (std::any_of(held.begin(), held.end(), [](const auto& h) { return !h.empty(); })) {
-    LineWriter w(job.dir->file(std::string("pairs-") + static_cast<char>('A' + alpha) + ".tql"), job.target);
+    LineWriter w(job.dir->file("pairs-" + std::to_string(share) + ".tql"), job.target);
     write_union(held, w);
     const PartFile lines = w.finish();
-    stretches.push_back(Stretch{lines.path, 0, lines.letter_at[letters], true});
+    stretches.push_back(Stretch{lines.path, 0, lines.group_at[word_groups], true});
   }
-  return merge_letter(alpha, std::move(stretches), *job.dir, job.target);
+  return merge_share(share, std::move(stretches), *job.dir, job.target);
 }
 
 // The part files that no stretch of the index is in: done with, their space given back
@@ -190,34 +208,40 @@ void remove_unread_parts(const Pools& pools, const std::vector<Stretch>& index) 
   }
 }
 
-// The letters merged by the workers, the biggest first, so that none is left last alone.
-class LetterMerges {
+// The shares a worker's merges make: two for each that merges, so that the biggest
+// need not be left last alone; one for a worker alone.
+std::size_t shares_for(std::size_t workers) {
+  return workers == 1 ? 1 : 2 * std::min<std::size_t>(workers, max_merging_jobs);
+}
+
+// The shares merged by the workers, the biggest first.
+class ShareMerges {
  public:
-  LetterMerges(const BookJob& job, const Pools& pools, FirstFailure& failure)
+  ShareMerges(const BookJob& job, const Pools& pools, FirstFailure& failure)
       : job_(job), pools_(pools), failure_(failure) {}
 
-  // Once every pool is settled: each letter's stretches and the order of the letters.
+  // Once every pool is settled: the shares and the order of their merges.
   void plan() {
-    of_ = letter_stretches(pools_);
-    std::array<std::uint64_t, letters> size{};
-    for (std::size_t l = 0; l < letters; ++l) {
-      order_[l] = static_cast<int>(l);
-      size[l] = bytes_of(of_[l]);
-      for (const auto& pool : pools_) size[l] += pool->letter_pairs(static_cast<int>(l)).size() * pair_line_bytes;
+    const std::array<std::uint64_t, word_groups> size = group_sizes(pools_);
+    starts_ = share_starts(size, shares_for(pools_.size()));
+    const std::size_t shares = starts_.size() - 1;
+    std::vector<std::uint64_t> bytes(shares);
+    for (std::size_t k = 0; k < shares; ++k) {
+      for (std::size_t g = starts_[k]; g < starts_[k + 1]; ++g) bytes[k] += size[g];
+      order_.push_back(k);
     }
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-      return size[static_cast<std::size_t>(a)] > size[static_cast<std::size_t>(b)];
-    });
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return bytes[a] > bytes[b]; });
+    merged_.resize(shares);
     planned_ = true;
   }
-  // Each merger takes the next letter not yet taken.
+  // Each merger takes the next share not yet taken.
   void merge() {
-    for (std::size_t k; planned_ && !failure_.failed() && (k = next_++) < letters;) {
-      const auto l = static_cast<std::size_t>(order_[k]);
-      failure_.guard([&] { merged_[l] = merge_one_letter(static_cast<int>(l), of_[l], job_, pools_); });
+    for (std::size_t k; planned_ && !failure_.failed() && (k = next_++) < order_.size();) {
+      const std::size_t share = order_[k];
+      failure_.guard([&] { merged_[share] = merge_one_share(share, starts_[share], starts_[share + 1], job_, pools_); });
     }
   }
-  // After the merges: the letters that have lines, A to Z.
+  // After the merges: the shares that have lines, in order.
   std::vector<Stretch> index() {
     failure_.rethrow();
     std::vector<Stretch> index;
@@ -232,9 +256,9 @@ class LetterMerges {
   const BookJob& job_;
   const Pools& pools_;
   FirstFailure& failure_;
-  std::array<std::vector<Stretch>, letters> of_{};
-  std::array<int, letters> order_{};
-  std::array<Stretch, letters> merged_{};
+  std::vector<std::size_t> starts_;
+  std::vector<std::size_t> order_;
+  std::vector<Stretch> merged_;
   std::atomic<std::size_t> next_{0};
   bool planned_ = false;
 };
@@ -292,10 +316,10 @@ std::size_t block_size_for(const BookJob& job, unsigned workers) {
 bool fits_one_share(const BookJob& job) { return job.source->size() && *job.source->size() <= text_per_worker; }
 
 // The workers each scan with scan(i), meet once all of them and the calling thread's
-// feed(started workers) are done, and merge the letters, as many of them at once as may.
+// feed(started workers) are done, and merge the shares, as many of them at once as may.
 // stop() lets every thread that waits for the others go on, once any has failed.
 template <typename Scan, typename Feed, typename Stop>
-void scan_and_merge(unsigned workers, LetterMerges& merges, FirstFailure& failure, Scan scan, Feed feed, Stop stop) {
+void scan_and_merge(unsigned workers, ShareMerges& merges, FirstFailure& failure, Scan scan, Feed feed, Stop stop) {
   Meeting meeting(std::size_t{workers} + 1);
   const auto plan = [&] {
     if (!failure.failed()) failure.guard([&] { merges.plan(); });
@@ -319,7 +343,7 @@ void scan_and_merge(unsigned workers, LetterMerges& merges, FirstFailure& failur
 }
 
 // A text of unknown length: the calling thread reads it into blocks for the workers.
-void index_from_reader(const BookJob& job, unsigned workers, const Pools& pools, LetterMerges& merges,
+void index_from_reader(const BookJob& job, unsigned workers, const Pools& pools, ShareMerges& merges,
                        FirstFailure& failure) {
   BlockQueue queue(std::size_t{workers} * blocks_per_worker, block_size_for(job, workers));
   scan_and_merge(
@@ -403,7 +427,7 @@ void count_and_show(const BookJob& job, Ranges& r, unsigned workers, const First
 }
 
 // An ordinary file: each worker reads and scans a range of its own.
-void index_in_ranges(const BookJob& job, unsigned workers, const Pools& pools, LetterMerges& merges,
+void index_in_ranges(const BookJob& job, unsigned workers, const Pools& pools, ShareMerges& merges,
                      FirstFailure& failure) {
   Ranges r(job, workers);
   scan_and_merge(
@@ -425,7 +449,7 @@ std::vector<Stretch> index_book(const BookJob& job) {
   for (unsigned i = 0; i < workers; ++i) {
     pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target, merge_fan_in / workers));
   }
-  LetterMerges merges(job, pools, failure);
+  ShareMerges merges(job, pools, failure);
   if (!threads_available() || fits_one_share(job)) {
     BlockQueue queue(blocks_per_worker, block_size_for(job, workers));
     scan_in_turn(job, queue, *pools[0], failure);

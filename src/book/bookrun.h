@@ -1,9 +1,10 @@
 #pragma once
-// A whole book indexed on all cores. The reader (the calling thread) cuts the text into
-// blocks; each worker scans blocks with the scanner and its own letter buckets, whose
-// spills go to its pool of pairs and from there to part indexes in the working
-// directory; then the letters are merged apart, each by one worker, from the stretches
-// of the part indexes that hold it.
+// A whole book indexed on all cores. Each worker reads a range of an ordinary file of
+// its own (book/textranges.h), or the calling thread reads a pipe into blocks for them;
+// each worker scans its blocks with the scanner and its own letter buckets, whose spills
+// go to its pool of pairs and from there to part indexes in the working directory; then
+// the index is merged in shares of about one size (book/twoletters.h), each by one
+// worker, from the stretches of the part indexes that hold it.
 //
 // The index depends only on the set of word and page pairs that the scan files: a
 // word's line lists its page strings once each in byte order. However the pairs are
@@ -32,8 +33,8 @@ struct BookJob {
   std::function<void(const TextPlace&, bool read_all)> progress;  // as read_blocks tells it
 };
 
-// The index, as the stretches that hold its lines: a letter's each, A to Z, leaving out
-// the letters without lines.
+// The index, as the stretches that hold its lines one after another, leaving out the
+// shares without lines.
 std::vector<Stretch> index_book(const BookJob& job);
 
 }  // namespace tq

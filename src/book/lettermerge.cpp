@@ -23,7 +23,7 @@ namespace {
 }  // namespace
 
 Stretch merge_into(std::span<const Stretch> group, const std::string& path, const std::string& target,
-                   std::array<std::uint64_t, letters + 1>* letter_at) {
+                   std::array<std::uint64_t, word_groups + 1>* group_at) {
   // Files this run wrote itself: merged as ranges, without a checking pass.
   std::vector<InputFile> files(group.size());
   std::vector<MergeRange> ranges;
@@ -36,11 +36,11 @@ Stretch merge_into(std::span<const Stretch> group, const std::string& path, cons
   if (!out.create(path)) fail_write();
   std::string lines;
   std::uint64_t written = 0;
-  std::size_t next_letter = 0;  // the first letter whose start is not yet known
+  std::size_t next_group = 0;  // the first group whose start is not yet known
   merge_ranges(ranges, [&](std::string_view line) {
-    if (letter_at) {
-      const auto letter = static_cast<std::size_t>(line[0] - 'A');
-      for (; next_letter <= letter && next_letter < letters; ++next_letter) (*letter_at)[next_letter] = written + lines.size();
+    if (group_at) {
+      const std::size_t g = line.size() > 1 ? word_group(line[0], line[1]) : 0;
+      for (; next_group <= g; ++next_group) (*group_at)[next_group] = written + lines.size();
     }
     lines += line;
     if (lines.size() < write_bytes) return;
@@ -50,22 +50,21 @@ Stretch merge_into(std::span<const Stretch> group, const std::string& path, cons
   });
   if (!out.write(lines) || !out.close()) fail_write();
   written += lines.size();
-  if (letter_at) {
-    for (; next_letter <= letters; ++next_letter) (*letter_at)[next_letter] = written;
+  if (group_at) {
+    for (; next_group <= word_groups; ++next_group) (*group_at)[next_group] = written;
   }
   return Stretch{path, 0, written, true};
 }
 
 namespace {
 
-std::string merge_name(const WorkDir& dir, int alpha, int round, std::size_t group) {
-  return dir.file(std::string("merge-") + static_cast<char>('A' + alpha) + "-" + std::to_string(round) + "-" +
-                  std::to_string(group) + ".tql");
+std::string merge_name(const WorkDir& dir, std::size_t share, int round, std::size_t group) {
+  return dir.file("merge-" + std::to_string(share) + "-" + std::to_string(round) + "-" + std::to_string(group) + ".tql");
 }
 
 }  // namespace
 
-Stretch merge_letter(int alpha, std::vector<Stretch> stretches, const WorkDir& dir, const std::string& target) {
+Stretch merge_share(std::size_t share, std::vector<Stretch> stretches, const WorkDir& dir, const std::string& target) {
   for (int round = 0; stretches.size() > 1; ++round) {
     const bool last = stretches.size() <= merge_fan_in;
     std::vector<Stretch> next;
@@ -76,8 +75,7 @@ Stretch merge_letter(int alpha, std::vector<Stretch> stretches, const WorkDir& d
         next.push_back(group[0]);
         continue;
       }
-      const std::string name = last ? dir.file(std::string("letter-") + static_cast<char>('A' + alpha) + ".tql")
-                                    : merge_name(dir, alpha, round, at);
+      const std::string name = last ? dir.file("share-" + std::to_string(share) + ".tql") : merge_name(dir, share, round, at);
       next.push_back(merge_into(group, name, target));
       // A merge's own file is merged only once: its disk space goes back at once.
       for (const Stretch& s : group) {

@@ -1,7 +1,8 @@
 #pragma once
-// The letters of the part indexes merged into the index, one letter at a time: a letter's
-// lines are in a stretch of each part file that has any, and the stretches are merged by
-// the merge engine (indexfile/merge.h), as tqmerge merges index files.
+// The part indexes merged into the index a share at a time, a share being the lines of
+// some groups of words one after another (book/twoletters.h): a share's lines are in a
+// stretch of each part file that has any, and the stretches are merged by the merge
+// engine (indexfile/merge.h), as tqmerge merges index files.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -10,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "book/twoletters.h"
 #include "common/wrec.h"
 #include "platform/workdir.h"
 
 namespace tq {
 
-// Bytes of a file in the working directory that are index lines of one letter; or, with
+// Bytes of a file in the working directory that are index lines of one share; or, with
 // no path, the lines themselves held in memory (begin 0, end their length).
 struct Stretch {
   std::string path{};
@@ -25,16 +27,16 @@ struct Stretch {
   std::string held{};
 };
 
-// The stretches' lines merged into a new file at path, and when letter_at is given, where
-// each letter's lines start there, A to Z, and at [letters] where the file ends.
+// The stretches' lines merged into a new file at path, and when group_at is given, where
+// each group's lines start there, and at [word_groups] where the file ends.
 Stretch merge_into(std::span<const Stretch> group, const std::string& path, const std::string& target,
-                   std::array<std::uint64_t, letters + 1>* letter_at = nullptr);
+                   std::array<std::uint64_t, word_groups + 1>* group_at = nullptr);
 
-// The stretches of one letter (alpha, 0 for A) merged into one. More than merge_fan_in
-// are merged a group at a time first, each group into a file of its own, until they are
-// few enough; a single stretch is already merged. target: what a failed write is
-// reported about.
-Stretch merge_letter(int alpha, std::vector<Stretch> stretches, const WorkDir& dir, const std::string& target);
+// The stretches of one share (numbered from 0, for the names of its files) merged into
+// one. More than merge_fan_in are merged a group at a time first, each group into a file
+// of its own, until they are few enough; a single stretch is already merged. target:
+// what a failed write is reported about.
+Stretch merge_share(std::size_t share, std::vector<Stretch> stretches, const WorkDir& dir, const std::string& target);
 
 // The bytes of the stretches, in order, to out, a piece at a time. target: what a failed
 // read is reported about.

@@ -1,6 +1,6 @@
-// A letter merged from many part files, more than are merged at once, in a real working
-// directory: the lines of the union of their pairs, as one part file of them all has
-// them, and none of the merges' own files left.
+// A share of the index (here the letter S) merged from many part files, more than are
+// merged at once, in a real working directory: the lines of the union of their pairs,
+// as one part file of them all has them, and none of the merges' own files left.
 #include "book/lettermerge.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ std::string read_all(const std::string& path) {
   return bytes;
 }
 
-TEST(LetterMerge, ManyPartsGiveTheLinesOfAllTheirPairs) {
+TEST(ShareMerge, ManyPartsGiveTheLinesOfAllTheirPairs) {
   testing::TempDir box;
   WorkDir dir;
   ASSERT_TRUE(dir.make(box.root()));
@@ -50,9 +50,10 @@ TEST(LetterMerge, ManyPartsGiveTheLinesOfAllTheirPairs) {
     LineWriter w(dir.file("part" + std::to_string(n) + ".tql"), "the index");
     for (const PairKey& p : pairs) w.add(p);
     const PartFile part = w.finish();
-    const std::size_t s = 'S' - 'A';
-    if (part.letter_at[s] == part.letter_at[s + 1]) continue;
-    s_stretches.push_back(Stretch{part.path, part.letter_at[s], part.letter_at[s + 1]});
+    const std::size_t from = word_group('S', ' ');
+    const std::size_t to = word_group('T', ' ');
+    if (part.group_at[from] == part.group_at[to]) continue;
+    s_stretches.push_back(Stretch{part.path, part.group_at[from], part.group_at[to]});
     for (const PairKey& p : pairs) {
       if ((p.head >> 56) == 'S') all_s.insert(p);
     }
@@ -63,7 +64,7 @@ TEST(LetterMerge, ManyPartsGiveTheLinesOfAllTheirPairs) {
   for (const PairKey& p : all_s) expected_writer.add(p);
   const std::string expected = read_all(expected_writer.finish().path);
 
-  const Stretch merged = merge_letter('S' - 'A', s_stretches, dir, "the index");
+  const Stretch merged = merge_share(3, s_stretches, dir, "the index");
   std::string got;
   copy_stretches({merged}, "the index", [&](std::string_view b) { got += b; });
   EXPECT_EQ(got, expected);
@@ -83,7 +84,7 @@ TEST(LetterMerge, ManyPartsGiveTheLinesOfAllTheirPairs) {
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
     const std::string name = e.path().filename().string();
     EXPECT_TRUE(name.starts_with("part") || name == "lock" || name == "expected.tql" || name == "union.tql" ||
-                name == "letter-S.tql")
+                name == "share-3.tql")
         << name;
     ++files;
   }
@@ -140,16 +141,15 @@ TEST(PairPool, PartsMergedAsTheyComeKeepEveryPair) {
     EXPECT_EQ(there, named) << c.distinct;
 
     std::string got;
-    for (int l = 0; l < letters; ++l) {
+    for (std::size_t l = 0; l < letters; ++l) {
+      const std::size_t from = l * (letters + 1);
+      const std::size_t to = from + letters + 1;
       std::vector<Stretch> stretches;
-      for (const PartFile& part : pool.parts()) {
-        const auto at = static_cast<std::size_t>(l);
-        stretches.push_back(Stretch{part.path, part.letter_at[at], part.letter_at[at + 1]});
-      }
+      for (const PartFile& part : pool.parts()) stretches.push_back(Stretch{part.path, part.group_at[from], part.group_at[to]});
       LineWriter held(dir.file("held.tql"), "the index");
-      write_union({pool.letter_pairs(l)}, held);
+      write_union({pool.pairs_of(from, to)}, held);
       stretches.push_back(Stretch{held.finish().path, 0, std::filesystem::file_size(dir.file("held.tql")), true});
-      copy_stretches({merge_letter(l, stretches, dir, "the index")}, "the index", [&](std::string_view b) { got += b; });
+      copy_stretches({merge_share(l, stretches, dir, "the index")}, "the index", [&](std::string_view b) { got += b; });
       std::filesystem::remove(dir.file("held.tql"));
     }
     LineWriter expected(dir.file("expected.tql"), "the index");

@@ -4,6 +4,7 @@
 
 #include "book/lettermerge.h"
 #include "book/sizes.h"
+#include "book/twoletters.h"
 #include "common/failure.h"
 #include "common/ordered.h"
 #include "indexfile/indexline.h"
@@ -21,44 +22,28 @@ bool same_word(const PairKey& a, const PairKey& b) {
   return a.head == b.head && a.middle == b.middle && a.rest >> 32 == b.rest >> 32;
 }
 
-std::size_t letter_of(const PairKey& pair) { return static_cast<std::size_t>((pair.head >> 56) - 'A'); }
-
 // The page string of a pair: the last four of its bytes.
 std::string_view page_of(const PairKey& pair, char (&page)[pnum_len]) {
   put_ordered(page, pair.rest << 32, pnum_len);
   return {page, pnum_len};
 }
 
-// The pairs' groups by their first two letters (a word of one letter has a group of its
-// own before its letter's others): 26 letters, each with none or one of 26 after it.
-constexpr std::size_t two_letter_groups = letters * (letters + 1);
-constexpr std::size_t no_group = two_letter_groups;
-
-std::size_t two_letter_group(const PairKey& pair) {
-  const auto first = static_cast<unsigned>(pair.head >> 56);
-  const auto second = static_cast<unsigned>(pair.head >> 48 & 0xFF);
-  if (first < 'A' || first > 'Z') return no_group;
-  if (second != 0 && (second < 'A' || second > 'Z')) return no_group;
-  return (first - 'A') * (letters + 1) + (second == 0 ? 0 : second - 'A' + 1);
+std::size_t group_of(const PairKey& pair) {
+  return word_group(static_cast<char>(pair.head >> 56), static_cast<char>(pair.head >> 48 & 0xFF));
 }
 
-// Fast because the pairs are first put in the order of their first two letters in place,
-// by a count of each group and a swap of each pair into its group, which leaves the
-// comparisons of std::sort to the groups, a few hundredths of the pool each. Pairs of
-// any other bytes are sorted whole.
+// Fast because the pairs are first put in the order of their groups in place, by a count
+// of each group and a swap of each pair into its group, which leaves the comparisons of
+// std::sort to the groups, a few hundredths of the pool each.
 void sort_by_groups(std::vector<PairKey>& pairs) {
-  std::array<std::size_t, two_letter_groups + 1> start{};
-  for (const PairKey& p : pairs) {
-    const std::size_t g = two_letter_group(p);
-    if (g == no_group) return std::sort(pairs.begin(), pairs.end());
-    ++start[g + 1];
-  }
-  for (std::size_t g = 0; g < two_letter_groups; ++g) start[g + 1] += start[g];
-  std::array<std::size_t, two_letter_groups> next{};
+  std::array<std::size_t, word_groups + 1> start{};
+  for (const PairKey& p : pairs) ++start[group_of(p) + 1];
+  for (std::size_t g = 0; g < word_groups; ++g) start[g + 1] += start[g];
+  std::array<std::size_t, word_groups> next{};
   std::copy(start.begin(), start.end() - 1, next.begin());
-  for (std::size_t g = 0; g < two_letter_groups; ++g) {
+  for (std::size_t g = 0; g < word_groups; ++g) {
     while (next[g] < start[g + 1]) {
-      const std::size_t to = two_letter_group(pairs[next[g]]);
+      const std::size_t to = group_of(pairs[next[g]]);
       if (to == g) {
         ++next[g];
       } else {
@@ -66,7 +51,7 @@ void sort_by_groups(std::vector<PairKey>& pairs) {
       }
     }
   }
-  for (std::size_t g = 0; g < two_letter_groups; ++g) {
+  for (std::size_t g = 0; g < word_groups; ++g) {
     const auto from = pairs.begin() + static_cast<std::ptrdiff_t>(start[g]);
     std::sort(from, pairs.begin() + static_cast<std::ptrdiff_t>(start[g + 1]));
   }
@@ -74,7 +59,9 @@ void sort_by_groups(std::vector<PairKey>& pairs) {
 
 }  // namespace
 
-LineWriter::LineWriter(const std::string& path, std::string target) : target_(std::move(target)), to_file_(true) {
+LineWriter::LineWriter(const std::string& path, std::string target, std::string buffer)
+    : target_(std::move(target)), to_file_(true), out_(std::move(buffer)) {
+  out_.clear();
   part_.path = path;
   if (!file_.create(path)) throw Failure("cannot write " + target_ + ": " + file_.reason(), 1);
   out_.reserve(write_bytes + longest_index_line());
@@ -104,7 +91,7 @@ void LineWriter::add(const PairKey& pair) {
   put_ordered(word + 8, pair.middle, 8);
   put_ordered(word + 16, pair.rest, 4);
   std::replace(word, word + word_len, '\0', ' ');
-  for (; next_letter_ <= letter_of(pair); ++next_letter_) part_.letter_at[next_letter_] = written_ + out_.size();
+  for (; next_group_ <= group_of(pair); ++next_group_) part_.group_at[next_group_] = written_ + out_.size();
   append_line_start(out_, std::string_view(word, word_len), page_of(pair, page));
   last_ = pair;
   any_ = true;
@@ -113,7 +100,7 @@ void LineWriter::add(const PairKey& pair) {
 PartFile LineWriter::finish() {
   if (any_) out_ += index_line_end;
   if (!to_file_) {
-    for (; next_letter_ <= letters; ++next_letter_) part_.letter_at[next_letter_] = out_.size();
+    for (; next_group_ <= word_groups; ++next_group_) part_.group_at[next_group_] = out_.size();
     return part_;
   }
   if (!file_.write(out_) || !file_.close()) {
@@ -121,7 +108,7 @@ PartFile LineWriter::finish() {
   }
   written_ += out_.size();
   out_.clear();
-  for (; next_letter_ <= letters; ++next_letter_) part_.letter_at[next_letter_] = written_;
+  for (; next_group_ <= word_groups; ++next_group_) part_.group_at[next_group_] = written_;
   return part_;
 }
 
@@ -175,9 +162,11 @@ void PairPool::make_room() {
 }
 
 void PairPool::write_part() {
-  LineWriter w(dir_.file("part" + std::to_string(worker_) + "-" + std::to_string(made_++) + ".tql"), target_);
+  LineWriter w(dir_.file("part" + std::to_string(worker_) + "-" + std::to_string(made_++) + ".tql"), target_,
+               std::move(lines_));
   for (const PairKey& p : pairs_) w.add(p);
   parts_.push_back(w.finish());
+  lines_ = w.take_lines();
   pairs_.clear();
   merge_full_level();
 }
@@ -194,11 +183,11 @@ void PairPool::merge_full_level() {
 void PairPool::merge_last(std::size_t n) {
   const auto first = parts_.end() - static_cast<std::ptrdiff_t>(n);
   std::vector<Stretch> whole;
-  for (auto p = first; p != parts_.end(); ++p) whole.push_back(Stretch{p->path, 0, p->letter_at[letters]});
+  for (auto p = first; p != parts_.end(); ++p) whole.push_back(Stretch{p->path, 0, p->group_at[word_groups]});
   PartFile merged;
   merged.path = dir_.file("part" + std::to_string(worker_) + "-" + std::to_string(made_++) + ".tql");
   merged.level = first->level + 1;
-  merge_into(whole, merged.path, target_, &merged.letter_at);
+  merge_into(whole, merged.path, target_, &merged.group_at);
   for (const Stretch& s : whole) (void)delete_file(s.path);
   parts_.erase(first, parts_.end());
   parts_.push_back(merged);
@@ -213,16 +202,14 @@ void PairPool::settle() {
   if (!parts_.empty() && !pairs_.empty()) write_part();
   if (parts_.size() > parts_kept_) merge_last(parts_.size() - parts_kept_ + 1);
   std::size_t at = 0;
-  for (std::size_t l = 0; l <= letters; ++l) {
-    while (at < pairs_.size() && letter_of(pairs_[at]) < l) ++at;
-    letter_at_[l] = at;
+  for (std::size_t g = 0; g <= word_groups; ++g) {
+    while (at < pairs_.size() && group_of(pairs_[at]) < g) ++at;
+    group_at_[g] = at;
   }
-  letter_at_[letters] = pairs_.size();
 }
 
-std::span<const PairKey> PairPool::letter_pairs(int alpha) const {
-  const auto l = static_cast<std::size_t>(alpha);
-  return std::span<const PairKey>(pairs_).subspan(letter_at_[l], letter_at_[l + 1] - letter_at_[l]);
+std::span<const PairKey> PairPool::pairs_of(std::size_t from, std::size_t to) const {
+  return std::span<const PairKey>(pairs_).subspan(group_at_[from], group_at_[to] - group_at_[from]);
 }
 
 }  // namespace tq

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "book/twoletters.h"
 #include "common/wrec.h"
 #include "index/buckets.h"
 #include "platform/workdir.h"
@@ -32,20 +33,22 @@ struct PairKey {
 struct PartFile {
   std::string path;
   int level = 0;  // the merges that made it: 0 for a pool written out
-  // Where each letter's lines start, A to Z, and at [letters] where the file ends: the
-  // lines of letter i are the bytes from letter_at[i] to letter_at[i + 1].
-  std::array<std::uint64_t, letters + 1> letter_at{};
+  // Where each group's lines start (book/twoletters.h), and at [word_groups] where the
+  // file ends: the lines of group g are the bytes from group_at[g] to group_at[g + 1].
+  std::array<std::uint64_t, word_groups + 1> group_at{};
 };
 
 // The index lines of pairs given in ascending order, written into a new file a piece at
 // a time, or kept in memory. target: what a failed write is reported about.
 class LineWriter {
  public:
-  LineWriter(const std::string& path, std::string target);
+  // buffer: one to write through, so that each file need not have a new one.
+  LineWriter(const std::string& path, std::string target, std::string buffer = {});
   LineWriter();  // the lines kept in memory, for take_lines after finish
   // A repeat of the pair before is passed over.
   void add(const PairKey& pair);
   PartFile finish();
+  // The lines kept in memory; or, of a file, the buffer it was written through.
   std::string take_lines() { return std::move(out_); }
 
  private:
@@ -58,7 +61,7 @@ class LineWriter {
   std::uint64_t written_ = 0;
   PairKey last_{};
   bool any_ = false;
-  std::size_t next_letter_ = 0;  // the first letter whose start is not yet known
+  std::size_t next_group_ = 0;  // the first group whose start is not yet known
 };
 
 // The union of sorted sets of distinct pairs, written by w.
@@ -72,8 +75,8 @@ class PairPool final : public PairSink {
   // The end: what is held, sorted and its repeats dropped; once the pool has written
   // parts, written out as one more, and its parts merged down to parts_kept.
   void settle();
-  // After settle: the pairs held of a letter (alpha, 0 for A).
-  std::span<const PairKey> letter_pairs(int alpha) const;
+  // After settle: the pairs held of the groups from `from` up to `to`.
+  std::span<const PairKey> pairs_of(std::size_t from, std::size_t to) const;
   const std::vector<PartFile>& parts() const { return parts_; }
 
  private:
@@ -83,12 +86,13 @@ class PairPool final : public PairSink {
   void merge_full_level();
   void merge_last(std::size_t n);
   std::vector<PairKey> pairs_;  // never more than pool_pairs
-  std::array<std::size_t, letters + 1> letter_at_{};
+  std::array<std::size_t, word_groups + 1> group_at_{};
   const WorkDir& dir_;
   unsigned worker_;
   std::string target_;
   std::vector<PartFile> parts_;  // their levels descending
   std::size_t parts_kept_;
+  std::string lines_;  // the buffer each part is written through
   std::size_t made_ = 0;          // part files made, for their names
 };
 

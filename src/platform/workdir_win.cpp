@@ -91,15 +91,15 @@ HANDLE open_lock(const std::wstring& path, DWORD disposition) {
                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-// The buffer that holds this user's identity (a TOKEN_USER); empty when the system
-// cannot tell.
-std::string token_user() {
+// The buffer that holds what this process's token tells of it (a TOKEN_USER for
+// TokenUser, a TOKEN_OWNER for TokenOwner); empty when the system cannot tell.
+std::string token_info(TOKEN_INFORMATION_CLASS what) {
   HANDLE token = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return "";
   DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  GetTokenInformation(token, what, nullptr, 0, &size);
   std::string buffer(size, '\0');
-  if (size == 0 || !GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) buffer.clear();
+  if (size == 0 || !GetTokenInformation(token, what, buffer.data(), size, &size)) buffer.clear();
   CloseHandle(token);
   return buffer;
 }
@@ -108,7 +108,7 @@ PSID user_sid(std::string& token_user) { return reinterpret_cast<TOKEN_USER*>(to
 
 // Full control for this user alone, for the directory and what is made in it.
 std::wstring private_descriptor() {
-  std::string user = token_user();
+  std::string user = token_info(TokenUser);
   wchar_t* sid = nullptr;
   if (user.empty() || !ConvertSidToStringSidW(user_sid(user), &sid)) return L"";
   std::wstring sddl = std::wstring(L"D:P(A;OICI;FA;;;") + sid + L")";
@@ -116,20 +116,25 @@ std::wstring private_descriptor() {
   return sddl;
 }
 
-// The directory is this user's, and its access list lets no one else in but the system
-// itself, which may enter any directory (as root may on POSIX): as a run makes its own.
+// The directory is owned by this user, or by the owner this user's token gives what it
+// makes (run as an administrator, the administrators), and its access list lets no one
+// else in but the system itself, which may enter any directory (as root may on POSIX):
+// as a run makes its own.
 bool is_private(const std::wstring& dir) {
-  std::string user = token_user();
+  std::string user = token_info(TokenUser);
+  std::string makes_owner = token_info(TokenOwner);
   PSID owner = nullptr;
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (user.empty() || GetNamedSecurityInfoW(dir.c_str(), SE_FILE_OBJECT,
-                                            OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
-                                            &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
+  const SECURITY_INFORMATION what = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+  if (user.empty() || makes_owner.empty() ||
+      GetNamedSecurityInfoW(dir.c_str(), SE_FILE_OBJECT, what, &owner, nullptr, &dacl, nullptr, &descriptor) !=
+          ERROR_SUCCESS) {
     return false;
   }
+  const PSID made_owner = reinterpret_cast<TOKEN_OWNER*>(makes_owner.data())->Owner;
   // No list at all lets everyone in.
-  bool only = dacl && owner && EqualSid(owner, user_sid(user));
+  bool only = dacl && owner && (EqualSid(owner, user_sid(user)) || EqualSid(owner, made_owner));
   for (DWORD i = 0; only && i < dacl->AceCount; ++i) {
     ACE_HEADER* ace = nullptr;
     if (!GetAce(dacl, i, reinterpret_cast<void**>(&ace))) only = false;
