@@ -181,6 +181,13 @@ TEST(TqbookFaultsE2E, BadInputAndFaultsLeaveTheOldIndexAndNothingElse) {
          opt.wrapper = testing::failing_call("read", box.path("BOOK.TXT"));
          return !windows && !opt.wrapper.empty();  // Wine reads in its server, out of strace's reach
        }},
+      // A long text is read in ranges, by the workers and the page counter at once.
+      {"a read error in a long text", {"BOOK.TXT"}, "tqbook: cannot read BOOK.TXT: Input/output error\n",
+       [windows](const Sandbox& box, testing::RunOptions& opt) {
+         box.write("BOOK.TXT", long_text());
+         opt.wrapper = testing::failing_call("pread64", box.path("BOOK.TXT"), "EIO", 3);
+         return !windows && !opt.wrapper.empty();
+       }},
   };
   for (const Case& c : cases) {
     Sandbox box;
