@@ -200,27 +200,30 @@ Read read_whole(SourceFile& source, const RunSettings& s, std::size_t room) {
   return r;
 }
 
-// The text in `ranges` ranges, their starts found by a page counter that reads `piece`
-// bytes at a time.
+// The text in `ranges` ranges, each counted reading `piece` bytes at a time, then read
+// from the place the counts before it give, as its worker reads it.
 Read read_in_ranges(const SourceFile& source, const RunSettings& s, std::size_t room, std::size_t ranges,
                     std::size_t piece) {
-  RangeStarts starts(ranges);
-  Read r;
-  r.end = count_ranges(source, "book.txt", s, piece, starts, [] { return false; }, [](const TextPlace&) {});
-  Scanner scanner(s);
   const std::uint64_t length = *source.size();
+  std::vector<char> buffer(piece);
+  std::vector<RangeCount> counts;
   for (std::size_t i = 0; i < ranges; ++i) {
-    const std::optional<RangeStart> start = starts.wait(i);
-    if (!start) continue;
-    TextPlace place;
-    place.pageno = start->pageno;
-    place.lineno = start->lineno;
+    const std::uint64_t begin = i == 0 ? 0 : range_start(source, "book.txt", nominal_start(length, ranges, i));
     const auto next = i + 1 < ranges ? std::optional(nominal_start(length, ranges, i + 1)) : std::nullopt;
+    counts.push_back(count_range(source, "book.txt", s, begin, next, buffer));
+  }
+  Read r;
+  r.end.pageno = s.pageno;
+  Scanner scanner(s);
+  for (const RangeCount& c : counts) {
+    TextPlace place = r.end;
+    carry_over(r.end, c, s);
     BlockQueue queue(room);
-    read_blocks(range_bytes(source, "book.txt", start->offset, next), place, s, queue, [&](const TextPlace& at, bool all) {
-      if (all) r.end.latin.cut_words += at.latin.cut_words;
+    read_blocks(range_bytes(source, "book.txt", c.begin, c.end), place, s, queue, [&](const TextPlace& at, bool all) {
+      if (all) r.end.latin.cut_words = at.latin.cut_words;
     });
     scan_blocks_of(queue, scanner);
+    if (c.stops) break;
   }
   r.pairs = scanner.pairs();
   return r;
@@ -234,10 +237,11 @@ TEST(TextRanges, RangesReadApartGiveWhatTheWholeTextGives) {
     std::string text = random_text(rng, 2 * block_bytes + rng() % (6 * block_bytes));
     // Latin letters in UTF-8 and bytes of another encoding here and there.
     for (std::size_t at = rng() % 5000; at < text.size(); at += rng() % 20000) text.insert(at, latin[rng() % latin.size()]);
+    if (i % 4 == 1) text += "\n";  // with a line a page, the text ends with a page just begun
     RunSettings s;
     s.pageno = static_cast<std::uint16_t>(i % 2 == 0 ? 1 : 65500);
     s.lines_flag = i % 3 == 1;
-    s.linesperpage = 4;
+    s.linesperpage = static_cast<std::int16_t>(i % 2 == 1 ? 1 : 4);
     box.write("book.txt", text);
     SourceFile source;
     ASSERT_TRUE(source.open(box.path("book.txt")));
