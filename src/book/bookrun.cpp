@@ -12,6 +12,7 @@
 #include <system_error>
 #include <thread>
 
+#include "book/crew.h"
 #include "book/partfiles.h"
 #include "book/sizes.h"
 #include "book/textranges.h"
@@ -26,57 +27,6 @@ namespace tq {
 namespace {
 
 using Pools = std::vector<std::unique_ptr<PairPool>>;
-
-// The first failure of any thread: the one the run ends with, the others' stop.
-class FirstFailure {
- public:
-  template <typename Step>
-  void guard(Step&& step) noexcept {
-    try {
-      step();
-    } catch (...) {
-      keep(current_failure());
-    }
-  }
-  bool failed() const { return failed_.load(); }
-  void rethrow() {
-    const std::lock_guard<std::mutex> hold(lock_);
-    if (first_) throw *first_;
-  }
-
- private:
-  void keep(const Failure& f) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    if (!first_) first_ = f;
-    failed_ = true;
-  }
-  std::mutex lock_;
-  std::optional<Failure> first_;
-  std::atomic<bool> failed_{false};
-};
-
-// Threads that are joined however the scope is left.
-class Crew {
- public:
-  ~Crew() { join(); }
-  // A thread the system will not make ends the run, as any failure does.
-  template <typename Work>
-  void start(Work&& work) {
-    try {
-      threads_.emplace_back(std::forward<Work>(work));
-    } catch (const std::system_error& e) {
-      throw Failure(std::string("cannot start a thread: ") + e.what(), 1);
-    }
-  }
-  void join() {
-    for (std::thread& t : threads_) {
-      if (t.joinable()) t.join();
-    }
-  }
-
- private:
-  std::vector<std::thread> threads_;
-};
 
 // A worker's scan of blocks, each from its own page and line, into its own buckets,
 // whose spills go to its pool.
@@ -354,14 +304,15 @@ void index_from_reader(const BookJob& job, unsigned workers, const Pools& pools,
       [&] { queue.stop(); });
 }
 
-// What the workers of an ordinary file's ranges share with the page counter.
+// What the workers of an ordinary file's ranges share with the calling thread.
 struct Ranges {
   Ranges(const BookJob& job, unsigned workers)
-      : length(*job.source->size()), starts(workers), read(workers), cut_words(workers) {
-    for (unsigned i = 0; i < workers; ++i) queues.push_back(std::make_unique<BlockQueue>(1, block_size_for(job, workers)));
+      : length(*job.source->size()), block(block_size_for(job, workers)), counts(workers), read(workers),
+        cut_words(workers) {
+    for (unsigned i = 0; i < workers; ++i) queues.push_back(std::make_unique<BlockQueue>(1, block));
   }
   void stop() {
-    starts.stop();
+    counts.stop();
     for (auto& q : queues) q->stop();
   }
   // Where the text is read up to: the pages counted, the bytes the workers have read.
@@ -379,7 +330,8 @@ struct Ranges {
   }
 
   std::uint64_t length;
-  RangeStarts starts;
+  std::size_t block;
+  RangeCounts counts;
   std::vector<std::unique_ptr<BlockQueue>> queues;  // each worker's one buffer
   std::vector<std::atomic<std::uint64_t>> read;     // each range's bytes read so far
   std::vector<std::uint64_t> cut_words;             // by each range's bytes that are not UTF-8
@@ -388,19 +340,39 @@ struct Ranges {
   unsigned scanned = 0;  // workers done with their ranges
 };
 
-// A worker's range, each block scanned as it is read.
+// Where the range of worker i is and what its page bytes do.
+RangeCount count_own_range(const BookJob& job, const Ranges& r, unsigned i) {
+  const std::size_t ranges = r.counts.size();
+  const std::uint64_t begin = i == 0 ? 0 : range_start(*job.source, job.source_name, nominal_start(r.length, ranges, i));
+  const std::optional<std::uint64_t> next =
+      i + 1 < ranges ? std::optional(nominal_start(r.length, ranges, i + 1)) : std::nullopt;
+  std::vector<char> buffer(r.block);
+  return count_range(*job.source, job.source_name, job.settings, begin, next, buffer);
+}
+
+// Where the text after the ranges counted starts; none when one of them ends the text.
+std::optional<TextPlace> place_after(const BookJob& job, const std::vector<RangeCount>& counts) {
+  TextPlace place = text_start(job);
+  for (const RangeCount& c : counts) {
+    if (c.stops) return std::nullopt;
+    carry_over(place, c, job.settings);
+  }
+  return place;
+}
+
+// A worker's range: counted, then once the ranges before it are counted too, each block
+// scanned as it is read.
 void scan_range(const BookJob& job, Ranges& r, unsigned i, PairPool& pool, const FirstFailure& failure) {
   BlockScanner scanner(job, pool);
-  if (const std::optional<RangeStart> start = r.starts.wait(i)) {
+  const RangeCount count = count_own_range(job, r, i);
+  r.counts.tell(i, count);
+  const std::optional<std::vector<RangeCount>> before = r.counts.before(i);
+  if (!before) return;
+  if (std::optional<TextPlace> place = place_after(job, *before)) {
     BlockQueue& queue = *r.queues[i];
     queue.serve_in_turn([&](const Block& block) { scanner.scan(block); });
-    TextPlace place;
-    place.pageno = start->pageno;
-    place.lineno = start->lineno;
-    const std::size_t ranges = r.starts.size();
-    const std::optional<std::uint64_t> next =
-        i + 1 < ranges ? std::optional(nominal_start(r.length, ranges, i + 1)) : std::nullopt;
-    read_blocks(range_bytes(*job.source, job.source_name, start->offset, next), place, job.settings, queue,
+    place->bytes = 0;
+    read_blocks(range_bytes(*job.source, job.source_name, count.begin, count.end), *place, job.settings, queue,
                 [&](const TextPlace& at, bool read_all) {
                   r.read[i] = at.bytes;
                   if (read_all) r.cut_words[i] = at.latin.cut_words;
@@ -409,16 +381,28 @@ void scan_range(const BookJob& job, Ranges& r, unsigned i, PairPool& pool, const
   if (!failure.failed()) scanner.finish();
 }
 
-// The calling thread counts the pages, telling each range where it starts, shows how far
-// the workers have read until they are done, and then where the text ended.
-void count_and_show(const BookJob& job, Ranges& r, unsigned workers, const FirstFailure& failure) {
-  const auto show = [&](const TextPlace& counted) { job.progress(r.shown(counted), false); };
-  TextPlace end = count_ranges(*job.source, job.source_name, job.settings, block_size_for(job, workers), r.starts,
-                               [&] { return failure.failed(); }, show);
+// Where the whole text ends: carried over the ranges up to the one that ends it.
+TextPlace text_end(const BookJob& job, const std::vector<RangeCount>& counts) {
+  TextPlace end = text_start(job);
+  for (const RangeCount& c : counts) {
+    carry_over(end, c, job.settings);
+    if (c.stops) break;
+  }
+  return end;
+}
+
+// The calling thread: once every range is counted, where the text ends; then how far
+// the workers have read until they are done, and where the text ended.
+void show_ranges(const BookJob& job, Ranges& r, unsigned workers, const FirstFailure& failure) {
+  const std::optional<std::vector<RangeCount>> counts = r.counts.before(workers);
+  if (!counts) return;
+  TextPlace end = text_end(job, *counts);
+  const auto show = [&] { job.progress(r.shown(end), false); };
+  show();
   std::unique_lock<std::mutex> hold(r.lock);
   while (!r.all_scanned.wait_for(hold, std::chrono::milliseconds(100), [&] { return r.scanned == workers; })) {
     hold.unlock();
-    show(end);
+    show();
     hold.lock();
   }
   if (failure.failed()) return;
@@ -436,7 +420,12 @@ void index_in_ranges(const BookJob& job, unsigned workers, const Pools& pools, S
         failure.guard([&] { scan_range(job, r, i, *pools[i], failure); });
         r.scanned_one();
       },
-      [&](unsigned started) { count_and_show(job, r, started, failure); }, [&] { r.stop(); });
+      [&](unsigned started) { show_ranges(job, r, started, failure); }, [&] { r.stop(); });
+}
+
+// Ranges count pages by lines only of a length an index run takes.
+bool in_ranges(const BookJob& job) {
+  return job.source->size() && (!job.settings.lines_flag || job.settings.linesperpage >= 1);
 }
 
 }  // namespace
@@ -456,7 +445,7 @@ std::vector<Stretch> index_book(const BookJob& job) {
     failure.rethrow();
     merges.plan();
     merges.merge();
-  } else if (job.source->size()) {
+  } else if (in_ranges(job)) {
     index_in_ranges(job, workers, pools, merges, failure);
   } else {
     index_from_reader(job, workers, pools, merges, failure);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
+#include "book/crew.h"
 #include "book/sizes.h"
 #include "common/failure.h"
 #include "indexfile/merge.h"
@@ -118,6 +120,57 @@ void copy_stretches(const std::vector<Stretch>& stretches, const std::string& ta
     }
   }
   flush_held();
+}
+
+namespace {
+
+// One stretch to out at `at`, through buffer.
+void copy_to(const Stretch& s, const WorkFile& out, std::uint64_t at, std::vector<char>& buffer,
+             const std::string& output, const std::string& target) {
+  std::string reason;
+  const auto put = [&](std::string_view bytes, std::uint64_t where) {
+    if (!out.write_at(where, bytes, reason)) throw Failure("cannot write " + output + ": " + reason, 1);
+  };
+  if (s.path.empty()) return put(s.held, at);
+  InputFile in;
+  if (!in.open(s.path)) fail_read(target, in.reason());
+  for (std::uint64_t from = s.begin; from < s.end;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), s.end - from));
+    const auto got = in.read_at(from, std::span<char>(buffer.data(), want));
+    if (!got) fail_read(target, last_error_text());
+    if (*got == 0) fail_read(target, "a working file ended early");
+    put(std::string_view(buffer.data(), *got), at + (from - s.begin));
+    from += *got;
+  }
+  // A merge's own file is read no more: its space goes back now, apart from the others'.
+  if (s.made_here) (void)delete_file(s.path);
+}
+
+}  // namespace
+
+void write_stretches(const std::vector<Stretch>& stretches, const std::string& path, const std::string& output,
+                     const std::string& target, unsigned threads) {
+  WorkFile out;
+  if (!out.create(path)) throw Failure("cannot write " + output + ": " + out.reason(), 1);
+  std::vector<std::uint64_t> at(stretches.size() + 1);
+  for (std::size_t k = 0; k < stretches.size(); ++k) at[k + 1] = at[k] + (stretches[k].end - stretches[k].begin);
+  FirstFailure failure;
+  std::atomic<std::size_t> next{0};
+  const auto copy_some = [&] {
+    std::vector<char> buffer(write_bytes);
+    for (std::size_t k; !failure.failed() && (k = next++) < stretches.size();) {
+      failure.guard([&] { copy_to(stretches[k], out, at[k], buffer, output, target); });
+    }
+  };
+  {
+    Crew crew;
+    for (unsigned t = 1; t < std::min<std::size_t>(threads, stretches.size()); ++t) {
+      failure.guard([&] { crew.start(copy_some); });
+    }
+    copy_some();
+  }
+  failure.rethrow();
+  if (!out.close()) throw Failure("cannot write " + output + ": " + out.reason(), 1);
 }
 
 }  // namespace tq

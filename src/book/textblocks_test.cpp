@@ -1,6 +1,7 @@
 // The text cut into blocks and each scanned apart, from its own page and line, against
-// the whole text scanned at once: the same pairs, the same last page. And the short form
-// of a long unfinished word against the word itself.
+// the whole text scanned at once: the same pairs, the same last page. The same for a
+// text cut into ranges, each read apart as its worker reads it. And the short form of a
+// long unfinished word against the word itself.
 #include "book/textblocks.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "book/sizes.h"
+#include "book/textranges.h"
 #include "index/buckets.h"
 #include "platform/textreader.h"
 #include "testing/tempdir.h"
@@ -171,6 +173,91 @@ TEST(TextBlocks, BlocksScannedApartGiveWhatTheWholeTextGives) {
     ASSERT_EQ(apart.pairs(), whole.pairs()) << "text " << i;
     EXPECT_EQ(end.pageno, whole.s.pageno) << "text " << i;
     EXPECT_EQ(end.lineno, st.lineno) << "text " << i;
+  }
+}
+
+// What reading a text into blocks, each scanned apart, gives: its pairs, where it ends,
+// and the words cut by bytes that are not UTF-8.
+struct Read {
+  std::set<std::string> pairs;
+  TextPlace end;
+};
+
+void scan_blocks_of(BlockQueue& queue, Scanner& scanner) {
+  while (const auto block = queue.pop()) {
+    scanner.piece(std::string_view(block->bytes, block->size), block->pageno, block->lineno);
+  }
+}
+
+Read read_whole(SourceFile& source, const RunSettings& s, std::size_t room) {
+  BlockQueue queue(room);
+  Read r;
+  r.end.pageno = s.pageno;
+  read_blocks(whole_source(source, "book.txt"), r.end, s, queue, [&](const TextPlace& at, bool) { r.end = at; });
+  Scanner scanner(s);
+  scan_blocks_of(queue, scanner);
+  r.pairs = scanner.pairs();
+  return r;
+}
+
+// The text in `ranges` ranges, each counted reading `piece` bytes at a time, then read
+// from the place the counts before it give, as its worker reads it.
+Read read_in_ranges(const SourceFile& source, const RunSettings& s, std::size_t room, std::size_t ranges,
+                    std::size_t piece) {
+  const std::uint64_t length = *source.size();
+  std::vector<char> buffer(piece);
+  std::vector<RangeCount> counts;
+  for (std::size_t i = 0; i < ranges; ++i) {
+    const std::uint64_t begin = i == 0 ? 0 : range_start(source, "book.txt", nominal_start(length, ranges, i));
+    const auto next = i + 1 < ranges ? std::optional(nominal_start(length, ranges, i + 1)) : std::nullopt;
+    counts.push_back(count_range(source, "book.txt", s, begin, next, buffer));
+  }
+  Read r;
+  r.end.pageno = s.pageno;
+  Scanner scanner(s);
+  for (const RangeCount& c : counts) {
+    TextPlace place = r.end;
+    carry_over(r.end, c, s);
+    BlockQueue queue(room);
+    read_blocks(range_bytes(source, "book.txt", c.begin, c.end), place, s, queue, [&](const TextPlace& at, bool all) {
+      if (all) r.end.latin.cut_words = at.latin.cut_words;
+    });
+    scan_blocks_of(queue, scanner);
+    if (c.stops) break;
+  }
+  r.pairs = scanner.pairs();
+  return r;
+}
+
+TEST(TextRanges, RangesReadApartGiveWhatTheWholeTextGives) {
+  testing::TempDir box;
+  std::mt19937 rng(4711);
+  const std::vector<std::string> latin = {"\xc3\xa9t\xc3\xa9", "Dvo\xc5\x99\xc3\xa1k", "\xc3\x86sop", "caf\xe9"};
+  for (int i = 0; i < 16; ++i) {
+    std::string text = random_text(rng, 2 * block_bytes + rng() % (6 * block_bytes));
+    // Latin letters in UTF-8 and bytes of another encoding here and there.
+    for (std::size_t at = rng() % 5000; at < text.size(); at += rng() % 20000) text.insert(at, latin[rng() % latin.size()]);
+    if (i % 4 == 1) text += "\n";  // with a line a page, the text ends with a page just begun
+    RunSettings s;
+    s.pageno = static_cast<std::uint16_t>(i % 2 == 0 ? 1 : 65500);
+    s.lines_flag = i % 3 == 1;
+    s.linesperpage = static_cast<std::int16_t>(i % 2 == 1 ? 1 : 4);
+    box.write("book.txt", text);
+    SourceFile source;
+    ASSERT_TRUE(source.open(box.path("book.txt")));
+    const std::size_t room = text.size() / block_bytes + 3;  // every block: nothing waits
+    const Read whole = read_whole(source, s, room);
+    for (const std::size_t ranges : {std::size_t{2}, std::size_t{5}, std::size_t{16}}) {
+      const Read apart = read_in_ranges(source, s, room, ranges, i % 2 == 0 ? 1000 : block_bytes);
+      const std::string what = "text " + std::to_string(i) + ", ranges " + std::to_string(ranges);
+      ASSERT_EQ(apart.pairs, whole.pairs) << what;
+      EXPECT_EQ(apart.end.pageno, whole.end.pageno) << what;
+      EXPECT_EQ(apart.end.lineno, whole.end.lineno) << what;
+      EXPECT_EQ(apart.end.pages, whole.end.pages) << what;
+      EXPECT_EQ(apart.end.page_just_begun, whole.end.page_just_begun) << what;
+      EXPECT_EQ(apart.end.lines >= lines_noted, whole.end.lines >= lines_noted) << what;
+      EXPECT_EQ(apart.end.latin.cut_words, whole.end.latin.cut_words) << what;
+    }
   }
 }
 

@@ -1,8 +1,8 @@
 #include "book/textranges.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
-#include <vector>
 
 #include "common/failure.h"
 #include "platform/syserror.h"
@@ -30,23 +30,116 @@ std::optional<std::size_t> first_cut(std::string_view bytes, char before) {
   return std::nullopt;
 }
 
-void RangeStarts::tell(std::size_t range, const RangeStart& start) {
+std::uint64_t nominal_start(std::uint64_t length, std::size_t ranges, std::size_t i) {
+  return length / ranges * i + length % ranges * i / ranges;
+}
+
+std::uint64_t range_start(const SourceFile& source, const std::string& name, std::uint64_t nominal) {
+  std::array<char, 4096> piece;
+  std::uint64_t at = nominal - 1;
+  std::optional<char> before;
+  for (;;) {
+    const std::optional<std::size_t> got = source.read_at(at, piece);
+    if (!got) fail_read(name);
+    if (*got == 0) return at;
+    std::string_view bytes(piece.data(), *got);
+    if (!before) {
+      before = bytes.front();
+      bytes.remove_prefix(1);
+      ++at;
+    }
+    if (const std::optional<std::size_t> cut = first_cut(bytes, *before)) return at + *cut;
+    if (!bytes.empty()) before = bytes.back();
+    at += bytes.size();
+  }
+}
+
+namespace {
+
+// Counts bytes, the next of the range; from_feed: the place from its first form feed on.
+void count_piece(std::string_view bytes, const RunSettings& s, RangeCount& c, TextPlace& from_feed) {
+  if (bytes.empty()) return;
+  c.last = bytes.back();
+  if (!s.lines_flag && c.newlines < lines_noted) c.newlines += static_cast<std::uint64_t>(std::ranges::count(bytes, '\n'));
+  if (c.feed) return count_pages(bytes, s, from_feed);
+  const std::size_t feed = bytes.find('\f');
+  if (s.lines_flag) c.newlines_before_feed += static_cast<std::uint64_t>(std::ranges::count(bytes.substr(0, feed), '\n'));
+  if (feed == std::string_view::npos) return;
+  c.feed = true;
+  count_pages(bytes.substr(feed), s, from_feed);
+}
+
+// Where in bytes, which are at `at` in the text and follow `before`, the range ends whose
+// next range starts looking at next_nominal; none when not in them.
+std::optional<std::size_t> range_end_in(std::string_view bytes, std::uint64_t at, char before,
+                                        std::optional<std::uint64_t> next_nominal) {
+  if (!next_nominal || std::max(*next_nominal, at) > at + bytes.size()) return std::nullopt;
+  const auto skip = static_cast<std::size_t>(std::max(*next_nominal, at) - at);
+  const std::optional<std::size_t> cut = first_cut(bytes.substr(skip), skip == 0 ? before : bytes[skip - 1]);
+  if (!cut) return std::nullopt;
+  return skip + *cut;
+}
+
+}  // namespace
+
+// The byte before a range's start ends a word, or there is none.
+RangeCount count_range(const SourceFile& source, const std::string& name, const RunSettings& s,
+                       std::uint64_t begin, std::optional<std::uint64_t> next_nominal, std::span<char> buffer) {
+  RangeCount c;
+  c.begin = begin;
+  TextPlace from_feed;
+  char before = ' ';
+  std::uint64_t at = begin;
+  for (bool more = true; more;) {
+    const std::optional<std::size_t> got = source.read_at(at, buffer);
+    if (!got) fail_read(name);
+    std::string_view bytes(buffer.data(), *got);
+    more = !bytes.empty();
+    if (const std::optional<std::size_t> end = range_end_in(bytes, at, before, next_nominal)) {
+      bytes = bytes.substr(0, *end);
+      more = false;
+    }
+    if (const void* stop = std::memchr(bytes.data(), ctrl_z, bytes.size())) {
+      bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data()));
+      c.stops = true;
+      more = false;
+    }
+    count_piece(bytes, s, c, from_feed);
+    if (!bytes.empty()) before = bytes.back();
+    at += bytes.size();
+  }
+  c.end = at;
+  c.pages_from_feed = from_feed.pages - 1;
+  c.lineno_after = from_feed.lineno;
+  return c;
+}
+
+void carry_over(TextPlace& place, const RangeCount& c, const RunSettings& s) {
+  place.bytes += c.end - c.begin;
+  if (c.end == c.begin) return;
+  if (!s.lines_flag && place.lines < lines_noted) place.lines += c.newlines;
+  std::uint64_t ends = c.pages_from_feed;
+  if (s.lines_flag) {
+    const auto per_page = static_cast<std::uint64_t>(s.linesperpage);
+    const std::uint64_t lines = static_cast<std::uint64_t>(place.lineno - 1) + c.newlines_before_feed;
+    ends += lines / per_page;
+    if (!c.feed) place.lineno = static_cast<std::int16_t>(lines % per_page + 1);
+  }
+  if (c.feed) place.lineno = c.lineno_after;
+  place.pageno = static_cast<std::uint16_t>(place.pageno + ends);
+  place.pages += ends;
+  place.page_just_begun = c.last == '\f' || (s.lines_flag && c.last == '\n' && place.lineno == 1);
+}
+
+void RangeCounts::tell(std::size_t range, const RangeCount& count) {
   {
     const std::lock_guard<std::mutex> hold(lock_);
-    starts_[range] = start;
+    counts_[range] = count;
   }
   told_.notify_all();
 }
 
-void RangeStarts::end() {
-  {
-    const std::lock_guard<std::mutex> hold(lock_);
-    ended_ = true;
-  }
-  told_.notify_all();
-}
-
-void RangeStarts::stop() {
+void RangeCounts::stop() {
   {
     const std::lock_guard<std::mutex> hold(lock_);
     stopped_ = true;
@@ -54,88 +147,26 @@ void RangeStarts::stop() {
   told_.notify_all();
 }
 
-std::optional<RangeStart> RangeStarts::wait(std::size_t range) {
+std::optional<std::vector<RangeCount>> RangeCounts::before(std::size_t range) {
+  const auto first = counts_.begin();
   std::unique_lock<std::mutex> hold(lock_);
-  told_.wait(hold, [&] { return stopped_ || ended_ || starts_[range].has_value(); });
+  told_.wait(hold, [&] {
+    return stopped_ || std::all_of(first, first + static_cast<std::ptrdiff_t>(range), [](const auto& c) { return c.has_value(); });
+  });
   if (stopped_) return std::nullopt;
-  return starts_[range];
+  std::vector<RangeCount> counts;
+  for (std::size_t i = 0; i < range; ++i) counts.push_back(*counts_[i]);
+  return counts;
 }
 
-std::uint64_t nominal_start(std::uint64_t length, std::size_t ranges, std::size_t i) {
-  return length / ranges * i + length % ranges * i / ranges;
-}
-
-namespace {
-
-// Tells the starts of the ranges that begin in bytes, which are at `at` in the text and
-// follow `before`, their pages counted on from place up to each start; next is the
-// first range not yet told.
-void tell_starts_in(std::string_view bytes, std::uint64_t at, char before, std::uint64_t length,
-                    const RunSettings& s, RangeStarts& starts, std::size_t& next, TextPlace& place) {
-  std::size_t counted = 0;
-  for (; next < starts.size(); ++next) {
-    const std::uint64_t from = std::max(nominal_start(length, starts.size(), next), at);
-    if (from > at + bytes.size()) break;
-    const auto skip = static_cast<std::size_t>(from - at);
-    const std::optional<std::size_t> cut = first_cut(bytes.substr(skip), skip == 0 ? before : bytes[skip - 1]);
-    if (!cut) break;
-    count_pages(bytes.substr(counted, skip + *cut - counted), s, place);
-    counted = skip + *cut;
-    starts.tell(next, RangeStart{at + counted, place.pageno, place.lineno});
-  }
-  count_pages(bytes.substr(counted), s, place);
-}
-
-}  // namespace
-
-TextPlace count_ranges(const SourceFile& source, const std::string& name, const RunSettings& s, std::size_t piece,
-                       RangeStarts& starts, const std::function<bool()>& stop,
-                       const std::function<void(const TextPlace&)>& progress) {
-  const std::uint64_t length = source.size().value_or(0);
-  TextPlace place;
-  place.pageno = s.pageno;
-  starts.tell(0, RangeStart{0, place.pageno, place.lineno});
-  std::size_t next = 1;
-  std::vector<char> buffer(piece);
-  char before = ' ';
-  for (std::uint64_t at = 0; !stop();) {
-    const std::optional<std::size_t> got = source.read_at(at, buffer);
+ReadBytes range_bytes(const SourceFile& source, const std::string& name, std::uint64_t begin, std::uint64_t end) {
+  return [&source, name, at = begin, end](std::span<char> into) mutable {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), end - at));
+    if (want == 0) return std::size_t{0};
+    const std::optional<std::size_t> got = source.read_at(at, into.first(want));
     if (!got) fail_read(name);
-    if (*got == 0) break;
-    place.bytes += *got;
-    std::string_view bytes(buffer.data(), *got);
-    const void* stop_byte = std::memchr(bytes.data(), ctrl_z, bytes.size());
-    if (stop_byte) bytes = bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(stop_byte) - bytes.data()));
-    tell_starts_in(bytes, at, before, length, s, starts, next, place);
-    progress(place);
-    if (stop_byte) break;
-    before = bytes.back();
     at += *got;
-  }
-  starts.end();
-  return place;
-}
-
-ReadBytes range_bytes(const SourceFile& source, const std::string& name, std::uint64_t start,
-                      std::optional<std::uint64_t> next_nominal) {
-  // The byte before a range's start ends a word, or there is none.
-  return [&source, name, at = start, next_nominal, ended = false, before = ' '](std::span<char> into) mutable {
-    if (ended || into.empty()) return std::size_t{0};
-    const std::optional<std::size_t> got = source.read_at(at, into);
-    if (!got) fail_read(name);
-    std::size_t n = *got;
-    if (n > 0 && next_nominal && std::max(*next_nominal, at) <= at + n) {
-      const auto skip = static_cast<std::size_t>(std::max(*next_nominal, at) - at);
-      const std::optional<std::size_t> cut =
-          first_cut(std::string_view(into.data() + skip, n - skip), skip == 0 ? before : into[skip - 1]);
-      if (cut) {
-        n = skip + *cut;
-        ended = true;
-      }
-    }
-    if (n > 0) before = into[n - 1];
-    at += n;
-    return n;
+    return *got;
   };
 }
 

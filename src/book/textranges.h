@@ -1,19 +1,20 @@
 #pragma once
 // An ordinary file's text cut into one range for each worker, which reads and scans its
 // range alone, so that no one reader holds the workers back and each worker's pages
-// follow one another: the letters' merges then mostly put lines end to end.
+// follow one another: the merges then mostly put lines end to end.
 //
-// Range i starts at the first place from i / workers of the file's length on that is
+// Range i starts at the first place from i / ranges of the file's length on that is
 // just after a byte that ends a word (ends_word), as a block is cut; the first at the
-// start. Where it starts is found twice, the same way: by the page counter, which reads
-// the whole text ahead of the workers only to count its pages and tells each worker the
-// page and line its range starts on, and by the worker before it, whose range ends there.
+// start. Each worker first counts its range's page bytes, which tells what the range
+// does to the page and line it starts on (RangeCount); the counts of the ranges before
+// it then give the page and line its range starts on, and the counts of all of them
+// where the text ends. The first Ctrl-Z ends the text: the ranges after it hold none.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,45 +33,57 @@ bool ends_word(char c);
 // up to it, from 0 (a cut before them all) to bytes.size(); none when there is none.
 std::optional<std::size_t> first_cut(std::string_view bytes, char before);
 
-struct RangeStart {
-  std::uint64_t offset = 0;
-  std::uint16_t pageno = 1;
-  std::int16_t lineno = 1;
+// Where range i starts looking for its cut.
+std::uint64_t nominal_start(std::uint64_t length, std::size_t ranges, std::size_t i);
+
+// Where the range that starts looking at `nominal` (more than 0) starts: at the first cut
+// from there on, or at the end of the text.
+std::uint64_t range_start(const SourceFile& source, const std::string& name, std::uint64_t nominal);
+
+// A range's page bytes, as much of them as carries a place from its start to its end.
+struct RangeCount {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+  bool stops = false;  // a Ctrl-Z ends the text in it, at end
+  // The newlines before its first form feed (all of them when it has none), and from
+  // that form feed on, the pages it ends and the line it leaves.
+  std::uint64_t newlines_before_feed = 0;
+  bool feed = false;
+  std::uint64_t pages_from_feed = 0;
+  std::int16_t lineno_after = 1;
+  std::uint64_t newlines = 0;  // up to lines_noted, while pages are not counted by lines
+  char last = 0;               // its last byte
 };
 
-// The ranges' starts, told by the page counter in order and awaited by the workers.
-class RangeStarts {
+// Counts the range from begin up to the first cut from next_nominal on (the end of the
+// text for the last range, none), reading through buffer.
+RangeCount count_range(const SourceFile& source, const std::string& name, const RunSettings& s,
+                       std::uint64_t begin, std::optional<std::uint64_t> next_nominal, std::span<char> buffer);
+
+// place carried over the range, as count_pages carries it over the range's bytes. Pages
+// counted by lines need 1 to 32767 lines a page.
+void carry_over(TextPlace& place, const RangeCount& count, const RunSettings& s);
+
+// The counts, told by each worker of its range and awaited by the workers after it and
+// by the calling thread.
+class RangeCounts {
  public:
-  explicit RangeStarts(std::size_t ranges) : starts_(ranges) {}
-  std::size_t size() const { return starts_.size(); }
-  void tell(std::size_t range, const RangeStart& start);
-  // The text has ended before the ranges not yet told: they have none.
-  void end();
-  // Once stopped, no range has a start any more, and none waits.
+  explicit RangeCounts(std::size_t ranges) : counts_(ranges) {}
+  std::size_t size() const { return counts_.size(); }
+  void tell(std::size_t range, const RangeCount& count);
+  // Once stopped, no count comes any more, and none waits.
   void stop();
-  std::optional<RangeStart> wait(std::size_t range);
+  // The counts of the ranges before `range`, once they are all told; none once stopped.
+  std::optional<std::vector<RangeCount>> before(std::size_t range);
 
  private:
   std::mutex lock_;
   std::condition_variable told_;
-  std::vector<std::optional<RangeStart>> starts_;
-  bool ended_ = false;
+  std::vector<std::optional<RangeCount>> counts_;
   bool stopped_ = false;
 };
 
-// Where range i starts looking for its cut.
-std::uint64_t nominal_start(std::uint64_t length, std::size_t ranges, std::size_t i);
-
-// The page counter: reads the whole text (up to its first Ctrl-Z) a piece of `piece`
-// bytes at a time, tells each range its start as it passes it, and progress where it
-// has got to. Returns where the text ended, its pages counted. stop: whether to give up.
-TextPlace count_ranges(const SourceFile& source, const std::string& name, const RunSettings& s, std::size_t piece,
-                       RangeStarts& starts, const std::function<bool()>& stop,
-                       const std::function<void(const TextPlace&)>& progress);
-
-// The bytes of the range from start up to where the next range starts (`next_nominal`
-// its nominal start; none for the last range), for read_blocks.
-ReadBytes range_bytes(const SourceFile& source, const std::string& name, std::uint64_t start,
-                      std::optional<std::uint64_t> next_nominal);
+// The bytes of the text from begin to end, for read_blocks.
+ReadBytes range_bytes(const SourceFile& source, const std::string& name, std::uint64_t begin, std::uint64_t end);
 
 }  // namespace tq

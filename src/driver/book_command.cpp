@@ -130,7 +130,8 @@ void print_index(const std::vector<Stretch>& index, const Files& f) {
 
 // The index written whole, then committed: from then on the run's status is 0 whatever
 // interrupts it, as the index it reports is the one that stands.
-void write_index(const std::vector<Stretch>& index, const Files& f, const WorkDir& dir, InterruptGuard& guard) {
+void write_index(const std::vector<Stretch>& index, const Files& f, unsigned jobs, const WorkDir& dir,
+                 InterruptGuard& guard) {
   if (f.output.empty()) {
     print_index(index, f);
     guard.commit([] { return true; });
@@ -138,12 +139,7 @@ void write_index(const std::vector<Stretch>& index, const Files& f, const WorkDi
   }
   // Made whole beside the old index, then put in its place in one step.
   const std::string fresh = dir.file("index.tql");
-  WorkFile out;
-  if (!out.create(fresh)) fail("cannot write " + f.output + ": " + out.reason());
-  copy_stretches(index, f.target, [&](std::string_view bytes) {
-    if (!out.write(bytes)) fail("cannot write " + f.output + ": " + out.reason());
-  });
-  if (!out.close()) fail("cannot write " + f.output + ": " + out.reason());
+  write_stretches(index, fresh, f.output, f.target, jobs);
   std::string reason;
   if (!guard.commit([&] { return replace_file(fresh, f.output, reason); })) {
     fail("cannot write " + f.output + ": " + reason);
@@ -246,7 +242,7 @@ int index_the_book(const BookArgs& got, bool output_open) {
   };
   const std::vector<Stretch> index = index_book(job);
   warn_of_one_page(got, end);
-  write_index(index, f, dir, *guard);
+  write_index(index, f, job.jobs, dir, *guard);
   source.close();  // its descriptor is one the removal may need, when they are few
   dir.remove();
   guard->release();

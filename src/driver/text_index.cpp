@@ -40,14 +40,7 @@ std::uint64_t index_text(const std::string& name, const RunSettings& pages, cons
   job.progress = [&](const TextPlace& place, bool read_all) {
     if (read_all) cut_words = place.latin.cut_words;
   };
-  const std::vector<Stretch> index = index_book(job);
-  WorkFile out;
-  const auto fault = [&] { fail("cannot write " + job.target + ": " + out.reason()); };
-  if (!out.create(path)) fault();
-  copy_stretches(index, job.target, [&](std::string_view bytes) {
-    if (!out.write(bytes)) fault();
-  });
-  if (!out.close()) fault();
+  write_stretches(index_book(job), path, job.target, job.target, job.jobs);
   return cut_words;
 }
 

@@ -181,6 +181,14 @@ TEST(TqbookFaultsE2E, BadInputAndFaultsLeaveTheOldIndexAndNothingElse) {
          opt.wrapper = testing::failing_call("read", box.path("BOOK.TXT"));
          return !windows && !opt.wrapper.empty();  // Wine reads in its server, out of strace's reach
        }},
+      // A long text is read in ranges, each by its worker: strace follows the threads.
+      {"a read error in a long text", {"BOOK.TXT"}, "tqbook: cannot read BOOK.TXT: Input/output error\n",
+       [windows](const Sandbox& box, testing::RunOptions& opt) {
+         box.write("BOOK.TXT", long_text());
+         opt.wrapper = testing::failing_call("pread64", box.path("BOOK.TXT"), "EIO", 3);
+         if (!opt.wrapper.empty()) opt.wrapper.insert(opt.wrapper.begin() + 1, "-f");
+         return !windows && !opt.wrapper.empty();
+       }},
   };
   for (const Case& c : cases) {
     Sandbox box;

@@ -9,10 +9,10 @@ namespace tq {
 // process: not at a file size limit, not at a console that has gone away.
 void process_init();
 
-// For a program of many threads: a large block of memory a thread frees goes back to the
-// system at once, rather than staying in that thread's heap for a later block that may
-// not fit it, so that the memory in use is what the fixed tables need, however long the
-// program runs.
+// For a program of many threads: a block of memory larger than any the run takes over
+// and over goes back to the system at once when a thread frees it, rather than staying
+// in that thread's heap for a later block that may not fit it, so that the memory in use
+// is what the fixed tables need, however long the program runs.
 void return_large_blocks();
 
 // The processors this process may run on; at least 1.

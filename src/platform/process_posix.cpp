@@ -21,8 +21,10 @@ void process_init() {
 void return_large_blocks() {
 #if defined(__GLIBC__)
   // A fixed threshold, which the C library would otherwise raise to the size of each
-  // large block freed, until such blocks come from the threads' heaps.
-  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+  // large block freed. It is above the blocks the run frees and takes again over and
+  // over (a block of text, a merge's buffers): each taken from the system anew costs a
+  // mapping, and a mapping holds up every other thread's first touch of its memory.
+  mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
 #endif
 }
 

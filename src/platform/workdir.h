@@ -72,6 +72,9 @@ class WorkFile {
   // Makes the file, which must not be there yet; never through a link.
   bool create(const std::string& path);
   bool write(std::string_view bytes);
+  // Writes bytes at offset, without moving where write goes on: for threads that write
+  // apart from one another. False, with the reason in reason, when it cannot.
+  bool write_at(std::uint64_t offset, std::string_view bytes, std::string& reason) const;
   // Reports what closing reports: a write the system took but could not keep.
   bool close();
   const std::string& reason() const { return reason_; }

@@ -269,6 +269,21 @@ bool WorkFile::write(std::string_view bytes) {
   return true;
 }
 
+bool WorkFile::write_at(std::uint64_t offset, std::string_view bytes, std::string& reason) const {
+  while (!bytes.empty()) {
+    const ssize_t n =
+        ::pwrite(static_cast<int>(handle_), bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      reason = n < 0 ? last_error_text() : "No space left on device";
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
 bool WorkFile::close() {
   const int fd = static_cast<int>(handle_);
   handle_ = -1;

@@ -49,6 +49,16 @@ bool WorkFile::write(std::string_view bytes) {
   return true;
 }
 
+bool WorkFile::write_at(std::uint64_t offset, std::string_view bytes, std::string&) const {
+  memory::Open* o = memory::opened(handle_);
+  if (!o) return false;
+  std::string& file = o->file->bytes;
+  const auto at = static_cast<std::size_t>(offset);
+  if (file.size() < at + bytes.size()) file.resize(at + bytes.size());
+  file.replace(at, bytes.size(), bytes);
+  return true;
+}
+
 bool WorkFile::close() {
   if (handle_ >= 0) memory::close(handle_);
   handle_ = -1;

@@ -328,6 +328,25 @@ bool WorkFile::write(std::string_view bytes) {
   return true;
 }
 
+// With its offset given, a write of a synchronous handle is one of its own, whatever
+// other threads write meanwhile.
+bool WorkFile::write_at(std::uint64_t offset, std::string_view bytes, std::string& reason) const {
+  while (!bytes.empty()) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    OVERLAPPED where{};
+    where.Offset = static_cast<DWORD>(offset & 0xffffffffu);
+    where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD put = 0;
+    if (!WriteFile(handle_of(handle_), bytes.data(), want, &put, &where) || put == 0) {
+      reason = put == 0 && GetLastError() == ERROR_SUCCESS ? "No space left on device" : last_error_text();
+      return false;
+    }
+    bytes.remove_prefix(put);
+    offset += put;
+  }
+  return true;
+}
+
 bool WorkFile::close() {
   const HANDLE h = handle_of(handle_);
   handle_ = -1;
