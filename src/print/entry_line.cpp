@@ -37,7 +37,11 @@ class Pieces {
       flush();
       if (text.size() > buffer_.size()) return out_.append(text), void();
     }
-    for (const char c : text) buffer_[len_++] = c;
+    // Through a pointer of its own: a store of a char could change len_, as far as the
+    // compiler knows, and len_ would be read again after each one.
+    char* at = buffer_.data() + len_;
+    for (const char c : text) *at++ = c;
+    len_ = static_cast<std::size_t>(at - buffer_.data());
   }
   void add_escaped(std::string_view text, const Markup& m) {
     if (is_plain(text)) return add(text);

@@ -40,8 +40,10 @@ void append_line_pages(std::string_view line, EntryPages& out) {
   }
 }
 
+// With & and not &&: the three are cheap to find, and a branch for each would go either
+// way at random.
 bool follows(const EntryPage& before, const EntryPage& page) {
-  return !before.overflow && !page.overflow && page.shown == before.shown + 1;
+  return !before.overflow & !page.overflow & (page.shown == before.shown + 1);
 }
 
 // The page as the book prints it; front: as front matter numbers it.
@@ -69,23 +71,6 @@ void union_pages(std::span<const std::string_view> lines, EntryPages& out) {
   append_line_pages(std::string_view(merged).substr(0, merged.size() - index_line_end.size()), out);
 }
 
-// A page of the book from 0 to 9999, the most of them: its four digits made at once and
-// stored as one number, the first ones that are 0 shifted out, with no branch and no
-// call. The bytes after them in `to` are left as they come.
-std::size_t put_page_number(int page, std::span<char, most_page_chars> to) {
-  const auto n = static_cast<std::uint32_t>(page);
-  const std::uint32_t len = 1 + (n >= 10) + (n >= 100) + (n >= 1000);
-  const std::uint32_t digits[4] = {n / 1000 + '0', n / 100 % 10 + '0', n / 10 % 10 + '0', n % 10 + '0'};
-  std::uint32_t four = 0;  // the digits in the order of memory
-  if constexpr (std::endian::native == std::endian::little) {
-    four = (digits[0] | digits[1] << 8 | digits[2] << 16 | digits[3] << 24) >> (8 * (4 - len));
-  } else {
-    four = (digits[0] << 24 | digits[1] << 16 | digits[2] << 8 | digits[3]) << (8 * (4 - len));
-  }
-  std::memcpy(to.data(), &four, sizeof four);
-  return len;
-}
-
 std::uint8_t range_end_cut(int first, int last, RangeStyle style) {
   if (style == RangeStyle::expanded) return 0;
   std::array<char, decimal_room> first_digits{};
@@ -107,7 +92,7 @@ std::uint8_t range_end_cut(int first, int last, RangeStyle style) {
   return cut(full.size() - same >= 2 ? same : full.size() - 2);
 }
 
-std::size_t put_page(const PrintedPage& page, std::span<char, most_page_chars> to) {
+std::size_t put_any_page(const PrintedPage& page, std::span<char, most_page_chars> to) {
   switch (page.kind) {
     case PrintedPage::Kind::none: return 0;
     case PrintedPage::Kind::overflow: return std::copy_n(page_overflow, pnum_len, to.begin()) - to.begin();
@@ -116,7 +101,6 @@ std::size_t put_page(const PrintedPage& page, std::span<char, most_page_chars> t
       return std::copy_n(numeral.begin(), std::min(numeral.size(), to.size()), to.begin()) - to.begin();
     }
     case PrintedPage::Kind::arabic: {
-      if (page.number >= 0 && page.number <= 9999 && page.cut == 0) return put_page_number(page.number, to);
       const std::size_t len = put_number(page.number, to).size();
       if (page.cut > 0) std::copy(to.begin() + page.cut, to.begin() + len, to.begin());
       return len - page.cut;
@@ -140,20 +124,27 @@ std::string roman(int n) {
 namespace {
 
 // Runs of consecutive pages as ranges; front: the pages as front matter numbers them.
+// Fast because no branch asks whether a page follows the one before, which goes either
+// way at random: every page is added as a page of its own, and a run that ends long
+// enough for a range, which is seldom, is taken back and added as one.
 void add_runs(const EntryPages& pages, const RangeRules& rules, bool front, std::vector<PageItem>& out) {
-  const std::size_t shortest = std::max<std::size_t>(rules.shortest, 2);
-  for (std::size_t at = 0; at < pages.size();) {
-    std::size_t end = at + 1;  // one past the run of consecutive pages that starts at `at`
-    while (end < pages.size() && follows(pages[end - 1], pages[end])) ++end;
-    if (rules.shortest > 0 && end - at >= shortest) {
-      PrintedPage last = printed(pages[end - 1], front, rules);
-      if (!front) last.cut = range_end_cut(pages[at].shown, pages[end - 1].shown, rules.style);
-      out.push_back({printed(pages[at], front, rules), last});
-    } else {
-      for (std::size_t p = at; p < end; ++p) out.push_back({printed(pages[p], front, rules), {}});
-    }
-    at = end;
+  const std::size_t shortest = rules.shortest > 0 ? std::max<std::size_t>(rules.shortest, 2) : SIZE_MAX;
+  const auto close_run = [&](std::size_t end, std::size_t run) {  // the run of `run` pages before `end`
+    PrintedPage last = printed(pages[end - 1], front, rules);
+    if (!front) last.cut = range_end_cut(pages[end - run].shown, pages[end - 1].shown, rules.style);
+    out.resize(out.size() - run);
+    out.push_back({printed(pages[end - run], front, rules), last});
+  };
+  std::size_t run = 0;  // the pages of the run that ends at the page before
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const bool next = i > 0 && follows(pages[i - 1], pages[i]);
+    // In numbers, for the compiler to make no branch of them: a run ends at a page that
+    // does not follow, and a run of one more page goes on at one that does.
+    if (run * !next >= shortest) close_run(i, run);
+    run = 1 + run * next;
+    out.push_back({printed(pages[i], front, rules), {}});
   }
+  if (run >= shortest) close_run(pages.size(), run);
 }
 
 }  // namespace

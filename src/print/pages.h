@@ -2,8 +2,11 @@
 // The pages of a printed entry: first every page of its index words once, in the index's
 // own order, then the same as a book prints them, with runs of consecutive pages as
 // ranges. A page is read from its line once, as the number the book shows.
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,7 +59,35 @@ struct PrintedPage {
 inline constexpr std::size_t most_page_chars = 43;
 
 // Writes the page's characters to the start of `to`; returns how many.
-std::size_t put_page(const PrintedPage& page, std::span<char, most_page_chars> to);
+std::size_t put_any_page(const PrintedPage& page, std::span<char, most_page_chars> to);
+
+// "00" to "99".
+inline constexpr std::array<char, 200> two_digits = [] {
+  std::array<char, 200> out{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    out[2 * i] = static_cast<char>('0' + i / 10);
+    out[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return out;
+}();
+
+// The same, and fast for a page from 0 to 9999, the most of them: its four digits made
+// at once and stored as one number, the first ones that are 0 shifted out, with no
+// branch and no call. The bytes after them in `to` are left as they come.
+inline std::size_t put_page(const PrintedPage& page, std::span<char, most_page_chars> to) {
+  const auto n = static_cast<std::uint32_t>(page.number);
+  if (page.kind != PrintedPage::Kind::arabic || page.cut != 0 || n > 9999) return put_any_page(page, to);
+  const std::uint32_t len = 1 + (n >= 10) + (n >= 100) + (n >= 1000);
+  std::array<char, 4> digits{};
+  std::memcpy(digits.data(), &two_digits[2 * (n / 100)], 2);
+  std::memcpy(digits.data() + 2, &two_digits[2 * (n % 100)], 2);
+  std::uint32_t four = 0;  // the digits in the order of memory
+  std::memcpy(&four, digits.data(), sizeof four);
+  const std::uint32_t zeros = 8 * (4 - len);  // the bits of the leading zeros
+  four = std::endian::native == std::endian::little ? four >> zeros : four << zeros;
+  std::memcpy(to.data(), &four, sizeof four);
+  return len;
+}
 
 // One page ("12", "-3", "****"), or a range: first and last as printed ("321", "28").
 struct PageItem {

@@ -208,6 +208,27 @@ TEST(PrintRulesE2E, EachFormatEscapesWhatItsReadersWouldTake) {
   }
 }
 
+// Pages are written without the format's escaping when they are digits alone; a
+// negative page and the overflow mark are escaped as any text.
+TEST(PrintRulesE2E, EachFormatEscapesPagesThatAreNotDigitsAlone) {
+  Sandbox box;
+  box.write("a.tql", index_line("HARBOUR", 3, ",65534,****"));  // 3, -2 and the mark
+  const std::pair<const char*, const char*> cases[] = {
+      {"text", "harbour, 3, -2, ****"},
+      {"markdown", "- harbour, 3, \\-2, \\*\\*\\*\\*"},
+      {"html", "<li>harbour, 3, -2, ****</li>"},
+      {"latex", "\\item harbour, 3, -2, ****"},
+      {"docbook", "<primaryie>harbour, 3, -2, ****</primaryie>"},
+      {"troff", "harbour, 3, -2, ****"},
+  };
+  for (const auto& [format, line] : cases) {
+    const auto r = run_tqprint(box, {"--format", format, "--no-headings", "a.tql"});
+    ASSERT_EQ(r.status, 0) << format << ": " << r.err;
+    const std::vector<std::string> got = testing::text_lines(r.out);
+    EXPECT_NE(std::find(got.begin(), got.end(), line), got.end()) << format << ": no line\n" << line << "\nin\n" << r.out;
+  }
+}
+
 TEST(PrintRulesE2E, OptionValuesAreTakenWhole) {
   Sandbox box;
   box.write("a.tql", index_line("HARBOUR", 3));
