@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -158,6 +159,40 @@ void remove_unread_parts(const Pools& pools, const std::vector<Stretch>& index) 
   }
 }
 
+// How many shares still read each part file. A part that no share reads any more is
+// removed by the worker whose merge read it last, beside the other merges, and not with
+// the rest one after another before the index is written.
+class PartReaders {
+ public:
+  void count(const Pools& pools, const std::vector<std::size_t>& starts) {
+    std::vector<const PartFile*> parts;
+    for (const auto& pool : pools) {
+      for (const PartFile& part : pool->parts()) parts.push_back(&part);
+    }
+    readers_ = std::make_unique<std::atomic<std::size_t>[]>(parts.size());
+    read_by_.resize(starts.size() - 1);
+    for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+      for (std::size_t p = 0; p < parts.size(); ++p) {
+        if (parts[p]->group_at[starts[k]] == parts[p]->group_at[starts[k + 1]]) continue;
+        read_by_[k].push_back(parts[p]->path);
+        ++readers_[p];
+        index_of_[parts[p]->path] = p;
+      }
+    }
+  }
+  // After the merge of a share into `merged`, which may be a stretch of a part itself.
+  void done_with(std::size_t share, const Stretch& merged) {
+    for (const std::string& path : read_by_[share]) {
+      if (path != merged.path && --readers_[index_of_.at(path)] == 0) (void)delete_file(path);
+    }
+  }
+
+ private:
+  std::vector<std::vector<std::string>> read_by_;  // each share's parts
+  std::map<std::string, std::size_t> index_of_;
+  std::unique_ptr<std::atomic<std::size_t>[]> readers_;
+};
+
 // The shares a worker's merges make: two for each that merges, so that the biggest
 // need not be left last alone; one for a worker alone.
 std::size_t shares_for(std::size_t workers) {
@@ -182,13 +217,17 @@ class ShareMerges {
     }
     std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return bytes[a] > bytes[b]; });
     merged_.resize(shares);
+    readers_.count(pools_, starts_);
     planned_ = true;
   }
   // Each merger takes the next share not yet taken.
   void merge() {
     for (std::size_t k; planned_ && !failure_.failed() && (k = next_++) < order_.size();) {
       const std::size_t share = order_[k];
-      failure_.guard([&] { merged_[share] = merge_one_share(share, starts_[share], starts_[share + 1], job_, pools_); });
+      failure_.guard([&] {
+        merged_[share] = merge_one_share(share, starts_[share], starts_[share + 1], job_, pools_);
+        readers_.done_with(share, merged_[share]);
+      });
     }
   }
   // After the merges: the shares that have lines, in order.
@@ -209,6 +248,7 @@ class ShareMerges {
   std::vector<std::size_t> starts_;
   std::vector<std::size_t> order_;
   std::vector<Stretch> merged_;
+  PartReaders readers_;
   std::atomic<std::size_t> next_{0};
   bool planned_ = false;
 };

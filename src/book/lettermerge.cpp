@@ -164,7 +164,7 @@ void write_stretches(const std::vector<Stretch>& stretches, const std::string& p
   };
   {
     Crew crew;
-    for (unsigned t = 1; t < std::min<std::size_t>(threads, stretches.size()); ++t) {
+    for (unsigned t = 1; t < std::min<std::size_t>(std::min(threads, copy_jobs), stretches.size()); ++t) {
       failure.guard([&] { crew.start(copy_some); });
     }
     copy_some();

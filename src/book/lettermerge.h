@@ -39,8 +39,9 @@ Stretch merge_into(std::span<const Stretch> group, const std::string& path, cons
 Stretch merge_share(std::size_t share, std::vector<Stretch> stretches, const WorkDir& dir, const std::string& target);
 
 // The bytes of the stretches, in order, in a new file at path, each stretch copied to its
-// place there by one of up to `threads` threads at once; a merge's own file is removed
-// once copied. A failed write is reported about output, a failed read about target.
+// place there by one of up to `threads` (at most copy_jobs) threads at once; a merge's own
+// file is removed once copied. A failed write is reported about output, a failed read
+// about target.
 void write_stretches(const std::vector<Stretch>& stretches, const std::string& path, const std::string& output,
                      const std::string& target, unsigned threads);
 

@@ -18,6 +18,9 @@ constexpr std::size_t pool_pairs = 32 * 1024;   // word and page pairs a worker 
 constexpr std::size_t merge_fan_in = 32;        // stretches merged at once
 constexpr std::size_t parts_merged_at = 4;      // a worker's parts of one level merged into one
 constexpr std::size_t write_bytes = 64 * 1024;  // gathered before each write of a file
+// The index's stretches copied into it at once: a file system takes one write to a file
+// at a time, so that more threads would only wait for one another.
+constexpr unsigned copy_jobs = 4;
 // An unfinished word at a block's end is carried into the next block as it is up to
 // this many bytes, and in its short form (book/textblocks.h) past them.
 constexpr std::size_t carry_limit = 1024;
