@@ -26,48 +26,33 @@ bool is_plain(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') 
 
 bool is_plain(std::string_view text) { return std::all_of(text.begin(), text.end(), [](char c) { return is_plain(c); }); }
 
-// Text gathered a character at a time in a buffer of its own, then added to a string
-// in one piece: an entry's pages are thousands of pieces of a few digits each, and a
-// string's append costs more than they do.
-class Pieces {
- public:
-  explicit Pieces(std::string& out) : out_(out) {}
-  void add(std::string_view text) {
-    if (text.size() > buffer_.size() - len_) {
-      flush();
-      if (text.size() > buffer_.size()) return out_.append(text), void();
-    }
-    // Through a pointer of its own: a store of a char could change len_, as far as the
-    // compiler knows, and len_ would be read again after each one.
-    char* at = buffer_.data() + len_;
-    for (const char c : text) *at++ = c;
-    len_ = static_cast<std::size_t>(at - buffer_.data());
-  }
-  void add_escaped(std::string_view text, const Markup& m) {
-    if (is_plain(text)) return add(text);
-    add(m.escape(text));
-  }
-  // Written in place, and escaped when it has to be.
-  void add_page(const PrintedPage& page, const Markup& m) {
-    if (most_page_chars > buffer_.size() - len_) flush();
-    const std::size_t n = put_page(page, std::span<char, most_page_chars>(buffer_.data() + len_, most_page_chars));
-    const std::string_view text(buffer_.data() + len_, n);
-    if (page.letters_and_digits()) {
-      len_ += n;
-    } else {
-      add(m.escape(text));
-    }
-  }
-  void flush() {
-    out_.append(buffer_.data(), len_);
-    len_ = 0;
-  }
+// ", 12" or ", 12–14" where `at` points, for pages of letters and digits alone, which no
+// format escapes; returns where it ends.
+char* put_item(char* at, const PageItem& p, std::string_view dash) {
+  *at++ = ',';
+  *at++ = ' ';
+  at += put_page(p.first, std::span<char, most_page_chars>(at, most_page_chars));
+  if (p.last.kind == PrintedPage::Kind::none) return at;
+  for (const char c : dash) *at++ = c;
+  return at + put_page(p.last, std::span<char, most_page_chars>(at, most_page_chars));
+}
 
- private:
-  std::string& out_;
-  std::array<char, 4096> buffer_;  // only the first len_ are looked at
-  std::size_t len_ = 0;
-};
+bool needs_escaping(const PageItem& p) {
+  return !p.first.letters_and_digits() || (p.last.kind != PrintedPage::Kind::none && !p.last.letters_and_digits());
+}
+
+void append_page_escaped(std::string& out, const PrintedPage& page, const Markup& m) {
+  std::array<char, most_page_chars> chars{};
+  append_escaped(out, std::string_view(chars.data(), put_page(page, chars)), m);
+}
+
+void append_item_escaped(std::string& out, const PageItem& p, const Markup& m) {
+  out += ", ";
+  append_page_escaped(out, p.first, m);
+  if (p.last.kind == PrintedPage::Kind::none) return;
+  out += m.dash;
+  append_page_escaped(out, p.last, m);
+}
 
 void append_targets(std::string& out, const std::vector<std::string>& targets, std::string_view before,
                     const Markup& m) {
@@ -89,18 +74,27 @@ void append_escaped(std::string& out, std::string_view text, const Markup& m) {
   }
 }
 
+// The pages, thousands of pieces of a few characters each, go through a buffer here, a
+// few thousand characters at a time: a string's append costs more than they do, and a
+// pointer of this function's own stays in a register, which a member would not (a
+// store of a char may change anything, as far as the compiler knows).
 void append_entry_head(std::string& out, const Entry& e, const Markup& m) {
-  Pieces head(out);
-  head.add_escaped(e.text, m);
+  append_escaped(out, e.text, m);
+  std::array<char, 4096> buffer;  // only what is before `at` is looked at
+  const std::size_t item_most = 2 + 2 * most_page_chars + m.dash.size();
+  char* at = buffer.data();
   for (const PageItem& p : e.pages) {
-    head.add(", ");
-    head.add_page(p.first, m);
-    if (p.last.kind != PrintedPage::Kind::none) {
-      head.add(m.dash);
-      head.add_page(p.last, m);
+    if (static_cast<std::size_t>(buffer.data() + buffer.size() - at) < item_most || needs_escaping(p)) {
+      out.append(buffer.data(), at);
+      at = buffer.data();
+      if (item_most > buffer.size() || needs_escaping(p)) {
+        append_item_escaped(out, p, m);
+        continue;
+      }
     }
+    at = put_item(at, p, m.dash);
   }
-  head.flush();
+  out.append(buffer.data(), at);
 }
 
 void append_entry_refs(std::string& out, const Entry& e, const Markup& m) {
