@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -20,6 +19,7 @@
 #include "common/failure.h"
 #include "index/buckets.h"
 #include "platform/files.h"
+#include "platform/inputfile.h"
 #include "platform/process.h"
 #include "words/scanner.h"
 
@@ -115,22 +115,11 @@ std::vector<std::size_t> share_starts(const std::array<std::uint64_t, word_group
   return starts;
 }
 
-// The stretches of the part files that hold the groups from `from` up to `to`.
-std::vector<Stretch> stretches_of(const Pools& pools, std::size_t from, std::size_t to) {
-  std::vector<Stretch> of;
-  for (const auto& pool : pools) {
-    for (const PartFile& part : pool->parts()) {
-      if (part.group_at[from] < part.group_at[to]) of.push_back({part.path, part.group_at[from], part.group_at[to]});
-    }
-  }
-  return of;
-}
-
 // One share's lines: the union of the pairs the pools still hold, written as one more
 // stretch, merged with the stretches of the part files. A share that no part file holds
 // is merged in memory, as its pairs are there already, and goes from there to the index.
-Stretch merge_one_share(std::size_t share, std::size_t from, std::size_t to, const BookJob& job, const Pools& pools) {
-  std::vector<Stretch> stretches = stretches_of(pools, from, to);
+Stretch merge_one_share(std::size_t share, std::size_t from, std::size_t to, std::vector<Stretch> stretches,
+                        const BookJob& job, const Pools& pools) {
   std::vector<std::span<const PairKey>> held;
   for (const auto& pool : pools) held.push_back(pool->pairs_of(from, to));
   if (stretches.empty()) {
@@ -159,38 +148,62 @@ void remove_unread_parts(const Pools& pools, const std::vector<Stretch>& index) 
   }
 }
 
-// How many shares still read each part file. A part that no share reads any more is
-// removed by the worker whose merge read it last, beside the other merges, and not with
-// the rest one after another before the index is written.
-class PartReaders {
+// The part files, each opened once for all the merges that read it, and how many shares
+// still read it: few descriptors, however many merges run at once. A part that no share
+// reads any more is closed and removed by the worker whose merge read it last, beside
+// the other merges, and not with the rest one after another before the index is written.
+class OpenParts {
  public:
-  void count(const Pools& pools, const std::vector<std::size_t>& starts) {
-    std::vector<const PartFile*> parts;
-    for (const auto& pool : pools) {
-      for (const PartFile& part : pool->parts()) parts.push_back(&part);
-    }
-    readers_ = std::make_unique<std::atomic<std::size_t>[]>(parts.size());
+  void open(const Pools& pools, const std::vector<std::size_t>& starts, const std::string& target) {
+    starts_ = starts;
     read_by_.resize(starts.size() - 1);
-    for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
-      for (std::size_t p = 0; p < parts.size(); ++p) {
-        if (parts[p]->group_at[starts[k]] == parts[p]->group_at[starts[k + 1]]) continue;
-        read_by_[k].push_back(parts[p]->path);
-        ++readers_[p];
-        index_of_[parts[p]->path] = p;
-      }
+    for (const auto& pool : pools) {
+      for (const PartFile& part : pool->parts()) add(part, target);
     }
+  }
+  // The stretches of a share in the part files.
+  std::vector<Stretch> stretches_of(std::size_t share) const {
+    std::vector<Stretch> of;
+    for (const std::size_t p : read_by_[share]) {
+      const Part& part = *parts_[p];
+      of.push_back(Stretch{.path = part.file->path,
+                           .begin = part.file->group_at[starts_[share]],
+                           .end = part.file->group_at[starts_[share + 1]],
+                           .file = part.in.get()});
+    }
+    return of;
   }
   // After the merge of a share into `merged`, which may be a stretch of a part itself.
   void done_with(std::size_t share, const Stretch& merged) {
-    for (const std::string& path : read_by_[share]) {
-      if (path != merged.path && --readers_[index_of_.at(path)] == 0) (void)delete_file(path);
+    for (const std::size_t p : read_by_[share]) {
+      Part& part = *parts_[p];
+      if (part.file->path == merged.path || --part.readers > 0) continue;
+      part.in.reset();
+      (void)delete_file(part.file->path);
     }
   }
 
  private:
-  std::vector<std::vector<std::string>> read_by_;  // each share's parts
-  std::map<std::string, std::size_t> index_of_;
-  std::unique_ptr<std::atomic<std::size_t>[]> readers_;
+  struct Part {
+    const PartFile* file;
+    std::unique_ptr<InputFile> in;
+    std::atomic<std::size_t> readers{0};
+  };
+  void add(const PartFile& file, const std::string& target) {
+    auto part = std::make_unique<Part>();
+    part->file = &file;
+    for (std::size_t k = 0; k + 1 < starts_.size(); ++k) {
+      if (file.group_at[starts_[k]] == file.group_at[starts_[k + 1]]) continue;
+      read_by_[k].push_back(parts_.size());
+      ++part->readers;
+    }
+    part->in = std::make_unique<InputFile>();
+    if (!part->in->open(file.path)) throw Failure("cannot write " + target + ": " + part->in->reason(), 1);
+    parts_.push_back(std::move(part));
+  }
+  std::vector<std::size_t> starts_;
+  std::vector<std::unique_ptr<Part>> parts_;
+  std::vector<std::vector<std::size_t>> read_by_;  // each share's parts
 };
 
 // The shares a worker's merges make: two for each that merges, so that the biggest
@@ -217,7 +230,7 @@ class ShareMerges {
     }
     std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return bytes[a] > bytes[b]; });
     merged_.resize(shares);
-    readers_.count(pools_, starts_);
+    parts_.open(pools_, starts_, job_.target);
     planned_ = true;
   }
   // Each merger takes the next share not yet taken.
@@ -225,8 +238,9 @@ class ShareMerges {
     for (std::size_t k; planned_ && !failure_.failed() && (k = next_++) < order_.size();) {
       const std::size_t share = order_[k];
       failure_.guard([&] {
-        merged_[share] = merge_one_share(share, starts_[share], starts_[share + 1], job_, pools_);
-        readers_.done_with(share, merged_[share]);
+        merged_[share] =
+            merge_one_share(share, starts_[share], starts_[share + 1], parts_.stretches_of(share), job_, pools_);
+        parts_.done_with(share, merged_[share]);
       });
     }
   }
@@ -248,7 +262,7 @@ class ShareMerges {
   std::vector<std::size_t> starts_;
   std::vector<std::size_t> order_;
   std::vector<Stretch> merged_;
-  PartReaders readers_;
+  OpenParts parts_;
   std::atomic<std::size_t> next_{0};
   bool planned_ = false;
 };

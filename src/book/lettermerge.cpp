@@ -30,8 +30,12 @@ Stretch merge_into(std::span<const Stretch> group, const std::string& path, cons
   std::vector<InputFile> files(group.size());
   std::vector<MergeRange> ranges;
   for (std::size_t i = 0; i < group.size(); ++i) {
-    if (!files[i].open(group[i].path)) fail_read(target, files[i].reason());
-    ranges.push_back(MergeRange{group[i].path, &files[i], group[i].begin, group[i].end});
+    const InputFile* file = group[i].file;
+    if (!file) {
+      if (!files[i].open(group[i].path)) fail_read(target, files[i].reason());
+      file = &files[i];
+    }
+    ranges.push_back(MergeRange{group[i].path, file, group[i].begin, group[i].end});
   }
   WorkFile out;
   const auto fail_write = [&] { throw Failure("cannot write " + target + ": " + out.reason(), 1); };

@@ -13,6 +13,7 @@
 
 #include "book/twoletters.h"
 #include "common/wrec.h"
+#include "platform/inputfile.h"
 #include "platform/workdir.h"
 
 namespace tq {
@@ -25,6 +26,7 @@ struct Stretch {
   std::uint64_t end = 0;
   bool made_here = false;  // a merge's own file, removed once merged further
   std::string held{};
+  const InputFile* file = nullptr;  // the file at path opened already, when it is
 };
 
 // The stretches' lines merged into a new file at path, and when group_at is given, where

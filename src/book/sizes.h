@@ -15,7 +15,7 @@ constexpr std::size_t largest_block_bytes = 1024 * 1024;
 constexpr std::size_t blocks_a_worker = 16;
 constexpr std::size_t blocks_per_worker = 2;    // one scanned while the next is read
 constexpr std::size_t pool_pairs = 32 * 1024;   // word and page pairs a worker holds
-constexpr std::size_t merge_fan_in = 32;        // stretches merged at once
+constexpr std::size_t merge_fan_in = 64;        // stretches merged at once
 constexpr std::size_t parts_merged_at = 4;      // a worker's parts of one level merged into one
 constexpr std::size_t write_bytes = 64 * 1024;  // gathered before each write of a file
 // The index's stretches copied into it at once: a file system takes one write to a file
@@ -29,7 +29,9 @@ constexpr unsigned max_jobs = 256;
 // A worker is started for each this many bytes of a text of known length: fewer cost
 // more to start and to merge than they save.
 constexpr std::uint64_t text_per_worker = 2 * block_bytes;
-// The most that merge at once: each holds up to merge_fan_in + 1 files open.
+// The most that merge at once. The part files are open once for all of them; each
+// holds open besides at most merge_fan_in + 1 of its own, when a share's stretches are
+// more than merge_fan_in and it merges them a group at a time.
 constexpr unsigned max_merging_jobs = 16;
 
 }  // namespace tq
