@@ -78,6 +78,8 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
        {{"-j", "1"}, {"-j", "2"}}, true},
       {"pools that fill, then one long page of their words", {.pages = 900, .max_words = 90, .vocabulary = many},
        {{"-j", "2"}}, false, true},
+      // Four parts, merged into one at the end: the index is that one part itself.
+      {"a pool that fills four times", {.pages = 2450, .max_words = 90, .vocabulary = many}, {{"-j", "1"}}},
   };
   for (const Case& c : cases) {
     Sandbox box;
