@@ -56,14 +56,18 @@ std::uint64_t range_start(const SourceFile& source, const std::string& name, std
 
 namespace {
 
+std::uint64_t newlines_in(std::string_view bytes) {
+  return static_cast<std::uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
 // Counts bytes, the next of the range; from_feed: the place from its first form feed on.
 void count_piece(std::string_view bytes, const RunSettings& s, RangeCount& c, TextPlace& from_feed) {
   if (bytes.empty()) return;
   c.last = bytes.back();
-  if (!s.lines_flag && c.newlines < lines_noted) c.newlines += static_cast<std::uint64_t>(std::ranges::count(bytes, '\n'));
+  if (!s.lines_flag && c.newlines < lines_noted) c.newlines += newlines_in(bytes);
   if (c.feed) return count_pages(bytes, s, from_feed);
   const std::size_t feed = bytes.find('\f');
-  if (s.lines_flag) c.newlines_before_feed += static_cast<std::uint64_t>(std::ranges::count(bytes.substr(0, feed), '\n'));
+  if (s.lines_flag) c.newlines_before_feed += newlines_in(bytes.substr(0, feed));
   if (feed == std::string_view::npos) return;
   c.feed = true;
   count_pages(bytes.substr(feed), s, from_feed);

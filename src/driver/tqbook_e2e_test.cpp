@@ -27,13 +27,21 @@ using testing::run_tqbook;
 using testing::Sandbox;
 
 // tqbook on the book in a directory of its own: the index it writes there, which must be
-// all it leaves.
-std::string tqbook_index(const Sandbox& box, const Book& book, const std::vector<std::string>& options = {}) {
+// all it leaves. piped: the text read from a pipe, which one reader hands out in blocks,
+// where an ordinary file is read by the workers themselves.
+std::string tqbook_index(const Sandbox& box, const Book& book, const std::vector<std::string>& options = {},
+                         bool piped = false) {
   box.write("book/BOOK.TXT", book.text);
   std::vector<std::string> args = options;
-  args.push_back("book/BOOK.TXT");
+  testing::RunOptions opt;
+  if (piped) {
+    opt.wrapper = {"/bin/sh", "-c", "cat book/BOOK.TXT | \"$@\"", "sh"};
+    args.insert(args.end(), {"-o", "book/BOOK.tql", "/dev/stdin"});
+  } else {
+    args.push_back("book/BOOK.TXT");
+  }
   for (const std::string& a : book.page_args()) args.push_back(a);
-  const auto r = run_tqbook(box, args);
+  const auto r = run_tqbook(box, args, opt);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out + r.err, "");
   testing::Files left;
@@ -111,6 +119,9 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
     ASSERT_FALSE(want.empty()) << c.what;
     for (const auto& options : c.option_sets) {
       EXPECT_EQ(tqbook_index(box, book, options), want) << c.what << " " << ::testing::PrintToString(options);
+    }
+    if (!testing::testing_windows_binary()) {  // the shell's pipe is a POSIX one
+      EXPECT_EQ(tqbook_index(box, book, {}, true), want) << c.what << " from a pipe";
     }
   }
 }

@@ -95,14 +95,16 @@ std::uint8_t range_end_cut(int first, int last, RangeStyle style) {
 std::size_t put_any_page(const PrintedPage& page, std::span<char, most_page_chars> to) {
   switch (page.kind) {
     case PrintedPage::Kind::none: return 0;
-    case PrintedPage::Kind::overflow: return std::copy_n(page_overflow, pnum_len, to.begin()) - to.begin();
+    case PrintedPage::Kind::overflow: std::memcpy(to.data(), page_overflow, pnum_len); return pnum_len;
     case PrintedPage::Kind::roman: {
       const std::string numeral = roman(page.number);
-      return std::copy_n(numeral.begin(), std::min(numeral.size(), to.size()), to.begin()) - to.begin();
+      const std::size_t len = std::min(numeral.size(), to.size());
+      std::memcpy(to.data(), numeral.data(), len);
+      return len;
     }
     case PrintedPage::Kind::arabic: {
       const std::size_t len = put_number(page.number, to).size();
-      if (page.cut > 0) std::copy(to.begin() + page.cut, to.begin() + len, to.begin());
+      std::memmove(to.data(), to.data() + page.cut, len - page.cut);
       return len - page.cut;
     }
   }
