@@ -68,10 +68,9 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
     // A last page of letters met nowhere before: held in memory after the pools have
     // filled, and written between letters that come from part files.
     bool late_letters = false;
-    // A last page twice as long as all the text before it, its second half a few of its
-    // words: the last range alone holds their pairs, beside the part files of the
-    // ranges before.
-    bool long_last_page = false;
+    // A last page twice as long as all the text before it, its second half these words:
+    // the last range alone holds their pairs, beside the part files of the ranges before.
+    std::vector<std::string> long_page_words = {};
   };
   const Case cases[] = {
       {"form feeds", {.pages = 1500, .max_words = 50}, {{}, {"-j", "1"}, {"-j", "3"}}},
@@ -85,24 +84,28 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
       {"pools that fill, then new letters", {.pages = 900, .max_words = 90, .vocabulary = many},
        {{"-j", "1"}, {"-j", "2"}}, true},
       {"pools that fill, then one long page of their words", {.pages = 900, .max_words = 90, .vocabulary = many},
-       {{"-j", "2"}}, false, true},
-      // Four parts, merged into one at the end: the index is that one part itself.
+       {{"-j", "2"}}, false, {many.begin(), many.begin() + 50}},
+      // Four parts, merged into one at the end: the index is that one part itself, or
+      // with other letters in the last range, that part from a group on.
       {"a pool that fills four times", {.pages = 2450, .max_words = 90, .vocabulary = many}, {{"-j", "1"}}},
+      {"a pool that fills four times, then other letters", {.pages = 2450, .max_words = 90, .vocabulary = many},
+       {{"-j", "2"}}, false, {"anchor", "quay", "brine"}},
   };
   for (const Case& c : cases) {
     Sandbox box;
     testing::write_omit(box);
     Book book = testing::make_book(rng, c.shape);
-    if (c.late_letters || c.long_last_page) {
+    const bool long_page = !c.long_page_words.empty();
+    if (c.late_letters || long_page) {
       const auto pages = static_cast<std::uint16_t>(std::count(book.text.begin(), book.text.end(), '\f') + 1);
       std::vector<std::string> pieces;
       if (c.late_letters) pieces.push_back("anchor zephyr; quay, brine.");
       // The long page: no words up to where the last range begins, then the words in
       // pieces that one run each can index, each from that page.
-      if (c.long_last_page) pieces.push_back(std::string(book.text.size(), '-'));
-      for (std::size_t size = 0; c.long_last_page && size < book.text.size(); size += pieces.back().size()) {
+      if (long_page) pieces.push_back(std::string(book.text.size(), '-'));
+      for (std::size_t size = 0; long_page && size < book.text.size(); size += pieces.back().size()) {
         std::string piece;
-        for (std::size_t k = 0; k < 1000; ++k) piece += many[k % 50] + " ";
+        for (std::size_t k = 0; k < 1000; ++k) piece += c.long_page_words[k % c.long_page_words.size()] + " ";
         pieces.push_back(piece);
       }
       book.text += "\f";
