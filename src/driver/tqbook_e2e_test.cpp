@@ -68,6 +68,10 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
     // A last page of letters met nowhere before: held in memory after the pools have
     // filled, and written between letters that come from part files.
     bool late_letters = false;
+    // A last page twice as long as all the text before it, its second half a few of its
+    // words: the last range alone holds their pairs, beside the part files of the
+    // ranges before.
+    bool long_last_page = false;
   };
   const Case cases[] = {
       {"form feeds", {.pages = 1500, .max_words = 50}, {{}, {"-j", "1"}, {"-j", "3"}}},
@@ -80,16 +84,32 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
       {"pools that fill", {.pages = 900, .max_words = 90, .vocabulary = many}, {{"-j", "1"}, {"-j", "5"}}},
       {"pools that fill, then new letters", {.pages = 900, .max_words = 90, .vocabulary = many},
        {{"-j", "1"}, {"-j", "2"}}, true},
+      {"pools that fill, then one long page of their words", {.pages = 900, .max_words = 90, .vocabulary = many},
+       {{"-j", "2"}}, false, true},
+      // Four parts, merged into one at the end: the index is that one part itself.
+      {"a pool that fills four times", {.pages = 2450, .max_words = 90, .vocabulary = many}, {{"-j", "1"}}},
   };
   for (const Case& c : cases) {
     Sandbox box;
     testing::write_omit(box);
     Book book = testing::make_book(rng, c.shape);
-    if (c.late_letters) {
+    if (c.late_letters || c.long_last_page) {
       const auto pages = static_cast<std::uint16_t>(std::count(book.text.begin(), book.text.end(), '\f') + 1);
-      const std::string last = "anchor zephyr; quay, brine.";
-      book.text += "\f" + last;
-      book.parts.push_back({last, static_cast<std::uint16_t>(c.shape.first_page + pages)});
+      std::vector<std::string> pieces;
+      if (c.late_letters) pieces.push_back("anchor zephyr; quay, brine.");
+      // The long page: no words up to where the last range begins, then the words in
+      // pieces that one run each can index, each from that page.
+      if (c.long_last_page) pieces.push_back(std::string(book.text.size(), '-'));
+      for (std::size_t size = 0; c.long_last_page && size < book.text.size(); size += pieces.back().size()) {
+        std::string piece;
+        for (std::size_t k = 0; k < 1000; ++k) piece += many[k % 50] + " ";
+        pieces.push_back(piece);
+      }
+      book.text += "\f";
+      for (const std::string& piece : pieces) {
+        book.text += piece;
+        book.parts.push_back({piece, static_cast<std::uint16_t>(c.shape.first_page + pages)});
+      }
     }
     ASSERT_GT(book.parts.size(), 1u) << c.what;
     if (c.shape.pages >= 1000) {
