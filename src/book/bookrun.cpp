@@ -394,14 +394,20 @@ struct Ranges {
   unsigned scanned = 0;  // workers done with their ranges
 };
 
-// Where the range of worker i is and what its page bytes do.
+// Where the range of worker i is and what its page bytes do, read through the buffer its
+// blocks are read into after; nothing once the run has stopped.
 RangeCount count_own_range(const BookJob& job, const Ranges& r, unsigned i) {
   const std::size_t ranges = r.counts.size();
   const std::uint64_t begin = i == 0 ? 0 : range_start(*job.source, job.source_name, nominal_start(r.length, ranges, i));
   const std::optional<std::uint64_t> next =
       i + 1 < ranges ? std::optional(nominal_start(r.length, ranges, i + 1)) : std::nullopt;
-  std::vector<char> buffer(r.block);
-  return count_range(*job.source, job.source_name, job.settings, begin, next, buffer);
+  BlockQueue& queue = *r.queues[i];
+  char* const buffer = queue.free_buffer();
+  if (!buffer) return RangeCount{};
+  const RangeCount count =
+      count_range(*job.source, job.source_name, job.settings, begin, next, std::span<char>(buffer, queue.block_size()));
+  queue.give_back(buffer);
+  return count;
 }
 
 // Where the text after the ranges counted starts; none when one of them ends the text.

@@ -15,7 +15,7 @@ constexpr std::size_t largest_block_bytes = 1024 * 1024;
 constexpr std::size_t blocks_a_worker = 16;
 constexpr std::size_t blocks_per_worker = 2;    // one scanned while the next is read
 constexpr std::size_t pool_pairs = 32 * 1024;   // word and page pairs a worker holds
-constexpr std::size_t merge_fan_in = 64;        // stretches merged at once
+constexpr std::size_t merge_fan_in = 32;        // stretches merged at once
 constexpr std::size_t parts_merged_at = 4;      // a worker's parts of one level merged into one
 constexpr std::size_t write_bytes = 64 * 1024;  // gathered before each write of a file
 // The index's stretches copied into it at once: a file system takes one write to a file
