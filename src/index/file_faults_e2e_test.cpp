@@ -70,9 +70,12 @@ TEST(FileFaultsE2E, RunsAtOnceOnTheSameFilesGiveTheRunsOneAfterTheOther) {
   };
   std::map<char, std::string> reference;
   for (const char t : {'e', 'o', 'i'}) reference[t] = index_of(long_text(t));
+  // With each run's reads made slow (below) the runs meet in every round; without strace,
+  // or under Wine, rounds enough that they meet in some.
+  const bool slowed = !testing::testing_windows_binary() && !testing::find_program("strace").empty();
   for (const Case& c : cases) {
     int waited = 0;
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < (slowed ? 2 : 6); ++round) {
       SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
       Sandbox box;
       box.mkdir("out");
@@ -88,6 +91,13 @@ TEST(FileFaultsE2E, RunsAtOnceOnTheSameFilesGiveTheRunsOneAfterTheOther) {
         threads.emplace_back([&, k] {
           testing::RunOptions opt;
           opt.cwd = c.runs[k].cwd;
+          // Each read of its text a fifth of a second long: whichever run has the turn
+          // holds it while the others start, however loaded the machine, so that they
+          // meet. Wine reads in its server, out of strace's reach.
+          if (slowed) {
+            const std::string at = *c.runs[k].cwd ? std::string(c.runs[k].cwd) + "/" : "";
+            opt.wrapper = testing::delayed_call("read", box.path(at + c.runs[k].source), 200000);
+          }
           results[k] = box.run({c.runs[k].source, c.runs[k].dest}, opt);
         });
       }
