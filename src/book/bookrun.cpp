@@ -410,14 +410,20 @@ RangeCount count_own_range(const BookJob& job, const Ranges& r, unsigned i) {
   return count;
 }
 
+// Where the whole text ends: carried over the ranges up to the one that ends it.
+TextPlace text_end(const BookJob& job, const std::vector<RangeCount>& counts) {
+  TextPlace end = text_start(job);
+  for (const RangeCount& c : counts) {
+    carry_over(end, c, job.settings);
+    if (c.stops) break;
+  }
+  return end;
+}
+
 // Where the text after the ranges counted starts; none when one of them ends the text.
 std::optional<TextPlace> place_after(const BookJob& job, const std::vector<RangeCount>& counts) {
-  TextPlace place = text_start(job);
-  for (const RangeCount& c : counts) {
-    if (c.stops) return std::nullopt;
-    carry_over(place, c, job.settings);
-  }
-  return place;
+  if (std::any_of(counts.begin(), counts.end(), [](const RangeCount& c) { return c.stops; })) return std::nullopt;
+  return text_end(job, counts);
 }
 
 // A worker's range: counted, then once the ranges before it are counted too, each block
@@ -439,16 +445,6 @@ void scan_range(const BookJob& job, Ranges& r, unsigned i, PairPool& pool, const
                 });
   }
   if (!failure.failed()) scanner.finish();
-}
-
-// Where the whole text ends: carried over the ranges up to the one that ends it.
-TextPlace text_end(const BookJob& job, const std::vector<RangeCount>& counts) {
-  TextPlace end = text_start(job);
-  for (const RangeCount& c : counts) {
-    carry_over(end, c, job.settings);
-    if (c.stops) break;
-  }
-  return end;
 }
 
 // The calling thread: once every range is counted, where the text ends; then how far

@@ -93,6 +93,26 @@ Stretch merge_share(std::size_t share, std::vector<Stretch> stretches, const Wor
   return stretches.empty() ? Stretch{} : stretches.front();
 }
 
+namespace {
+
+// The bytes of a stretch of a file, a buffer at a time, each piece with how many of the
+// stretch's bytes came before it.
+void read_pieces(const Stretch& s, std::vector<char>& buffer, const std::string& target,
+                 const std::function<void(std::string_view piece, std::uint64_t done)>& take) {
+  InputFile in;
+  if (!in.open(s.path)) fail_read(target, in.reason());
+  for (std::uint64_t at = s.begin; at < s.end;) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), s.end - at));
+    const auto got = in.read_at(at, std::span<char>(buffer.data(), want));
+    if (!got) fail_read(target, last_error_text());
+    if (*got == 0) fail_read(target, "a working file ended early");
+    take(std::string_view(buffer.data(), *got), at - s.begin);
+    at += *got;
+  }
+}
+
+}  // namespace
+
 void copy_stretches(const std::vector<Stretch>& stretches, const std::string& target,
                     const std::function<void(std::string_view)>& out) {
   std::vector<char> buffer(write_bytes);
@@ -112,16 +132,7 @@ void copy_stretches(const std::vector<Stretch>& stretches, const std::string& ta
       out(s.held);
       continue;
     }
-    InputFile in;
-    if (!in.open(s.path)) fail_read(target, in.reason());
-    for (std::uint64_t at = s.begin; at < s.end;) {
-      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), s.end - at));
-      const auto got = in.read_at(at, std::span<char>(buffer.data(), want));
-      if (!got) fail_read(target, last_error_text());
-      if (*got == 0) fail_read(target, "a working file ended early");
-      out(std::string_view(buffer.data(), *got));
-      at += *got;
-    }
+    read_pieces(s, buffer, target, [&](std::string_view bytes, std::uint64_t) { out(bytes); });
   }
   flush_held();
 }
@@ -136,16 +147,7 @@ void copy_to(const Stretch& s, const WorkFile& out, std::uint64_t at, std::vecto
     if (!out.write_at(where, bytes, reason)) throw Failure("cannot write " + output + ": " + reason, 1);
   };
   if (s.path.empty()) return put(s.held, at);
-  InputFile in;
-  if (!in.open(s.path)) fail_read(target, in.reason());
-  for (std::uint64_t from = s.begin; from < s.end;) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), s.end - from));
-    const auto got = in.read_at(from, std::span<char>(buffer.data(), want));
-    if (!got) fail_read(target, last_error_text());
-    if (*got == 0) fail_read(target, "a working file ended early");
-    put(std::string_view(buffer.data(), *got), at + (from - s.begin));
-    from += *got;
-  }
+  read_pieces(s, buffer, target, [&](std::string_view bytes, std::uint64_t done) { put(bytes, at + done); });
   // A merge's own file is read no more: its space goes back now, apart from the others'.
   if (s.made_here) (void)delete_file(s.path);
 }

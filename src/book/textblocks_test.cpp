@@ -178,7 +178,7 @@ TEST(TextBlocks, BlocksScannedApartGiveWhatTheWholeTextGives) {
 
 // What reading a text into blocks, each scanned apart, gives: its pairs, where it ends,
 // and the words cut by bytes that are not UTF-8.
-struct Read {
+struct TextRead {
   std::set<std::string> pairs;
   TextPlace end;
 };
@@ -189,9 +189,9 @@ void scan_blocks_of(BlockQueue& queue, Scanner& scanner) {
   }
 }
 
-Read read_whole(SourceFile& source, const RunSettings& s, std::size_t room) {
+TextRead read_whole(SourceFile& source, const RunSettings& s, std::size_t room) {
   BlockQueue queue(room);
-  Read r;
+  TextRead r;
   r.end.pageno = s.pageno;
   read_blocks(whole_source(source, "book.txt"), r.end, s, queue, [&](const TextPlace& at, bool) { r.end = at; });
   Scanner scanner(s);
@@ -202,7 +202,7 @@ Read read_whole(SourceFile& source, const RunSettings& s, std::size_t room) {
 
 // The text in `ranges` ranges, each counted reading `piece` bytes at a time, then read
 // from the place the counts before it give, as its worker reads it.
-Read read_in_ranges(const SourceFile& source, const RunSettings& s, std::size_t room, std::size_t ranges,
+TextRead read_in_ranges(const SourceFile& source, const RunSettings& s, std::size_t room, std::size_t ranges,
                     std::size_t piece) {
   const std::uint64_t length = *source.size();
   std::vector<char> buffer(piece);
@@ -212,7 +212,7 @@ Read read_in_ranges(const SourceFile& source, const RunSettings& s, std::size_t 
     const auto next = i + 1 < ranges ? std::optional(nominal_start(length, ranges, i + 1)) : std::nullopt;
     counts.push_back(count_range(source, "book.txt", s, begin, next, buffer));
   }
-  Read r;
+  TextRead r;
   r.end.pageno = s.pageno;
   Scanner scanner(s);
   for (const RangeCount& c : counts) {
@@ -246,9 +246,9 @@ TEST(TextRanges, RangesReadApartGiveWhatTheWholeTextGives) {
     SourceFile source;
     ASSERT_TRUE(source.open(box.path("book.txt")));
     const std::size_t room = text.size() / block_bytes + 3;  // every block: nothing waits
-    const Read whole = read_whole(source, s, room);
+    const TextRead whole = read_whole(source, s, room);
     for (const std::size_t ranges : {std::size_t{2}, std::size_t{5}, std::size_t{16}}) {
-      const Read apart = read_in_ranges(source, s, room, ranges, i % 2 == 0 ? 1000 : block_bytes);
+      const TextRead apart = read_in_ranges(source, s, room, ranges, i % 2 == 0 ? 1000 : block_bytes);
       const std::string what = "text " + std::to_string(i) + ", ranges " + std::to_string(ranges);
       ASSERT_EQ(apart.pairs, whole.pairs) << what;
       EXPECT_EQ(apart.end.pageno, whole.end.pageno) << what;

@@ -25,6 +25,14 @@ bool read_at(std::intptr_t handle, std::uint64_t offset, char* into, std::size_t
   return ::pread(fd_of(handle), into, want, static_cast<off_t>(offset)) == static_cast<ssize_t>(want);
 }
 
+std::optional<std::size_t> read_some_at(std::intptr_t handle, std::uint64_t offset, std::span<char> into) {
+  for (;;) {
+    const ssize_t n = ::pread(fd_of(handle), into.data(), into.size(), static_cast<off_t>(offset));
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return std::nullopt;
+  }
+}
+
 bool cut_to(std::intptr_t handle, std::uint64_t size) {
   const int fd = fd_of(handle);
   struct stat st {};

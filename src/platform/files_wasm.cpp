@@ -18,6 +18,16 @@ bool read_at(std::intptr_t handle, std::uint64_t offset, char* into, std::size_t
   return true;
 }
 
+std::optional<std::size_t> read_some_at(std::intptr_t handle, std::uint64_t offset, std::span<char> into) {
+  const memory::Open* o = memory::opened(handle);
+  if (!o) return 0;
+  const std::string& bytes = o->file->bytes;
+  if (offset >= bytes.size()) return 0;
+  const std::size_t n = std::min<std::size_t>(into.size(), bytes.size() - static_cast<std::size_t>(offset));
+  std::memcpy(into.data(), bytes.data() + offset, n);
+  return n;
+}
+
 bool cut_to(std::intptr_t handle, std::uint64_t size) {
   memory::Open* o = memory::opened(handle);
   if (!o) return false;

@@ -53,6 +53,19 @@ bool read_at(std::intptr_t handle, std::uint64_t offset, char* into, std::size_t
   return ReadFile(handle_of(handle), into, static_cast<DWORD>(want), &got, &where) && got == want;
 }
 
+// With its offset given, a read of a synchronous handle is one of its own, whatever
+// other threads read meanwhile.
+std::optional<std::size_t> read_some_at(std::intptr_t handle, std::uint64_t offset, std::span<char> into) {
+  OVERLAPPED where{};
+  where.Offset = static_cast<DWORD>(offset & 0xffffffffu);
+  where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(into.size(), 1u << 30));
+  if (ReadFile(handle_of(handle), into.data(), want, &got, &where)) return got;
+  if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+  return std::nullopt;
+}
+
 bool cut_to(std::intptr_t handle, std::uint64_t size) {
   const HANDLE h = handle_of(handle);
   const auto now = length_of(h);

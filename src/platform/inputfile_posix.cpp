@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/files_os.h"
 #include "platform/syserror.h"
 
 namespace tq {
@@ -45,11 +46,7 @@ bool InputFile::open(const std::string& path) {
 
 std::optional<std::size_t> InputFile::read_at(std::uint64_t offset, std::span<char> into) const {
   if (fd_ < 0) return 0;
-  for (;;) {
-    const ssize_t n = ::pread(static_cast<int>(fd_), into.data(), into.size(), static_cast<off_t>(offset));
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) return std::nullopt;
-  }
+  return os::read_some_at(fd_, offset, into);
 }
 
 std::optional<std::uint64_t> InputFile::size() const {

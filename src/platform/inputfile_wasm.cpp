@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/files_os.h"
 #include "platform/inputfile.h"
 #include "platform/memory_wasm.h"
 
@@ -23,13 +24,7 @@ bool InputFile::open(const std::string& path) {
 }
 
 std::optional<std::size_t> InputFile::read_at(std::uint64_t offset, std::span<char> into) const {
-  const memory::Open* o = memory::opened(fd_);
-  if (!o) return 0;
-  const std::string& bytes = o->file->bytes;
-  if (offset >= bytes.size()) return 0;
-  const std::size_t n = std::min<std::size_t>(into.size(), bytes.size() - static_cast<std::size_t>(offset));
-  std::memcpy(into.data(), bytes.data() + offset, n);
-  return n;
+  return os::read_some_at(fd_, offset, into);
 }
 
 std::optional<std::uint64_t> InputFile::size() const {

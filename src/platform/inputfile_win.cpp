@@ -1,7 +1,6 @@
 #include <windows.h>
 
-#include <algorithm>
-
+#include "platform/files_os.h"
 #include "platform/inputfile.h"
 #include "platform/syserror.h"
 #include "platform/winpath.h"
@@ -38,14 +37,7 @@ bool InputFile::open(const std::string& path) {
 
 std::optional<std::size_t> InputFile::read_at(std::uint64_t offset, std::span<char> into) const {
   if (fd_ == -1) return 0;
-  OVERLAPPED where{};
-  where.Offset = static_cast<DWORD>(offset & 0xffffffffu);
-  where.OffsetHigh = static_cast<DWORD>(offset >> 32);
-  DWORD got = 0;
-  const DWORD want = static_cast<DWORD>(std::min<std::size_t>(into.size(), 1u << 30));
-  if (ReadFile(handle_of(fd_), into.data(), want, &got, &where)) return got;
-  if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-  return std::nullopt;
+  return os::read_some_at(fd_, offset, into);
 }
 
 std::optional<std::uint64_t> InputFile::size() const {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/files_os.h"
 #include "platform/sourcefile.h"
 #include "platform/syserror.h"
 
@@ -47,11 +48,7 @@ std::size_t SourceFile::read(std::span<char> into) {
 
 std::optional<std::size_t> SourceFile::read_at(std::uint64_t offset, std::span<char> into) const {
   if (fd_ < 0) return 0;
-  for (;;) {
-    const ssize_t n = ::pread(static_cast<int>(fd_), into.data(), into.size(), static_cast<off_t>(offset));
-    if (n >= 0) return static_cast<std::size_t>(n);
-    if (errno != EINTR) return std::nullopt;
-  }
+  return os::read_some_at(fd_, offset, into);
 }
 
 std::optional<FileId> SourceFile::id() const {

@@ -1,6 +1,4 @@
-#include <algorithm>
-#include <cstring>
-
+#include "platform/files_os.h"
 #include "platform/memory_wasm.h"
 #include "platform/sourcefile.h"
 
@@ -32,13 +30,7 @@ std::size_t SourceFile::read(std::span<char> into) {
 }
 
 std::optional<std::size_t> SourceFile::read_at(std::uint64_t offset, std::span<char> into) const {
-  const memory::Open* o = memory::opened(fd_);
-  if (!o) return 0;
-  const std::string& bytes = o->file->bytes;
-  if (offset >= bytes.size()) return 0;
-  const std::size_t n = std::min<std::size_t>(into.size(), bytes.size() - static_cast<std::size_t>(offset));
-  std::memcpy(into.data(), bytes.data() + offset, n);
-  return n;
+  return os::read_some_at(fd_, offset, into);
 }
 
 std::optional<FileId> SourceFile::id() const {

@@ -12,6 +12,7 @@
 
 #include "platform/syserror.h"
 #include "platform/workdir.h"
+#include "platform/workdir_os.h"
 
 namespace tq {
 
@@ -23,12 +24,6 @@ std::string joined(const std::string& parent, const std::string& name) {
   if (parent.empty()) return name;
   return parent.back() == '/' ? parent + name : parent + "/" + name;
 }
-
-// What one pass over a directory found and removed.
-struct RemovalPass {
-  int found = 0;
-  int removed = 0;
-};
 
 // Unlinks every entry of the open directory but the mark, which goes last, only once
 // nothing else is found: a removal cut short leaves a directory that a later run can

@@ -10,6 +10,7 @@
 #include "platform/syserror.h"
 #include "platform/winpath.h"
 #include "platform/workdir.h"
+#include "platform/workdir_os.h"
 
 namespace tq {
 
@@ -27,11 +28,6 @@ std::string joined(const std::string& parent, const std::string& name) {
 
 // Removes the files in the directory, links and junctions as themselves, the lock last,
 // once nothing else is found; returns how many entries it found and how many it removed.
-struct RemovalPass {
-  int found = 0;
-  int removed = 0;
-};
-
 RemovalPass empty_directory(const std::wstring& dir) {
   RemovalPass pass;
   WIN32_FIND_DATAW found{};
