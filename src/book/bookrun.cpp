@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "book/crew.h"
+#include "common/crew.h"
 #include "book/partfiles.h"
 #include "book/sizes.h"
 #include "book/textranges.h"
