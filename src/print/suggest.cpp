@@ -100,11 +100,18 @@ class Suggester final : public WordPart {
 
   void end() { end_run(); }
 
-  // The counts and names of the text after this reader's, which has ended.
+  // The counts and names of the text after this reader's, which has ended; the later
+  // reader's names are moved here, in the order it had them.
   void join(Suggester& later) {
     for (std::size_t i = 0; i < later.counts_.size(); ++i) counts_.at(later.counts_.word(i)).join(later.counts_.value(i));
-    for (const std::string* key : later.name_order_) name(*key).join(later.names_.at(*key));
-    later = Suggester();
+    for (const std::string* key : later.name_order_) {
+      auto got = names_.insert(later.names_.extract(*key));
+      if (got.inserted) {
+        name_order_.push_back(&got.position->first);
+      } else {
+        got.position->second.join(got.node.mapped());
+      }
+    }
   }
 
   void write(const SuggestSettings& settings, const OmittedWords& omit, const TextSink& out) const {
@@ -122,7 +129,7 @@ class Suggester final : public WordPart {
     }
     std::vector<std::pair<std::string, const Counts*>> words;
     for (std::size_t i = 0; i < counts_.size(); ++i) {
-      const std::string word(counts_.word(i));
+      const std::string_view word = counts_.word(i);
       if (!is_name(word) && !omit.has(word)) words.emplace_back(word, &counts_.value(i));
     }
     const std::size_t n = std::min<std::size_t>(settings.words, words.size());
@@ -194,7 +201,7 @@ class Suggester final : public WordPart {
       if (k.starts_with(sentence_mark)) {
         k.erase(0, 1);
         const std::size_t blank = k.find(' ');
-        if (!is_name(k.substr(0, blank))) {
+        if (!is_name(std::string_view(k).substr(0, blank))) {
           if (blank == std::string::npos) continue;
           k.erase(0, blank + 1);
           written.erase(0, written.find(' ') + 1);
@@ -212,10 +219,10 @@ class Suggester final : public WordPart {
   }
 
   // Each capitalised word of it is capitalised in most of its uses within sentences.
-  bool is_name(const std::string& key) const {
+  bool is_name(std::string_view key) const {
     for (std::size_t at = 0; at <= key.size();) {
       const std::size_t end = std::min(key.find(' ', at), key.size());
-      const std::string word = key.substr(at, end - at);
+      const std::string_view word = key.substr(at, end - at);
       const bool last = end == key.size();
       at = end + 1;
       if (joins_name(word) && !last) continue;
@@ -261,11 +268,12 @@ std::uint64_t suggest_terms(SourceFile& source, std::string_view name, const Sug
   }
   LatinReading reading;
   read_text_words(source, name, settings.pages, readers, reading);
-  Suggester& suggester = *parts[0];
-  for (std::unique_ptr<Suggester>& part : parts) {
-    part->end();
-    if (part != parts[0]) suggester.join(*part);
-  }
+  for (const std::unique_ptr<Suggester>& part : parts) part->end();
+  join_parts(parts.size(), [&parts](std::size_t earlier, std::size_t later) {
+    parts[earlier]->join(*parts[later]);
+    parts[later].reset();
+  });
+  const Suggester& suggester = *parts[0];
   out("# Entries suggested for " + std::string(name) + ": edit them, then print the index with\n#   tqprint --terms FILE --text " +
       std::string(name) + "\n\n");
   suggester.write(settings, omit, out);

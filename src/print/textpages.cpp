@@ -78,6 +78,7 @@ class TextPages::Part final : public WordPart {
       : words_(asked.words_.size()), phrases_(asked.phrases_.size()), asked_(&asked), recent_(asked.longest_) {}
 
   void take(const TextWord& w) override;
+  void join(const Part& later);
   // Settled once the words before the next are as many as the longest phrase's but one.
   bool lead_in(const TextWord& w, std::uint64_t n) override {
     remember(w);
@@ -110,20 +111,23 @@ void TextPages::read(SourceFile& source, std::string_view name, const RunSetting
     readers.push_back(parts.back().get());
   }
   read_text_words(source, name, s, readers, reading_);
-  for (std::unique_ptr<Part>& part : parts) {
-    join(*part);
-    part.reset();
-  }
+  join_parts(parts.size(), [&parts](std::size_t earlier, std::size_t later) {
+    parts[earlier]->join(*parts[later]);
+    parts[later].reset();
+  });
+  words_ = std::move(parts[0]->words_);
+  phrases_ = std::move(parts[0]->phrases_);
+  spellings_ = std::move(parts[0]->spellings_);
   for (Found& f : words_) f.pages = entry_pages(f.pagenos);
   for (Found& f : phrases_) f.pages = entry_pages(f.pagenos);
 }
 
-// The part's findings after those of the parts before it.
-void TextPages::join(Part& part) {
-  for (std::size_t i = 0; i < words_.size(); ++i) words_[i].join(part.words_[i]);
-  for (std::size_t i = 0; i < phrases_.size(); ++i) phrases_[i].join(part.phrases_[i]);
-  for (std::size_t i = 0; i < part.spellings_.size(); ++i) {
-    spellings_.at(part.spellings_.word(i)).join(part.spellings_.value(i));
+// The later part's findings after this one's.
+void TextPages::Part::join(const Part& later) {
+  for (std::size_t i = 0; i < words_.size(); ++i) words_[i].join(later.words_[i]);
+  for (std::size_t i = 0; i < phrases_.size(); ++i) phrases_[i].join(later.phrases_[i]);
+  for (std::size_t i = 0; i < later.spellings_.size(); ++i) {
+    spellings_.at(later.spellings_.word(i)).join(later.spellings_.value(i));
   }
 }
 

@@ -61,8 +61,6 @@ class TextPages {
   };
   class Part;  // what one reader of the text finds
 
-  void join(Part& part);
-
   WordTable<Slot> slots_;
   std::vector<Found> words_;
   std::vector<std::vector<std::string>> phrase_words_;

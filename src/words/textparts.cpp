@@ -175,4 +175,18 @@ void read_ranges_words(SourceFile& source, const std::string& name, const RunSet
 }
 
 
+void join_parts(std::size_t parts, const std::function<void(std::size_t earlier, std::size_t later)>& join) {
+  for (std::size_t step = 1; step < parts; step *= 2) {
+    FirstFailure failure;
+    {
+      Crew crew;
+      for (std::size_t i = 2 * step; i + step < parts; i += 2 * step) {
+        crew.start([&failure, &join, i, step] { failure.guard([&] { join(i, i + step); }); });
+      }
+      failure.guard([&] { join(0, step); });
+    }
+    failure.rethrow();
+  }
+}
+
 }  // namespace tq

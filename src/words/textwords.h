@@ -55,6 +55,11 @@ unsigned text_parts(const SourceFile& source, const RunSettings& s, unsigned job
 void read_text_words(SourceFile& source, std::string_view name, const RunSettings& s,
                      std::span<WordPart* const> parts, LatinReading& reading);
 
+// The parts' findings joined in the text's order, all in the first part's at the end:
+// join(earlier, later) puts the later part's after the earlier's. Pairs of them are
+// joined at once, each on a thread of its own.
+void join_parts(std::size_t parts, const std::function<void(std::size_t earlier, std::size_t later)>& join);
+
 // The words of a piece of text, as read_text_words gives them from page 1 (for a
 // terms file's phrases).
 void read_piece_words(std::string_view text, const std::function<void(const TextWord&)>& each);
