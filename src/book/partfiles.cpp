@@ -29,9 +29,9 @@ std::size_t group_of(const PairKey& pair) {
   return word_group(static_cast<char>(pair.head >> 56), static_cast<char>(pair.head >> 48 & 0xFF));
 }
 
-constexpr int slot_bits = 16;
-constexpr std::size_t slot_count = std::size_t{1} << slot_bits;
-static_assert(slot_count >= 2 * pool_pairs, "the words' table at most half full");
+// The words' table starts small, so that a short text's many workers do not each clear
+// a large one, and doubles while it is more than half full.
+constexpr int first_slot_bits = 10;
 
 bool same_word(const PairKey& a, const PairKey& b) {
   return a.head == b.head && a.middle == b.middle && a.rest >> 32 == b.rest >> 32;
@@ -118,8 +118,8 @@ void write_union(const std::vector<std::span<const PairKey>>& sets, LineWriter& 
 }
 
 PairPool::PairPool(const WorkDir& dir, unsigned worker, std::string target, std::size_t parts_kept)
-    : slots_(slot_count), dir_(dir), worker_(worker), target_(std::move(target)),
-      parts_kept_(std::max<std::size_t>(parts_kept, 1)) {
+    : slots_(std::size_t{1} << first_slot_bits), slot_bits_(first_slot_bits), dir_(dir), worker_(worker),
+      target_(std::move(target)), parts_kept_(std::max<std::size_t>(parts_kept, 1)) {
   words_.reserve(pool_pairs);
   pages_.reserve(pool_pairs);
 }
@@ -131,16 +131,24 @@ void PairPool::take(int, std::span<const HeldPair> pairs) {
   }
 }
 
-// The slot of the pair's word: the one that holds it, or the empty one it would take.
-std::uint32_t& PairPool::slot_of(const PairKey& pair) {
-  const auto tail = static_cast<std::uint32_t>(pair.rest >> 32);
+// The slot of a word: the one that holds it, or the empty one it would take.
+std::uint32_t& PairPool::slot_of(std::uint64_t head, std::uint64_t middle, std::uint32_t tail) {
   constexpr std::uint64_t mix = 0x9e3779b97f4a7c15;
-  const std::uint64_t hash = ((pair.head * mix ^ pair.middle) * mix ^ tail) * mix;
-  for (std::size_t at = hash >> (64 - slot_bits);; at = (at + 1) & (slot_count - 1)) {
+  const std::uint64_t hash = ((head * mix ^ middle) * mix ^ tail) * mix;
+  const std::size_t last = slots_.size() - 1;
+  for (std::size_t at = hash >> (64 - slot_bits_);; at = (at + 1) & last) {
     std::uint32_t& slot = slots_[at];
     if (slot == 0) return slot;
     const Word& w = words_[slot - 1];
-    if (w.head == pair.head && w.middle == pair.middle && w.tail == tail) return slot;
+    if (w.head == head && w.middle == middle && w.tail == tail) return slot;
+  }
+}
+
+void PairPool::grow_slots() {
+  ++slot_bits_;
+  slots_.assign(std::size_t{1} << slot_bits_, 0);
+  for (std::size_t k = 0; k < words_.size(); ++k) {
+    slot_of(words_[k].head, words_[k].middle, words_[k].tail) = static_cast<std::uint32_t>(k + 1);
   }
 }
 
@@ -149,10 +157,12 @@ std::uint32_t& PairPool::slot_of(const PairKey& pair) {
 void PairPool::add(const PairKey& pair) {
   const auto page = static_cast<std::uint32_t>(pair.rest);
   const auto at = static_cast<std::uint32_t>(pages_.size());
-  std::uint32_t& slot = slot_of(pair);
+  const auto tail = static_cast<std::uint32_t>(pair.rest >> 32);
+  std::uint32_t& slot = slot_of(pair.head, pair.middle, tail);
   if (slot == 0) {
-    words_.push_back(Word{pair.head, pair.middle, static_cast<std::uint32_t>(pair.rest >> 32), at, at, true});
+    words_.push_back(Word{pair.head, pair.middle, tail, at, at, true});
     slot = static_cast<std::uint32_t>(words_.size());
+    if (2 * words_.size() > slots_.size()) grow_slots();
   } else {
     Word& w = words_[slot - 1];
     const std::uint32_t last = pages_[w.last].page;

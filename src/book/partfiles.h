@@ -94,7 +94,8 @@ class PairPool final : public PairSink {
     std::uint32_t next;  // the word's next page in pages_
   };
   void add(const PairKey& pair);
-  std::uint32_t& slot_of(const PairKey& pair);
+  std::uint32_t& slot_of(std::uint64_t head, std::uint64_t middle, std::uint32_t tail);
+  void grow_slots();
   void pages_of(const Word& w, std::vector<std::uint32_t>& pages) const;
   void make_room();
   template <typename Sink>
@@ -106,6 +107,7 @@ class PairPool final : public PairSink {
   std::vector<Word> words_;          // never more than pool_pairs
   std::vector<Page> pages_;          // never more than pool_pairs
   std::vector<std::uint32_t> slots_;  // the words by their hash: 1 + a word's place in words_, or 0
+  int slot_bits_;                    // slots_ has 2 to this power
   std::vector<PairKey> pairs_;       // after settle, what is held in order
   std::array<std::size_t, word_groups + 1> group_at_{};
   const WorkDir& dir_;
