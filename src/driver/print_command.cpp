@@ -85,7 +85,7 @@ void read_terms_text(TextPages& text, const std::vector<Term>& terms, SourceFile
     }
   };
   want(terms);
-  text.read(source, *got.text, got.text_settings);
+  text.read(source, *got.text, got.text_settings, text_jobs());
   warn_cut_words(got, text.cut_words());
 }
 
@@ -121,7 +121,8 @@ int suggest(SourceFile& source, const PrintArgs& got, const OmittedWords& omit) 
   settings.words = got.suggest_words;
   std::uint64_t cut_words = 0;
   try {
-    cut_words = suggest_terms(source, *got.text, settings, omit, [&job](std::string_view bytes) { job.write(bytes); });
+    cut_words = suggest_terms(
+        source, *got.text, settings, omit, [&job](std::string_view bytes) { job.write(bytes); }, text_jobs());
   } catch (const Failure& f) {
     throw job.taken_back(f);
   }
