@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/crew.h"
 #include "words/latin.h"
 #include "words/textwords.h"
 #include "words/wordtable.h"
@@ -16,6 +17,7 @@ namespace tq {
 namespace {
 
 constexpr std::size_t longest_name = 4;  // capitalised words
+constexpr std::size_t count_shards = 16;  // of the words' counts, joined at once
 
 // The small words a name holds between its capitalised ones.
 bool joins_name(std::string_view word) {
@@ -100,10 +102,14 @@ class Suggester final : public WordPart {
 
   void end() { end_run(); }
 
-  // The counts and names of the text after this reader's, which has ended; the later
-  // reader's names are moved here, in the order it had them.
-  void join(Suggester& later) {
-    for (std::size_t i = 0; i < later.counts_.size(); ++i) counts_.at(later.counts_.word(i)).join(later.counts_.value(i));
+  // The counts of the text after this reader's, of the words in one shard.
+  void join_counts(const Suggester& later, std::size_t shard) {
+    const WordTable<Counts>& theirs = later.counts_[shard];
+    for (std::size_t i = 0; i < theirs.size(); ++i) counts_[shard].at(theirs.word(i)).join(theirs.value(i));
+  }
+
+  // The names of the text after this reader's, moved here in the order it had them.
+  void join_names(Suggester& later) {
     for (const std::string* key : later.name_order_) {
       auto got = names_.insert(later.names_.extract(*key));
       if (got.inserted) {
@@ -128,9 +134,11 @@ class Suggester final : public WordPart {
       out("# " + pages_text(name->pagenos.size()) + "\n" + name->written + ": \"" + name->written + "\"\n");
     }
     std::vector<std::pair<std::string, const Counts*>> words;
-    for (std::size_t i = 0; i < counts_.size(); ++i) {
-      const std::string_view word = counts_.word(i);
-      if (!is_name(word) && !omit.has(word)) words.emplace_back(word, &counts_.value(i));
+    for (const WordTable<Counts>& shard : counts_) {
+      for (std::size_t i = 0; i < shard.size(); ++i) {
+        const std::string_view word = shard.word(i);
+        if (!is_name(word) && !omit.has(word)) words.emplace_back(word, &shard.value(i));
+      }
     }
     const std::size_t n = std::min<std::size_t>(settings.words, words.size());
     std::partial_sort(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(n), words.end(),
@@ -147,7 +155,7 @@ class Suggester final : public WordPart {
 
  private:
   void count(const TextWord& w, bool capital) {
-    Counts& c = counts_.at(w.word);
+    Counts& c = counts_[shard_of(w.word)].at(w.word);
     if (c.any_form.empty()) c.any_form = w.written;
     if (c.pages == 0) c.first_page = w.pageno;
     if (c.pages == 0 || c.last_page != w.pageno) ++c.pages;
@@ -226,7 +234,7 @@ class Suggester final : public WordPart {
       const bool last = end == key.size();
       at = end + 1;
       if (joins_name(word) && !last) continue;
-      const Counts* c = counts_.find(word);
+      const Counts* c = counts_[shard_of(word)].find(word);
       if (!c) return false;
       // The last word of a name is capitalised in most of its uses, a word before it in
       // a fifth at least (Holy Ghost), which the words that begin clauses are not.
@@ -248,7 +256,11 @@ class Suggester final : public WordPart {
     return plain ? form : form + ": " + word;
   }
 
-  WordTable<Counts> counts_;
+  // The words' counts in shards, each joined with the later readers' apart.
+  static std::size_t shard_of(std::string_view word) {
+    return word.empty() ? 0 : (static_cast<unsigned char>(word.front()) * 31u + static_cast<unsigned char>(word.back())) % count_shards;
+  }
+  std::vector<WordTable<Counts>> counts_ = std::vector<WordTable<Counts>>(count_shards, WordTable<Counts>(512));
   std::unordered_map<std::string, Name> names_;
   std::vector<const std::string*> name_order_;  // its keys
   std::vector<Taken> run_;
@@ -269,10 +281,13 @@ std::uint64_t suggest_terms(SourceFile& source, std::string_view name, const Sug
   LatinReading reading;
   read_text_words(source, name, settings.pages, readers, reading);
   for (const std::unique_ptr<Suggester>& part : parts) part->end();
-  join_parts(parts.size(), [&parts](std::size_t earlier, std::size_t later) {
-    parts[earlier]->join(*parts[later]);
-    parts[later].reset();
+  // Each shard of the counts, and the names, joined in the text's order at once.
+  run_at_once(count_shards + 1, parts.size(), [&parts](std::size_t task) {
+    for (std::size_t later = 1; later < parts.size(); ++later) {
+      task < count_shards ? parts[0]->join_counts(*parts[later], task) : parts[0]->join_names(*parts[later]);
+    }
   });
+  run_at_once(parts.size() - 1, parts.size(), [&parts](std::size_t later) { parts[later + 1].reset(); });
   const Suggester& suggester = *parts[0];
   out("# Entries suggested for " + std::string(name) + ": edit them, then print the index with\n#   tqprint --terms FILE --text " +
       std::string(name) + "\n\n");

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/crew.h"
+#include "platform/process.h"
 #include "words/wordreader.h"
 
 namespace tq {
@@ -148,6 +149,7 @@ void read_range(RangesRun& run, std::size_t i) {
 
 void read_ranges_words(SourceFile& source, const std::string& name, const RunSettings& s,
                        std::span<WordPart* const> parts, LatinReading& reading) {
+  grow_heaps_in_large_steps();
   RangesRun run(source, name, s, parts);
   FirstFailure failure;
   const auto read_guarded = [&run, &failure](std::size_t i) {
@@ -177,15 +179,8 @@ void read_ranges_words(SourceFile& source, const std::string& name, const RunSet
 
 void join_parts(std::size_t parts, const std::function<void(std::size_t earlier, std::size_t later)>& join) {
   for (std::size_t step = 1; step < parts; step *= 2) {
-    FirstFailure failure;
-    {
-      Crew crew;
-      for (std::size_t i = 2 * step; i + step < parts; i += 2 * step) {
-        crew.start([&failure, &join, i, step] { failure.guard([&] { join(i, i + step); }); });
-      }
-      failure.guard([&] { join(0, step); });
-    }
-    failure.rethrow();
+    const std::size_t pairs = (parts - step + 2 * step - 1) / (2 * step);
+    run_at_once(pairs, pairs, [&](std::size_t k) { join(2 * step * k, 2 * step * k + step); });
   }
 }
 

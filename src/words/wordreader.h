@@ -166,7 +166,7 @@ bool feed(WordReader& reader, const ReadBytes& bytes, std::size_t chunk, LatinRe
           const std::function<bool()>& going_on);
 
 constexpr std::size_t whole_chunk = std::size_t{1} << 20;  // a text read by one reader
-constexpr std::size_t range_chunk = std::size_t{1} << 18;  // a range's: workers read at once
+constexpr std::size_t range_chunk = std::size_t{1} << 16;  // a range's: a worker's own buffers
 constexpr std::size_t lead_in_chunk = std::size_t{1} << 12;  // the next range's lead-in: a few words
 
 // read_text_words for two parts or more (textparts.cpp).
