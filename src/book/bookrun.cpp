@@ -12,10 +12,10 @@
 #include <system_error>
 #include <thread>
 
-#include "book/crew.h"
+#include "common/crew.h"
 #include "book/partfiles.h"
 #include "book/sizes.h"
-#include "book/textranges.h"
+#include "words/textranges.h"
 #include "common/failure.h"
 #include "index/buckets.h"
 #include "platform/files.h"
@@ -299,13 +299,7 @@ class Meeting {
   std::size_t come_ = 0;
 };
 
-// As many workers as the text has pieces of text_per_worker, at most jobs; all of them
-// for a text whose length is not known.
-unsigned workers_for(const BookJob& job) {
-  const std::optional<std::uint64_t> size = job.source->size();
-  if (!size) return job.jobs;
-  return static_cast<unsigned>(std::clamp<std::uint64_t>((*size + text_per_worker - 1) / text_per_worker, 1, job.jobs));
-}
+unsigned workers_for(const BookJob& job) { return range_workers(job.source->size(), job.jobs); }
 
 // Blocks of block_bytes, or for a long text of known length as long as gives each worker
 // about blocks_a_worker of them, up to largest_block_bytes.

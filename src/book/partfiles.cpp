@@ -1,6 +1,7 @@
 #include "book/partfiles.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "book/lettermerge.h"
 #include "book/sizes.h"
@@ -18,10 +19,6 @@ void put_ordered(char* out, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out[i] = static_cast<char>(v >> (56 - 8 * i) & 0xFF);
 }
 
-bool same_word(const PairKey& a, const PairKey& b) {
-  return a.head == b.head && a.middle == b.middle && a.rest >> 32 == b.rest >> 32;
-}
-
 // The page string of a pair: the last four of its bytes.
 std::string_view page_of(const PairKey& pair, char (&page)[pnum_len]) {
   put_ordered(page, pair.rest << 32, pnum_len);
@@ -32,29 +29,12 @@ std::size_t group_of(const PairKey& pair) {
   return word_group(static_cast<char>(pair.head >> 56), static_cast<char>(pair.head >> 48 & 0xFF));
 }
 
-// Fast because the pairs are first put in the order of their groups in place, by a count
-// of each group and a swap of each pair into its group, which leaves the comparisons of
-// std::sort to the groups, a few hundredths of the pool each.
-void sort_by_groups(std::vector<PairKey>& pairs) {
-  std::array<std::size_t, word_groups + 1> start{};
-  for (const PairKey& p : pairs) ++start[group_of(p) + 1];
-  for (std::size_t g = 0; g < word_groups; ++g) start[g + 1] += start[g];
-  std::array<std::size_t, word_groups> next{};
-  std::copy(start.begin(), start.end() - 1, next.begin());
-  for (std::size_t g = 0; g < word_groups; ++g) {
-    while (next[g] < start[g + 1]) {
-      const std::size_t to = group_of(pairs[next[g]]);
-      if (to == g) {
-        ++next[g];
-      } else {
-        std::swap(pairs[next[g]], pairs[next[to]++]);
-      }
-    }
-  }
-  for (std::size_t g = 0; g < word_groups; ++g) {
-    const auto from = pairs.begin() + static_cast<std::ptrdiff_t>(start[g]);
-    std::sort(from, pairs.begin() + static_cast<std::ptrdiff_t>(start[g + 1]));
-  }
+// The words' table starts small, so that a short text's many workers do not each clear
+// a large one, and doubles while it is more than half full.
+constexpr int first_slot_bits = 10;
+
+bool same_word(const PairKey& a, const PairKey& b) {
+  return a.head == b.head && a.middle == b.middle && a.rest >> 32 == b.rest >> 32;
 }
 
 }  // namespace
@@ -138,36 +118,122 @@ void write_union(const std::vector<std::span<const PairKey>>& sets, LineWriter& 
 }
 
 PairPool::PairPool(const WorkDir& dir, unsigned worker, std::string target, std::size_t parts_kept)
-    : dir_(dir), worker_(worker), target_(std::move(target)), parts_kept_(std::max<std::size_t>(parts_kept, 1)) {
-  pairs_.reserve(pool_pairs);
+    : slots_(std::size_t{1} << first_slot_bits), slot_bits_(first_slot_bits), dir_(dir), worker_(worker),
+      target_(std::move(target)), parts_kept_(std::max<std::size_t>(parts_kept, 1)) {
+  words_.reserve(pool_pairs);
+  pages_.reserve(pool_pairs);
 }
 
 void PairPool::take(int, std::span<const HeldPair> pairs) {
   for (const HeldPair& p : pairs) {
-    if (pairs_.size() == pool_pairs) make_room();
-    pairs_.push_back(PairKey{ordered_native(p.head), ordered_native(p.middle), ordered_native(p.rest)});
+    if (pages_.size() == pool_pairs) make_room();
+    add(PairKey{ordered_native(p.head), ordered_native(p.middle), ordered_native(p.rest)});
   }
 }
 
-void PairPool::sort_pairs() {
-  sort_by_groups(pairs_);
-  pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+// The slot of a word: the one that holds it, or the empty one it would take.
+std::uint32_t& PairPool::slot_of(std::uint64_t head, std::uint64_t middle, std::uint32_t tail) {
+  constexpr std::uint64_t mix = 0x9e3779b97f4a7c15;
+  const std::uint64_t hash = ((head * mix ^ middle) * mix ^ tail) * mix;
+  const std::size_t last = slots_.size() - 1;
+  for (std::size_t at = hash >> (64 - slot_bits_);; at = (at + 1) & last) {
+    std::uint32_t& slot = slots_[at];
+    if (slot == 0) return slot;
+    const Word& w = words_[slot - 1];
+    if (w.head == head && w.middle == middle && w.tail == tail) return slot;
+  }
 }
 
-// Repeats take room for nothing: a pool that they fill by half or more goes on with its
-// distinct pairs, and is written out only when they fill more.
+void PairPool::grow_slots() {
+  ++slot_bits_;
+  slots_.assign(std::size_t{1} << slot_bits_, 0);
+  for (std::size_t k = 0; k < words_.size(); ++k) {
+    slot_of(words_[k].head, words_[k].middle, words_[k].tail) = static_cast<std::uint32_t>(k + 1);
+  }
+}
+
+// Fast because a worker's text gives each word its pages in order: a repeat is the
+// word's last page, and only the words, not their pairs, are sorted when written out.
+void PairPool::add(const PairKey& pair) {
+  const auto page = static_cast<std::uint32_t>(pair.rest);
+  const auto at = static_cast<std::uint32_t>(pages_.size());
+  const auto tail = static_cast<std::uint32_t>(pair.rest >> 32);
+  std::uint32_t& slot = slot_of(pair.head, pair.middle, tail);
+  if (slot == 0) {
+    words_.push_back(Word{pair.head, pair.middle, tail, at, at, true});
+    slot = static_cast<std::uint32_t>(words_.size());
+    if (2 * words_.size() > slots_.size()) grow_slots();
+  } else {
+    Word& w = words_[slot - 1];
+    const std::uint32_t last = pages_[w.last].page;
+    if (page == last) return;
+    if (page < last) w.in_order = false;  // pages that wrap past the largest, or a test's
+    pages_[w.last].next = at;
+    w.last = at;
+  }
+  pages_.push_back(Page{page, 0});
+}
+
+// The pages of w in order, each once.
+void PairPool::pages_of(const Word& w, std::vector<std::uint32_t>& pages) const {
+  pages.clear();
+  for (std::uint32_t at = w.first;; at = pages_[at].next) {
+    pages.push_back(pages_[at].page);
+    if (at == w.last) break;
+  }
+  if (!w.in_order) {
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+  }
+}
+
+// Gives sink the pairs held, in order.
+template <typename Sink>
+void PairPool::each_pair(Sink&& sink) {
+  std::sort(words_.begin(), words_.end(), [](const Word& a, const Word& b) {
+    return std::tie(a.head, a.middle, a.tail) < std::tie(b.head, b.middle, b.tail);
+  });
+  std::vector<std::uint32_t> pages;
+  for (const Word& w : words_) {
+    pages_of(w, pages);
+    for (const std::uint32_t page : pages) sink(PairKey{w.head, w.middle, std::uint64_t{w.tail} << 32 | page});
+  }
+}
+
+// Pages out of order can repeat one another: once dropped, the pool goes on with its
+// distinct pairs while they fill at most half of it, and is written out only when more.
 void PairPool::make_room() {
-  sort_pairs();
-  if (pairs_.size() > pool_pairs / 2) write_part();
+  if (std::all_of(words_.begin(), words_.end(), [](const Word& w) { return w.in_order; })) {
+    write_part();
+    return;
+  }
+  std::vector<Page> kept;
+  kept.reserve(pool_pairs);
+  std::vector<std::uint32_t> pages;
+  for (Word& w : words_) {
+    pages_of(w, pages);
+    w.first = static_cast<std::uint32_t>(kept.size());
+    for (const std::uint32_t page : pages) kept.push_back(Page{page, static_cast<std::uint32_t>(kept.size() + 1)});
+    w.last = static_cast<std::uint32_t>(kept.size() - 1);
+    w.in_order = true;
+  }
+  pages_.swap(kept);
+  if (pages_.size() > pool_pairs / 2) write_part();
+}
+
+void PairPool::clear() {
+  words_.clear();
+  pages_.clear();
+  std::fill(slots_.begin(), slots_.end(), 0);
 }
 
 void PairPool::write_part() {
   LineWriter w(dir_.file("part" + std::to_string(worker_) + "-" + std::to_string(made_++) + ".tql"), target_,
                std::move(lines_));
-  for (const PairKey& p : pairs_) w.add(p);
+  each_pair([&](const PairKey& p) { w.add(p); });
   parts_.push_back(w.finish());
   lines_ = w.take_lines();
-  pairs_.clear();
+  clear();
   merge_full_level();
 }
 
@@ -198,9 +264,13 @@ void PairPool::merge_last(std::size_t n) {
 // and smallest merged into one: the letters are then merged in one round, mostly by
 // putting lines end to end.
 void PairPool::settle() {
-  sort_pairs();
-  if (!parts_.empty() && !pairs_.empty()) write_part();
+  if (!parts_.empty() && !pages_.empty()) write_part();
   if (parts_.size() > parts_kept_) merge_last(parts_.size() - parts_kept_ + 1);
+  pairs_.reserve(pages_.size());
+  each_pair([&](const PairKey& p) { pairs_.push_back(p); });
+  words_ = {};
+  pages_ = {};
+  slots_ = {};
   std::size_t at = 0;
   for (std::size_t g = 0; g <= word_groups; ++g) {
     while (at < pairs_.size() && group_of(pairs_[at]) < g) ++at;

@@ -1,7 +1,7 @@
 #pragma once
-// A worker's pairs: gathered from its buckets' spills into a pool of fixed size. A full
-// pool drops its repeats; when its distinct pairs still fill more than half of it, they
-// are written out as a part index, the index lines (indexfile/indexline.h) of those
+// A worker's pairs: gathered from its buckets' spills into a pool of fixed size, by word,
+// each word's pages in the order they came and its repeats dropped as they come. A full
+// pool is written out as a part index, the index lines (indexfile/indexline.h) of its
 // pairs, in a file of the run's working directory. What a pool that wrote none holds at
 // the end stays in memory, sorted, to be merged with the other such pools' there. A
 // worker's parts are merged as they come, as a count carries: parts_merged_at parts of
@@ -72,20 +72,43 @@ class PairPool final : public PairSink {
   // parts_kept: the most part files it leaves to the letters' merges (at least 1).
   PairPool(const WorkDir& dir, unsigned worker, std::string target, std::size_t parts_kept);
   void take(int alpha, std::span<const HeldPair> pairs) override;
-  // The end: what is held, sorted and its repeats dropped; once the pool has written
-  // parts, written out as one more, and its parts merged down to parts_kept.
+  // The end: what is held, sorted; once the pool has written parts, written out as one
+  // more, and its parts merged down to parts_kept.
   void settle();
   // After settle: the pairs held of the groups from `from` up to `to`.
   std::span<const PairKey> pairs_of(std::size_t from, std::size_t to) const;
   const std::vector<PartFile>& parts() const { return parts_; }
 
  private:
-  void sort_pairs();
+  // A word held, and where its pages are: a chain through pages_ in the order they came.
+  struct Word {
+    std::uint64_t head;
+    std::uint64_t middle;
+    std::uint32_t tail;   // the word's characters 16 to 19
+    std::uint32_t first;  // its first and last page in pages_
+    std::uint32_t last;
+    bool in_order;        // each page after the one before it, as a worker's text gives them
+  };
+  struct Page {
+    std::uint32_t page;  // the page string as a number in byte order
+    std::uint32_t next;  // the word's next page in pages_
+  };
+  void add(const PairKey& pair);
+  std::uint32_t& slot_of(std::uint64_t head, std::uint64_t middle, std::uint32_t tail);
+  void grow_slots();
+  void pages_of(const Word& w, std::vector<std::uint32_t>& pages) const;
   void make_room();
+  template <typename Sink>
+  void each_pair(Sink&& sink);
+  void clear();
   void write_part();
   void merge_full_level();
   void merge_last(std::size_t n);
-  std::vector<PairKey> pairs_;  // never more than pool_pairs
+  std::vector<Word> words_;          // never more than pool_pairs
+  std::vector<Page> pages_;          // never more than pool_pairs
+  std::vector<std::uint32_t> slots_;  // the words by their hash: 1 + a word's place in words_, or 0
+  int slot_bits_;                    // slots_ has 2 to this power
+  std::vector<PairKey> pairs_;       // after settle, what is held in order
   std::array<std::size_t, word_groups + 1> group_at_{};
   const WorkDir& dir_;
   unsigned worker_;

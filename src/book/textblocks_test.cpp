@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "book/sizes.h"
-#include "book/textranges.h"
+#include "words/textranges.h"
 #include "index/buckets.h"
 #include "platform/textreader.h"
 #include "testing/tempdir.h"

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/helpers.h"
 #include "platform/inputfile.h"
 
 namespace tq {
@@ -41,11 +42,18 @@ struct MergeInput {
 // Takes each merged index line, with its line end, in the order of the index.
 using LineSink = std::function<void(std::string_view line)>;
 
+// The bytes of an input that are worth a stretch of the checking pass of their own.
+inline constexpr std::uint64_t check_stretch_bytes = std::uint64_t{64} << 10;
+
 // Reads every line of the input and finds where its runs start. A line that is not an
 // index line, or a read error, ends the program with a failure naming the file and the
 // line ("a.tql:7:22: not an index line: ..."); so does an input of more runs than
-// merge_memory_limit allows.
-void find_runs(MergeInput& in);
+// merge_memory_limit allows. With helpers, an input of several stretch_bytes is checked
+// in stretches by all the threads at once, two stretches a thread at most, each thread
+// with a buffer of 64 KB: each checks the lines that begin in its stretch, and the
+// lines where two stretches meet are compared as the stretches are put together in
+// order, which meets the same first fault and gives the same runs as one pass.
+void find_runs(MergeInput& in, Helpers* helpers = nullptr, std::uint64_t stretch_bytes = check_stretch_bytes);
 
 // The index of all the inputs' runs (after find_runs on each), a line at a time to
 // sink. The merge reads each run again, and an input that is not what find_runs read

@@ -16,7 +16,8 @@ namespace tq {
 template <typename T>
 class WordTable {
  public:
-  WordTable() : slots_(std::size_t{1} << 12) {}
+  // slots: a power of two, the room for half as many words before the table grows.
+  explicit WordTable(std::size_t slots = std::size_t{1} << 12) : slots_(slots) {}
 
   // The word's value, made when it is not there yet. word: at most word_len letters.
   T& at(std::string_view word) {
