@@ -17,7 +17,7 @@ namespace tq {
 namespace {
 
 constexpr std::size_t longest_name = 4;  // capitalised words
-constexpr std::size_t count_shards = 16;  // of the words' counts, joined at once
+constexpr std::size_t count_shards = 16;  // of the words' counts, joined at once: 2 to the 4
 
 // The small words a name holds between its capitalised ones.
 bool joins_name(std::string_view word) {
@@ -178,25 +178,18 @@ class Suggester final : public WordPart {
     if (run_at_sentence_ && run_.size() == 1) run_.clear();
     const auto capitals = std::count_if(run_.begin(), run_.end(), [](const Taken& t) { return t.capital; });
     if (capitals > 0 && static_cast<std::size_t>(capitals) <= longest_name) {
-      std::string key;
-      std::string written;
-      for (const Taken& t : run_) {
-        key += (key.empty() ? "" : " ") + t.word;
-        written += (written.empty() ? "" : " ") + t.written;
+      key_.assign(run_at_sentence_ ? 1 : 0, sentence_mark);
+      for (const Taken& t : run_) key_.append(&t == &run_.front() ? "" : " ").append(t.word);
+      auto at = names_.find(key_);
+      if (at == names_.end()) {  // its first run: the name as the text first writes it
+        at = names_.try_emplace(key_).first;
+        name_order_.push_back(&at->first);
+        for (const Taken& t : run_) at->second.written.append(&t == &run_.front() ? "" : " ").append(t.written);
       }
-      Name& found = name((run_at_sentence_ ? std::string(1, sentence_mark) : "") + key);
-      if (found.written.empty()) found.written = written;
-      if (found.pagenos.empty() || found.pagenos.back() != page_) found.pagenos.push_back(page_);
+      std::vector<std::uint16_t>& pagenos = at->second.pagenos;
+      if (pagenos.empty() || pagenos.back() != page_) pagenos.push_back(page_);
     }
     run_.clear();
-  }
-
-  // The run's name, kept in the order the text first has each: the order in which the
-  // names are settled, which keeps the form of a name that two runs have.
-  Name& name(const std::string& key) {
-    const auto [at, fresh] = names_.try_emplace(key);
-    if (fresh) name_order_.push_back(&at->first);
-    return at->second;
   }
 
   // The runs by name, each page once: a run that begins a sentence is a name with its
@@ -256,14 +249,14 @@ class Suggester final : public WordPart {
     return plain ? form : form + ": " + word;
   }
 
-  // The words' counts in shards, each joined with the later readers' apart.
-  static std::size_t shard_of(std::string_view word) {
-    return word.empty() ? 0 : (static_cast<unsigned char>(word.front()) * 31u + static_cast<unsigned char>(word.back())) % count_shards;
-  }
+  // The words' counts in shards, each joined with the later readers' apart: by the high
+  // bits of the hash, since its low bits choose the word's slot in its shard.
+  static std::size_t shard_of(std::string_view word) { return WordTable<Counts>::hash_of(word) >> 28; }
   std::vector<WordTable<Counts>> counts_ = std::vector<WordTable<Counts>>(count_shards, WordTable<Counts>(512));
   std::unordered_map<std::string, Name> names_;
   std::vector<const std::string*> name_order_;  // its keys
   std::vector<Taken> run_;
+  std::string key_;  // the run's, kept for its room
   bool run_at_sentence_ = false;
   std::uint16_t page_ = 0;  // of the run's last word
 };

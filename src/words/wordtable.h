@@ -47,6 +47,13 @@ class WordTable {
   T& value(std::size_t i) { return values_[i]; }
   const T& value(std::size_t i) const { return values_[i]; }
 
+  // The word's hash, whose low bits choose its slot.
+  static std::uint32_t hash_of(std::string_view word) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+  }
+
  private:
   struct Key {
     std::array<char, word_len> letters;
@@ -56,12 +63,6 @@ class WordTable {
     std::uint32_t place = 0;  // one past the word's place in keys_ and values_; 0: empty
     std::uint32_t hash = 0;
   };
-
-  static std::uint32_t hash_of(std::string_view word) {
-    std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (const char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
-  }
 
   Slot& slot_of(std::string_view word, std::uint32_t hash) {
     const std::size_t mask = slots_.size() - 1;
