@@ -279,7 +279,7 @@ std::uint64_t suggest_terms(SourceFile& source, std::string_view name, const Sug
                             const OmittedWords& omit, const TextSink& out, unsigned jobs) {
   std::vector<std::unique_ptr<Suggester>> parts;
   std::vector<WordPart*> readers;
-  for (unsigned i = 0; i < text_parts(source, settings.pages, jobs); ++i) {
+  for (unsigned n = text_parts(source, settings.pages, jobs); parts.size() < n;) {
     parts.push_back(std::make_unique<Suggester>());
     readers.push_back(parts.back().get());
   }
@@ -287,12 +287,11 @@ std::uint64_t suggest_terms(SourceFile& source, std::string_view name, const Sug
   read_text_words(source, name, settings.pages, readers, reading);
   for (const std::unique_ptr<Suggester>& part : parts) part->end();
   // Each shard of the counts, and the names, joined in the text's order at once.
-  run_at_once(count_shards + 1, parts.size(), [&parts](std::size_t task) {
+  run_at_once(count_shards + 1, joining_threads, [&parts](std::size_t task) {
     for (std::size_t later = 1; later < parts.size(); ++later) {
       task < count_shards ? parts[0]->join_counts(*parts[later], task) : parts[0]->join_names(*parts[later]);
     }
   });
-  run_at_once(parts.size() - 1, parts.size(), [&parts](std::size_t later) { parts[later + 1].reset(); });
   const Suggester& suggester = *parts[0];
   out("# Entries suggested for " + std::string(name) + ": edit them, then print the index with\n#   tqprint --terms FILE --text " +
       std::string(name) + "\n\n");
