@@ -163,13 +163,19 @@ std::optional<std::vector<RangeCount>> RangeCounts::before(std::size_t range) {
   return counts;
 }
 
-ReadBytes range_bytes(const SourceFile& source, const std::string& name, std::uint64_t begin, std::uint64_t end) {
-  return [&source, name, at = begin, end](std::span<char> into) mutable {
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), end - at));
+ReadBytes range_bytes(const SourceFile& source, const std::string& name, RangeReading& reading, std::mutex& lock) {
+  return [&source, name, &reading, &lock](std::span<char> into) {
+    std::uint64_t at = 0;
+    std::size_t want = 0;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      at = reading.claimed;
+      want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), reading.end - at));
+      reading.claimed += want;
+    }
     if (want == 0) return std::size_t{0};
     const std::optional<std::size_t> got = source.read_at(at, into.first(want));
     if (!got) fail_read(name);
-    at += *got;
     return *got;
   };
 }

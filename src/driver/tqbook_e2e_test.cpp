@@ -129,6 +129,36 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
   }
 }
 
+// A text whose second half holds no word: the workers of that half are done at once and
+// take over the rest of the first half's ranges, each piece into a pool of its own,
+// which writes parts of its own; the index is the same as one worker's.
+TEST(TqbookE2E, WorkersDoneFirstTakeOverTheRestOfTheOthers) {
+  std::mt19937 rng(4242);
+  std::vector<std::string> many;
+  for (int i = 0; i < 4000; ++i) {
+    std::string w = "q";
+    for (int k = i; k > 0; k /= 26) w += static_cast<char>('a' + k % 26);
+    many.push_back(w + "s");
+  }
+  Book book = testing::make_book(rng, {.pages = 5000, .max_words = 90, .vocabulary = many});
+  book.text += "\f" + std::string(book.text.size(), '\n');
+  ASSERT_GT(book.text.size(), 40 * block_bytes);
+  Sandbox box;
+  testing::write_omit(box);
+  const std::string want = tqbook_index(box, book, {"-j", "1"});
+  ASSERT_FALSE(want.empty());
+  for (const char* jobs : {"2", "4"}) EXPECT_EQ(tqbook_index(box, book, {"-j", jobs}), want) << jobs;
+  const std::string strace = testing::find_program("strace");
+  if (strace.empty() || testing::testing_windows_binary()) return;
+  testing::RunOptions opt;
+  opt.wrapper = {strace, "-f", "-qq", "-e", "trace=openat", "-o", box.path("trace.txt"),
+                 "-E", "ASAN_OPTIONS=detect_leaks=0"};
+  ASSERT_EQ(run_tqbook(box, {"-j", "2", "book/BOOK.TXT"}, opt).status, 0);
+  EXPECT_EQ(box.read("book/BOOK.tql"), want);
+  // Pools 0 and 1 are the ranges'; a part of pool 2 on is a piece's taken over.
+  EXPECT_NE(box.read("trace.txt").find("/part2-0.tql"), std::string::npos);
+}
+
 // A text that one run can index, and the same text before each way tqbook has of
 // cutting it: at the edges of its blocks, an apostrophe, a hyphen, a carriage return or
 // a letter; a word longer than a block, of letters and hyphens, with an apostrophe and
