@@ -215,13 +215,13 @@ std::size_t shares_for(std::size_t workers) {
 // The shares merged by the workers, the biggest first.
 class ShareMerges {
  public:
-  ShareMerges(const BookJob& job, const Pools& pools, FirstFailure& failure)
-      : job_(job), pools_(pools), failure_(failure) {}
+  ShareMerges(const BookJob& job, const Pools& pools, unsigned workers, FirstFailure& failure)
+      : job_(job), pools_(pools), workers_(workers), failure_(failure) {}
 
   // Once every pool is settled: the shares and the order of their merges.
   void plan() {
     const std::array<std::uint64_t, word_groups> size = group_sizes(pools_);
-    starts_ = share_starts(size, shares_for(pools_.size()));
+    starts_ = share_starts(size, shares_for(workers_));
     const std::size_t shares = starts_.size() - 1;
     std::vector<std::uint64_t> bytes(shares);
     for (std::size_t k = 0; k < shares; ++k) {
@@ -258,6 +258,7 @@ class ShareMerges {
  private:
   const BookJob& job_;
   const Pools& pools_;
+  unsigned workers_;
   FirstFailure& failure_;
   std::vector<std::size_t> starts_;
   std::vector<std::size_t> order_;
@@ -375,9 +376,9 @@ std::size_t most_pieces(unsigned workers) { return 2 * workers <= merge_fan_in ?
 struct Ranges {
   Ranges(const BookJob& job, unsigned workers)
       : length(*job.source->size()), block(block_size_for(job, workers)), counts(workers),
-        read(most_pieces(workers)), cut_words(most_pieces(workers)) {
+        most(most_pieces(workers)), read(most), cut_words(most) {
     for (unsigned i = 0; i < workers; ++i) queues.push_back(std::make_unique<BlockQueue>(1, block));
-    pieces.reserve(most_pieces(workers));
+    pieces.reserve(most);
     pieces.resize(workers);
   }
   void stop() {
@@ -401,11 +402,12 @@ struct Ranges {
   std::uint64_t length;
   std::size_t block;
   RangeCounts counts;
+  std::size_t most;                                 // pieces
   std::vector<std::unique_ptr<BlockQueue>> queues;  // each worker's one buffer
   std::vector<std::atomic<std::uint64_t>> read;     // each piece's bytes read so far
   std::vector<std::uint64_t> cut_words;             // by each piece's bytes that are not UTF-8
   std::mutex claims;                                // over the pieces and the pools taken
-  std::vector<Piece> pieces;                        // the workers' ranges first; never reallocated
+  std::vector<Piece> pieces;                        // the workers' ranges first; never more than most
   std::vector<std::unique_ptr<PairPool>> taken_pools;  // of the pieces after the ranges
   std::mutex lock;
   std::condition_variable all_scanned;
@@ -468,7 +470,7 @@ std::uint64_t left(const Piece& p) { return p.reading.end - p.reading.claimed; }
 // of it over, and there may be one more piece: its place, marked taken.
 std::optional<std::size_t> piece_to_take(Ranges& r) {
   const std::lock_guard<std::mutex> hold(r.claims);
-  if (r.pieces.size() == r.pieces.capacity()) return std::nullopt;
+  if (r.pieces.size() == r.most) return std::nullopt;
   std::optional<std::size_t> most;
   for (std::size_t p = 0; p < r.pieces.size(); ++p) {
     const Piece& piece = r.pieces[p];
@@ -499,14 +501,17 @@ std::optional<std::size_t> take_rest(const BookJob& job, Ranges& r, std::size_t 
   const std::lock_guard<std::mutex> hold(r.claims);
   Piece& piece = r.pieces[p];
   piece.taken = false;
-  if (count.stops || count.end <= piece.reading.claimed || count.end >= piece.reading.end) return std::nullopt;
+  if (r.pieces.size() == r.most || count.stops || count.end <= piece.reading.claimed ||
+      count.end >= piece.reading.end) {
+    return std::nullopt;
+  }
   TextPlace start = *piece.start;
   carry_over(start, count, job.settings);
   start.bytes = 0;
   r.pieces.push_back(Piece{count.end, RangeReading{count.end, piece.reading.end}, start, false});
   piece.reading.end = count.end;
   r.taken_pools.push_back(std::make_unique<PairPool>(*job.dir, static_cast<unsigned>(r.pieces.size() - 1),
-                                                     job.target, merge_fan_in / r.pieces.capacity()));
+                                                     job.target, merge_fan_in / r.most));
   return r.pieces.size() - 1;
 }
 
@@ -604,7 +609,7 @@ std::vector<Stretch> index_book(const BookJob& job) {
   for (unsigned i = 0; i < workers; ++i) {
     pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target, merge_fan_in / pools_at_most));
   }
-  ShareMerges merges(job, pools, failure);
+  ShareMerges merges(job, pools, workers, failure);
   if (one_reader) {
     BlockQueue queue(blocks_per_worker, block_size_for(job, workers));
     scan_in_turn(job, queue, *pools[0], failure);
