@@ -12,10 +12,10 @@
 #include <system_error>
 #include <thread>
 
-#include "book/crew.h"
+#include "common/crew.h"
 #include "book/partfiles.h"
 #include "book/sizes.h"
-#include "book/textranges.h"
+#include "words/textranges.h"
 #include "common/failure.h"
 #include "index/buckets.h"
 #include "platform/files.h"
@@ -300,13 +300,7 @@ class Meeting {
   std::size_t come_ = 0;
 };
 
-// As many workers as the text has pieces of text_per_worker, at most jobs; all of them
-// for a text whose length is not known.
-unsigned workers_for(const BookJob& job) {
-  const std::optional<std::uint64_t> size = job.source->size();
-  if (!size) return job.jobs;
-  return static_cast<unsigned>(std::clamp<std::uint64_t>((*size + text_per_worker - 1) / text_per_worker, 1, job.jobs));
-}
+unsigned workers_for(const BookJob& job) { return range_workers(job.source->size(), job.jobs); }
 
 // Blocks of block_bytes, or for a long text of known length as long as gives each worker
 // about blocks_a_worker of them, up to largest_block_bytes.
@@ -456,7 +450,7 @@ void scan_piece(const BookJob& job, Ranges& r, std::size_t p, unsigned i, PairPo
     const std::lock_guard<std::mutex> hold(r.claims);
     start = *r.pieces[p].start;
   }
-  const ReadBytes bytes = range_bytes(*job.source, job.source_name, r.pieces[p].reading, r.claims);
+  const ReadBytes bytes = shared_range_bytes(*job.source, job.source_name, r.pieces[p].reading, r.claims);
   read_blocks(bytes, start, job.settings, queue, [&](const TextPlace& at, bool read_all) {
     r.read[p] = at.bytes;
     if (read_all) r.cut_words[p] = at.latin.cut_words;

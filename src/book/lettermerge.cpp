@@ -4,7 +4,7 @@
 #include <array>
 #include <atomic>
 
-#include "book/crew.h"
+#include "common/crew.h"
 #include "book/sizes.h"
 #include "common/failure.h"
 #include "indexfile/merge.h"

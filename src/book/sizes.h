@@ -26,9 +26,6 @@ constexpr unsigned copy_jobs = 4;
 constexpr std::size_t carry_limit = 1024;
 // The most workers a run takes: each has its own buffers and pool.
 constexpr unsigned max_jobs = 256;
-// A worker is started for each this many bytes of a text of known length: fewer cost
-// more to start and to merge than they save.
-constexpr std::uint64_t text_per_worker = 2 * block_bytes;
 // The most that merge at once. The part files are open once for all of them; each
 // holds open besides at most merge_fan_in + 1 of its own, when a share's stretches are
 // more than merge_fan_in and it merges them a group at a time.

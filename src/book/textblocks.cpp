@@ -133,44 +133,6 @@ std::string short_word_form(std::string_view word_start) {
   return letters;
 }
 
-void count_pages(std::string_view bytes, const RunSettings& s, TextPlace& place) {
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  // Fast because the bytes that count are few and memchr finds them many at a step; the
-  // next form feed is looked for again only once it is passed.
-  if (!s.lines_flag && place.lines < lines_noted) {
-    place.lines += static_cast<std::uint64_t>(std::count(p, end, '\n'));
-  }
-  if (p != end) place.page_just_begun = false;
-  const char* feed = static_cast<const char*>(std::memchr(p, '\f', bytes.size()));
-  if (!feed) feed = end;
-  while (p != end) {
-    const char* next = feed;
-    if (s.lines_flag) {
-      const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(feed - p));
-      if (newline) next = static_cast<const char*>(newline);
-    }
-    if (next == end) break;
-    if (count_page_byte(*next, s, place.pageno, place.lineno)) {
-      ++place.pages;
-      place.page_just_begun = next + 1 == end;
-    }
-    p = next + 1;
-    if (next == feed) {
-      feed = static_cast<const char*>(std::memchr(p, '\f', static_cast<std::size_t>(end - p)));
-      if (!feed) feed = end;
-    }
-  }
-}
-
-ReadBytes whole_source(SourceFile& source, const std::string& name) {
-  return [&source, name](std::span<char> into) {
-    const std::size_t got = source.read(into);
-    if (source.failed()) throw Failure("cannot read " + name + ": " + source.reason(), 1);
-    return got;
-  };
-}
-
 void read_blocks(const ReadBytes& read, TextPlace start, const RunSettings& s, BlockQueue& queue,
                  const std::function<void(const TextPlace&, bool read_all)>& progress) {
   TextPlace place = start;

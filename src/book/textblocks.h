@@ -20,6 +20,7 @@
 #include "common/settings.h"
 #include "platform/sourcefile.h"
 #include "words/latin.h"
+#include "words/textranges.h"
 
 namespace tq {
 
@@ -60,20 +61,6 @@ class BlockQueue {
   bool stopped_ = false;
 };
 
-// Where the reader has got to in the text.
-struct TextPlace {
-  std::uint16_t pageno = 1;
-  std::int16_t lineno = 1;
-  std::uint64_t pages = 1;  // pages begun, the first included
-  std::uint64_t bytes = 0;  // of the source read
-  bool page_just_begun = false;  // the last byte counted ended a page
-  // Newlines, while pages are not counted by lines, counted block by block until there
-  // are lines_noted: a few pages' worth, which tells a text that has no pages.
-  std::uint64_t lines = 0;
-  LatinReading latin;  // what its bytes that are not UTF-8 cut
-};
-constexpr std::uint64_t lines_noted = 200;
-
 // The bytes of a block up to and with its last byte that ends a word; 0 when none does.
 std::size_t word_cut(std::string_view bytes);
 
@@ -82,16 +69,6 @@ std::size_t word_cut(std::string_view bytes);
 // the letters it drops (I when each of them is I, V or X, else A), its last two letters,
 // and an apostrophe when it had one. At most 24 bytes.
 std::string short_word_form(std::string_view word_start);
-
-// Moves place over the bytes' page ends, by the scan's own page rule.
-void count_pages(std::string_view bytes, const RunSettings& s, TextPlace& place);
-
-// The bytes of a text as they come, up to into.size() at a time; 0 at its end. A read
-// error throws the failure that ends the run.
-using ReadBytes = std::function<std::size_t(std::span<char> into)>;
-
-// A source file from its start; a read error names it as given.
-ReadBytes whole_source(SourceFile& source, const std::string& name);
 
 // Reads the whole text into blocks for the queue, then finishes it, its UTF-8 Latin
 // letters read as their base letters (words/latin.h); its first byte is on start's page

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "book/sizes.h"
-#include "book/textranges.h"
+#include "words/textranges.h"
 #include "index/buckets.h"
 #include "platform/textreader.h"
 #include "testing/tempdir.h"
@@ -221,7 +221,7 @@ TextRead read_in_ranges(const SourceFile& source, const RunSettings& s, std::siz
     BlockQueue queue(room);
     RangeReading reading{c.begin, c.end};
     std::mutex claims;
-    read_blocks(range_bytes(source, "book.txt", reading, claims), place, s, queue, [&](const TextPlace& at, bool all) {
+    read_blocks(shared_range_bytes(source, "book.txt", reading, claims), place, s, queue, [&](const TextPlace& at, bool all) {
       if (all) r.end.latin.cut_words = at.latin.cut_words;
     });
     scan_blocks_of(queue, scanner);

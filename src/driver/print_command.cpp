@@ -1,6 +1,8 @@
 #include "driver/print_command.h"
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "common/failure.h"
 #include "common/pagestr.h"
@@ -12,6 +14,7 @@
 #include "driver/print_messages.h"
 #include "indexfile/merge.h"
 #include "platform/console.h"
+#include "platform/process.h"
 #include "platform/sourcefile.h"
 #include "common/utf8.h"
 #include "driver/text_index.h"
@@ -29,6 +32,20 @@ constexpr int status_failed = 1;
 constexpr std::string_view program = "tqprint";
 
 [[noreturn]] void fail(const std::string& message) { throw Failure(message, status_failed); }
+
+// Index bytes worth a thread of their own, which costs about a tenth of a millisecond
+// to start: an index of less than two such stretches is read and printed by one thread.
+constexpr std::uint64_t index_bytes_a_thread = std::uint64_t{128} << 10;
+
+// The threads that help to check and print the index files: one for each stretch of
+// index_bytes_a_thread after the first, one a processor at most.
+unsigned helpers_for(const std::vector<MergeInput>& inputs) {
+  if (!threads_available()) return 0;
+  std::uint64_t bytes = 0;
+  for (const MergeInput& in : inputs) bytes += in.file.size().value_or(0);
+  const std::uint64_t threads = std::min<std::uint64_t>(bytes / index_bytes_a_thread, processor_count());
+  return threads < 2 ? 0 : static_cast<unsigned>(threads - 1);
+}
 
 // A LaTeX document that cannot set an entry's character stops at it: refused before
 // anything is written.
@@ -68,7 +85,7 @@ void read_terms_text(TextPages& text, const std::vector<Term>& terms, SourceFile
     }
   };
   want(terms);
-  text.read(source, *got.text, got.text_settings);
+  text.read(source, *got.text, got.text_settings, text_jobs());
   warn_cut_words(got, text.cut_words());
 }
 
@@ -104,7 +121,8 @@ int suggest(SourceFile& source, const PrintArgs& got, const OmittedWords& omit) 
   settings.words = got.suggest_words;
   std::uint64_t cut_words = 0;
   try {
-    cut_words = suggest_terms(source, *got.text, settings, omit, [&job](std::string_view bytes) { job.write(bytes); });
+    cut_words = suggest_terms(
+        source, *got.text, settings, omit, [&job](std::string_view bytes) { job.write(bytes); }, text_jobs());
   } catch (const Failure& f) {
     throw job.taken_back(f);
   }
@@ -146,8 +164,9 @@ void open_files(const PrintArgs& got, PrintFiles& f) {
 
 // The printed index, the terms' entries or the index's own words, to standard output.
 void write_printed(const PrintArgs& got, PrintFiles& f, const std::vector<Term>& chosen, const TextPages* text,
-                   const OmittedWords& omitted, const TextSink& say) {
+                   const OmittedWords& omitted, const TextSink& say, Helpers* helpers) {
   PrintSettings settings = got.settings;
+  settings.threads.helpers = helpers;
   settings.spell_as_text = got.text && !got.case_given;
   if (got.front_matter) settings.ranges.front_matter_from = shown_page(got.text_settings.pageno);
   OutputJob job(program);
@@ -190,14 +209,17 @@ int print_command(const std::vector<std::string>& args) {
   if (got.suggest) return suggest(f.source, got, omitted);
   const std::vector<Term> chosen = got.terms ? read_terms(f.terms.text, f.terms.name, say) : std::vector<Term>{};
   if (got.settings.format == Format::latex) refuse_unprintable(chosen, f.terms.name);
-  for (MergeInput& in : f.inputs) find_runs(in);
+  std::optional<Helpers> helpers;
+  if (const unsigned count = helpers_for(f.inputs); count > 0) helpers.emplace(count);
+  Helpers* const help = helpers ? &*helpers : nullptr;
+  for (MergeInput& in : f.inputs) find_runs(in, help);
   std::optional<TextPages> text;
   if (got.text && got.terms) {
     text.emplace();
     read_terms_text(*text, chosen, f.source, got);
     check_pages(*text, chosen, f.inputs, got);
   }
-  write_printed(got, f, chosen, text ? &*text : nullptr, omitted, say);
+  write_printed(got, f, chosen, text ? &*text : nullptr, omitted, say, help);
   return 0;
 }
 

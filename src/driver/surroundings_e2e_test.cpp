@@ -4,9 +4,11 @@
 // in a message and status 1 with nothing lost.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -170,13 +172,21 @@ TEST(SurroundingsE2E, NamedPipeAsSourceIsReadUntilItsWriterCloses) {
   Sandbox box;
   testing::write_omit(box);
   ASSERT_EQ(::mkfifo(box.path("BOOK.TXT").c_str(), 0644), 0);
-  // The writer comes late, and writes in two parts with a pause between them.
+  // The writer comes late, once the run waits for one in its open, and writes in two
+  // parts with a pause between them: the second once the run has read all of the first.
   std::thread writer([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const int fd = ::open(box.path("BOOK.TXT").c_str(), O_WRONLY);
+    int fd = -1;
+    // A writer's open that does not wait succeeds once a reader has the pipe open.
+    while ((fd = ::open(box.path("BOOK.TXT").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == ENXIO) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fcntl(fd, F_SETFL, 0), 0);  // writes that wait for room, as ever
     const std::size_t half = text.size() / 2;
     EXPECT_EQ(::write(fd, text.data(), half), static_cast<ssize_t>(half));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int unread = 1; ::ioctl(fd, FIONREAD, &unread) == 0 && unread > 0;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(::write(fd, text.data() + half, text.size() - half), static_cast<ssize_t>(text.size() - half));
     ::close(fd);
   });
@@ -189,7 +199,9 @@ TEST(SurroundingsE2E, NamedPipeAsSourceIsReadUntilItsWriterCloses) {
 // On a terminal the console is written at once: each page's message as the page is
 // read, before the source goes on (a slow pipe, which gives the next page only once the
 // message of the last one shows), and each letter's line as the letter is sorted, while
-// its bucket file is still there (its deletion made to wait, where strace can).
+// its bucket file is still there (the run held, where strace can, at its first read of
+// the bucket file until the line shows). A line that never shows is a run killed after
+// a minute, a failure, not a stuck suite.
 TEST(SurroundingsE2E, OnATerminalProgressShowsAtOnce) {
   if (testing::testing_windows_binary()) {
     GTEST_SKIP() << "a Unix named pipe and a Unix terminal have no Windows counterparts under Wine";
@@ -201,6 +213,7 @@ TEST(SurroundingsE2E, OnATerminalProgressShowsAtOnce) {
   std::mutex mutex;
   std::condition_variable more;
   std::string shown;
+  bool over = false;  // the run has ended
   bool bucket_kept_when_sorted = false;
   std::vector<std::string> late;  // page messages that did not show before the source went on
   std::thread writer([&] {
@@ -212,12 +225,14 @@ TEST(SurroundingsE2E, OnATerminalProgressShowsAtOnce) {
       const std::string message = "\rPage: " + std::to_string(p + 2);
       std::unique_lock<std::mutex> lock(mutex);
       const auto seen = [&] { return shown.find(message) != std::string::npos; };
-      if (!late.empty() || !more.wait_for(lock, std::chrono::seconds(10), seen)) late.push_back(message);
+      if (late.empty()) more.wait(lock, [&] { return seen() || over; });
+      if (!seen()) late.push_back(message);
     }
     ::close(fd);
   });
   testing::RunOptions opt;
   opt.terminal = true;
+  opt.kill_after = std::chrono::minutes(1);
   opt.watch = [&](const std::string& out) {
     const std::lock_guard<std::mutex> lock(mutex);
     if (shown.find("Organizing the A's") == std::string::npos && out.find("Organizing the A's") != std::string::npos) {
@@ -226,11 +241,23 @@ TEST(SurroundingsE2E, OnATerminalProgressShowsAtOnce) {
     shown = out;
     more.notify_all();
   };
-  // strace knows the file by its full name only where a call names it.
-  opt.wrapper = testing::delayed_call("unlink", box.path("BOOK.Avz"), 1000000);
+  const std::string log = box.path("reads.log");
+  opt.wrapper = testing::stopping_calls({.call = "pread64", .path = box.path("BOOK.Avz"), .first_only = true}, log);
+  if (!opt.wrapper.empty()) {
+    opt.while_running = testing::at_each_stop(log, "pread64", [&](const std::vector<std::string>&, int) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      return shown.find("Organizing the A's") != std::string::npos;
+    });
+  }
   const std::string dest = box.root() + "/";
   const auto r = box.run({"BOOK.TXT", dest}, opt);
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    over = true;
+  }
+  more.notify_all();
   writer.join();
+  if (!opt.wrapper.empty()) box.remove("reads.log");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, std::string(banner) + testing::run_console(1, 3, "AHK", dest + "BOOK.tql"));
   EXPECT_EQ(late, std::vector<std::string>{}) << "shown only after the source went on";

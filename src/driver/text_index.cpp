@@ -34,7 +34,7 @@ std::uint64_t index_text(const std::string& name, const RunSettings& pages, cons
   job.source_name = name;
   job.settings = pages;
   job.omit = &none;
-  job.jobs = std::min(processor_count(), max_jobs);
+  job.jobs = text_jobs();
   job.dir = &dir;
   job.target = "the working files in " + dir.path();
   job.progress = [&](const TextPlace& place, bool read_all) {
@@ -66,6 +66,8 @@ void check_index_files(std::span<MergeInput> given, std::span<MergeInput> text_i
 }
 
 }  // namespace
+
+unsigned text_jobs() { return std::min(processor_count(), max_jobs); }
 
 std::string pages_disagree(const std::string& text_name, const RunSettings& pages, std::string_view word) {
   const std::string first = "--first-page " + std::to_string(shown_page(pages.pageno));
@@ -102,7 +104,7 @@ std::uint64_t print_text_index(const std::string& text_name, const RunSettings& 
       spelling.want_every_spelling();
       SourceFile source;
       if (!source.open(text_name)) fail("cannot open " + text_name + ": " + source.reason());
-      spelling.read(source, text_name, pages);
+      spelling.read(source, text_name, pages, text_jobs());
     }
     print_index(text_index, settings, omit, settings.spell_as_text ? &spelling : nullptr, out);
   }

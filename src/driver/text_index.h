@@ -12,6 +12,9 @@
 
 namespace tq {
 
+// The threads a text is read on, as tqbook's default -j: one for each processor.
+unsigned text_jobs();
+
 // The failure's sentence when the text read with those page settings puts a word on
 // other pages than the index files given beside it.
 std::string pages_disagree(const std::string& text_name, const RunSettings& pages, std::string_view word);

@@ -424,26 +424,25 @@ TEST(TqbookFaultsE2E, InterruptedTheWorkingFilesGoToo) {
   }
 }
 
-// An interrupt once the new index is in place, while the rename that put it there has
-// yet to return (held so by strace): the run ends with 0, as the index that stands is
-// the new one, and its working directory goes as ever.
+// An interrupt once the new index is in place, the run held by strace as the rename
+// that put it there returns: the run ends with 0, as the index that stands is the new
+// one, and its working directory goes as ever.
 TEST(TqbookFaultsE2E, InterruptedOnceTheNewIndexStandsTheRunSucceeds) {
   if (testing::testing_windows_binary()) GTEST_SKIP() << "POSIX signals";
-  const std::string strace = testing::find_program("strace");
-  if (strace.empty()) GTEST_SKIP() << "strace is not installed";
   const std::string fresh = whole_index("keeper ledger\fkeeper\n");
   Sandbox box;
   setup(box);
   testing::RunOptions opt;
-  opt.wrapper = {strace, "-f", "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-e", "trace=rename",
-                 "-e", "inject=rename:delay_exit=1000000"};
+  const std::string log = box.path("renames.log");
+  opt.wrapper = testing::stopping_calls({.call = "rename", .threads = true}, log);
+  if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed";
   bool sent = false;
-  opt.while_running = [&](int tracer) {
-    if (sent || box.read("BOOK.tql") != fresh) return;
-    for (const int pid : testing::children_of(tracer)) ::kill(pid, SIGINT);
-    sent = true;
-  };
+  opt.while_running = testing::at_each_stop(log, "rename", [&](const std::vector<std::string>&, int program) {
+    if (!sent && box.read("BOOK.tql") == fresh) sent = ::kill(program, SIGINT) == 0;
+    return true;
+  });
   const auto r = run_tqbook(box, {"BOOK.TXT"}, opt);
+  box.remove("renames.log");
   ASSERT_TRUE(sent) << "the new index was never seen in place";
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.status, 0) << r.err;

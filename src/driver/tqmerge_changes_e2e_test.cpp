@@ -2,9 +2,7 @@
 // the program at each of its reads of the input, and the change is made at the stop
 // that follows the read which found the end of the file, the end of the checking pass.
 // tqprint reads its inputs through the same merge, and takes back its output the same way.
-#include <signal.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,34 +39,22 @@ std::string read_offset(const std::string& line) {
 RunResult run_changed(const Sandbox& box, const std::vector<std::string>& args, const std::string& input,
                       const std::function<void()>& change, bool during, RunOptions opt, bool& traced, bool& changed,
                       bool print = false) {
-  const std::string strace = testing::find_program("strace");
-  traced = !strace.empty();
+  const std::string log = box.path("reads.log");
+  opt.wrapper = testing::stopping_calls({.call = "pread64", .path = box.path(input)}, log);
+  traced = !opt.wrapper.empty();
   changed = false;
   if (!traced) return {};
-  const std::string log = box.path("reads.log");
-  opt.wrapper = {strace, "-o", log, "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", box.path(input), "-e",
-                 "trace=pread64", "-e", "inject=pread64:signal=SIGSTOP"};
-  std::size_t stops_handled = 0;
-  opt.while_running = [&](int tracer) {
-    std::ifstream in(log);
-    std::size_t stops = 0;
-    bool at_end = false;  // the checking pass has read to the end of the file
-    bool now = false;     // the read before the last stop is the one to change after
-    for (std::string line; std::getline(in, line);) {
-      if (line.starts_with("pread64(")) {
-        now = !at_end ? line.ends_with(" = 0") && !during : during && read_offset(line) != "0";
-        at_end = at_end || line.ends_with(" = 0");
-      }
-      if (line == "--- stopped by SIGSTOP ---") ++stops;
-    }
-    if (stops == stops_handled) return;
-    stops_handled = stops;
+  opt.while_running = testing::at_each_stop(log, "pread64", [&](const std::vector<std::string>& reads, int) {
+    // The checking pass ends at the first read that found the end of the file.
+    const auto at_end = std::find_if(reads.begin(), reads.end(), [](const std::string& r) { return r.ends_with(" = 0"); });
+    const bool ending = at_end != reads.end() && at_end + 1 == reads.end();  // it stands after that read
+    const bool now = during ? at_end != reads.end() && !ending && read_offset(reads.back()) != "0" : ending;
     if (now && !changed) {
       change();
       changed = true;
     }
-    for (const int pid : testing::children_of(tracer)) ::kill(pid, SIGCONT);
-  };
+    return true;
+  });
   const RunResult r = print ? testing::run_tqprint(box, args, opt) : testing::run_tqmerge(box, args, opt);
   box.remove("reads.log");
   return r;

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +47,37 @@ std::string index_of(const std::string& text) {
   return box.read("BOOK.tql");
 }
 
+// What runs started at once say and where they stand, for the run that has the turn: it
+// goes on from its first read once each other run waits for it or has ended. Should the
+// others all be held too (runs that do not take turns), it goes on as well, and the test
+// fails on what they wrote, not by hanging.
+class TurnsWatch {
+ public:
+  explicit TurnsWatch(std::size_t runs) : waits_(runs), ended_(runs), held_(runs) {}
+  void waits(std::size_t k) { set(waits_, k); }
+  void ended(std::size_t k) { set(ended_, k); }
+  bool go(std::size_t k) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    bool all_wait = true;
+    bool all_held = true;
+    for (std::size_t j = 0; j < waits_.size(); ++j) {
+      if (j == k || waits_[j] || ended_[j]) continue;
+      all_wait = false;
+      all_held = all_held && held_[j];
+    }
+    held_[k] = !all_wait && !all_held;
+    return !held_[k];
+  }
+
+ private:
+  void set(std::vector<bool>& flags, std::size_t k) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    flags[k] = true;
+  }
+  std::mutex mutex_;
+  std::vector<bool> waits_, ended_, held_;
+};
+
 // Runs at once into one destination take turns, whatever their sources, their base
 // names' directories or their working directories: the index is that of the runs one
 // after the other, in any order, and no bucket file is left.
@@ -70,12 +101,13 @@ TEST(FileFaultsE2E, RunsAtOnceOnTheSameFilesGiveTheRunsOneAfterTheOther) {
   };
   std::map<char, std::string> reference;
   for (const char t : {'e', 'o', 'i'}) reference[t] = index_of(long_text(t));
-  // With each run's reads made slow (below) the runs meet in every round; without strace,
-  // or under Wine, rounds enough that they meet in some.
-  const bool slowed = !testing::testing_windows_binary() && !testing::find_program("strace").empty();
+  // With strace each run stops at its first read of its text; the run that has the turn
+  // is held there until every other run says it waits: they meet in every round, however
+  // loaded the machine. Wine reads out of strace's reach: rounds enough that they meet in some.
+  const bool held = !testing::testing_windows_binary() && !testing::find_program("strace").empty();
   for (const Case& c : cases) {
     int waited = 0;
-    for (int round = 0; round < (slowed ? 2 : 6); ++round) {
+    for (int round = 0; round < (held ? 2 : 6); ++round) {
       SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
       Sandbox box;
       box.mkdir("out");
@@ -86,19 +118,26 @@ TEST(FileFaultsE2E, RunsAtOnceOnTheSameFilesGiveTheRunsOneAfterTheOther) {
       }
       testing::Files want = box.files();
       std::vector<testing::RunResult> results(c.runs.size());
+      TurnsWatch turns(c.runs.size());
       std::vector<std::thread> threads;
       for (std::size_t k = 0; k < c.runs.size(); ++k) {
         threads.emplace_back([&, k] {
           testing::RunOptions opt;
           opt.cwd = c.runs[k].cwd;
-          // Each read of its text a fifth of a second long: whichever run has the turn
-          // holds it while the others start, however loaded the machine, so that they
-          // meet. Wine reads in its server, out of strace's reach.
-          if (slowed) {
+          const std::string log = box.path("reads" + std::to_string(k) + ".log");
+          if (held) {
             const std::string at = *c.runs[k].cwd ? std::string(c.runs[k].cwd) + "/" : "";
-            opt.wrapper = testing::delayed_call("read", box.path(at + c.runs[k].source), 200000);
+            opt.wrapper = testing::stopping_calls(
+                {.call = "read", .path = box.path(at + c.runs[k].source), .first_only = true}, log);
+            opt.while_running =
+                testing::at_each_stop(log, "read", [&, k](const std::vector<std::string>&, int) { return turns.go(k); });
+            opt.watch = [&, k](const std::string& out) {
+              if (out.find(waiting) != std::string::npos) turns.waits(k);
+            };
           }
           results[k] = box.run({c.runs[k].source, c.runs[k].dest}, opt);
+          turns.ended(k);
+          if (held) box.remove("reads" + std::to_string(k) + ".log");
         });
       }
       for (std::thread& t : threads) t.join();
@@ -122,6 +161,10 @@ TEST(FileFaultsE2E, RunsAtOnceOnTheSameFilesGiveTheRunsOneAfterTheOther) {
       EXPECT_TRUE(one_after_the_other);
       want["out/BOOK.tql"] = got;
       EXPECT_EQ(box.files(), want);
+    }
+    // Held, every run but the first waits in each round.
+    if (held) {
+      EXPECT_EQ(waited, static_cast<int>(2 * (c.runs.size() - 1))) << c.what;
     }
     EXPECT_GT(waited, 0) << c.what << ": the runs never met, so the test proved nothing";
   }
@@ -248,8 +291,9 @@ TEST(FileFaultsE2E, UndoAfterAFailedCloseNeverFollowsALinkPlantedMeanwhile) {
   if (testing::testing_windows_binary()) {
     GTEST_SKIP() << "a close on Windows reports nothing, and Wine shows a symbolic link as its target";
   }
-  // The index file's close fails slowly; while it waits, its name becomes a link to a
-  // file elsewhere. The cut-back goes to the file that was written, not to the link.
+  // The index file's close fails, and the run is held there; meanwhile its name becomes
+  // a link to a file elsewhere. The cut-back goes to the file that was written, not to
+  // the link.
   const std::string outside = "bytes outside the destination, to be kept\n";
   const std::string earlier = index_line("OLDER", 9);
   Sandbox box;
@@ -258,19 +302,19 @@ TEST(FileFaultsE2E, UndoAfterAFailedCloseNeverFollowsALinkPlantedMeanwhile) {
   box.write("BOOK.tql", earlier);
   box.write("elsewhere/kept.txt", outside);
   testing::RunOptions opt;
-  opt.wrapper = testing::failing_call("close", box.path("BOOK.tql"), "EIO", 1, 300000);
+  const std::string log = box.path("closes.log");
+  opt.wrapper = testing::stopping_calls(
+      {.call = "close", .path = box.path("BOOK.tql"), .error = "EIO", .first_only = true}, log);
   if (opt.wrapper.empty()) GTEST_SKIP() << "strace is not installed: no failure can be injected";
-  std::thread planter([&] {
-    // As soon as the letter's lines are in, the run is waiting in its close.
-    for (int i = 0; i < 5000 && ::access(box.path("BOOK.tql").c_str(), F_OK) == 0; ++i) {
-      if (box.read("BOOK.tql").size() > earlier.size()) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  bool planted = false;
+  opt.while_running = testing::at_each_stop(log, "close", [&](const std::vector<std::string>&, int) {
     box.remove("BOOK.tql");
-    ASSERT_EQ(::symlink("elsewhere/kept.txt", box.path("BOOK.tql").c_str()), 0);
+    planted = ::symlink("elsewhere/kept.txt", box.path("BOOK.tql").c_str()) == 0;
+    return true;
   });
   const auto r = box.run({"BOOK.TXT"}, opt);
-  planter.join();
+  box.remove("closes.log");
+  ASSERT_TRUE(planted);
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.out.ends_with("\rOrganizing the H's\nCANNOT WRITE FILE: BOOK.tql")) << r.out;
   EXPECT_EQ(box.read("elsewhere/kept.txt"), outside);

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <memory>
 
+#include "common/crew.h"
 #include "common/failure.h"
+#include "common/helpers.h"
 #include "indexfile/indexline.h"
 #include "indexfile/linewindow.h"
 #include "indexfile/rundigest.h"
@@ -53,11 +55,6 @@ std::uint64_t run_end(const MergeInput& in, std::size_t r) {
   return r + 1 < in.runs.size() ? in.runs[r + 1].offset : in.checked;
 }
 
-// The same file under its name, of the length that was checked.
-void expect_unchanged(const MergeInput& in) {
-  const auto id = in.file.id();
-  if (in.file.size() != in.checked || !id || file_id(in.name) != id) fail(in.name + " changed while it was read");
-}
 
 // Fills into from the range's start on, as far as the file goes.
 std::size_t read_stretch(const MergeRange& r, std::span<char> into) {
@@ -95,15 +92,82 @@ std::size_t whole_ranges_end(std::span<const MergeRange> ranges, std::size_t fir
   return last;
 }
 
-}  // namespace
+// What a check of the lines that begin in one stretch of a file found. Each part of
+// its lines that ascends by word is a piece, with its digest; whether its first piece
+// goes on with the run before it, the stretches' meeting decides.
+struct Stretch {
+  struct Piece {
+    std::uint64_t offset = 0;  // of its first line
+    std::size_t line = 0;      // its first line's number within the stretch, from 1
+    RunDigest digest;
+    std::size_t longest = 0;
+  };
+  enum class Fault : std::uint8_t { none, line, read };
+  std::uint64_t from = 0;   // the stretch holds the lines that begin at or after from
+  std::uint64_t until = 0;  // and before until
+  std::uint64_t end = 0;    // where the line after its last begins
+  std::size_t lines = 0;    // checked and sound
+  std::vector<Piece> pieces;
+  char first_word[word_len] = {};
+  char last_word[word_len] = {};
+  Fault fault = Fault::none;  // at the line after the sound ones
+  LineCheck check;            // a line fault
+  std::string reason;         // a read error's
+};
 
-void find_runs(MergeInput& in) {
-  in.runs.clear();
+// Reads up to the first line that begins at or after `from`. False when there is none:
+// the file ends first, or the line there is too long, which the stretch it begins in
+// meets; a read error is the stretch's own.
+bool skip_to_line_start(LineWindow& window, Stretch& s) {
+  if (s.from == 0) return true;
+  const LineWindow::Got got = window.next();
+  if (got == LineWindow::Got::read_error) {
+    s.fault = Stretch::Fault::read;
+    s.reason = last_error_text();
+  }
+  return got == LineWindow::Got::line;
+}
+
+void check_stretch(const InputFile& file, Stretch& s) {
   const std::unique_ptr<char[]> buffer(new char[check_buffer]);  // not cleared: only what is read is looked at
-  LineWindow window(in.file, 0, UINT64_MAX, std::span<char>(buffer.get(), check_buffer));
-  char previous[word_len] = {};
-  RunDigest digest;
+  LineWindow window(file, s.from - (s.from > 0), UINT64_MAX, std::span<char>(buffer.get(), check_buffer));
+  if (!skip_to_line_start(window, s)) {
+    s.end = window.offset();
+    return;
+  }
+  for (; window.offset() < s.until; ++s.lines) {
+    const std::uint64_t at = window.offset();
+    const LineWindow::Got got = window.next();
+    if (got == LineWindow::Got::end) break;
+    if (got == LineWindow::Got::read_error) {
+      s.fault = Stretch::Fault::read;
+      s.reason = last_error_text();
+    } else if (got == LineWindow::Got::too_long) {
+      s.fault = Stretch::Fault::line;
+      s.check = LineCheck{LineFault::too_long, longest_index_line() + 1};
+    } else {
+      s.check = check_index_line(window.line());
+      if (s.check.fault != LineFault::none) s.fault = Stretch::Fault::line;
+    }
+    if (s.fault != Stretch::Fault::none) break;
+    const std::string_view line = window.line();
+    if (s.lines == 0 || std::memcmp(s.last_word, line.data(), word_len) >= 0) {
+      s.pieces.push_back(Stretch::Piece{at, s.lines + 1, RunDigest{}, 0});
+    }
+    if (s.lines == 0) std::memcpy(s.first_word, line.data(), word_len);
+    s.pieces.back().digest.add_line(window.bytes());
+    s.pieces.back().longest = std::max(s.pieces.back().longest, line.size());
+    std::memcpy(s.last_word, line.data(), word_len);
+  }
+  s.end = window.offset();
+}
+
+// The stretches' findings in the order of the file, as one pass over it would have met
+// them: its runs, and the first fault or the first run too many.
+void take_stretches(MergeInput& in, std::span<const Stretch> stretches) {
+  in.runs.clear();
   std::uint64_t need = 0;  // the least memory that merging the runs so far takes
+  RunDigest digest;        // of the last run's lines so far
   const auto close_run = [&](std::uint64_t end) {
     RunStart& run = in.runs.back();
     run.digest = digest.value();
@@ -113,27 +177,59 @@ void find_runs(MergeInput& in) {
            memory_limit_text());
     }
   };
-  for (std::size_t line_no = 1;; ++line_no) {
-    const std::uint64_t at = window.offset();
-    const LineWindow::Got got = window.next();
-    if (got == LineWindow::Got::end) break;
-    if (got == LineWindow::Got::read_error) fail_read(in.name, last_error_text());
-    if (got == LineWindow::Got::too_long) fail_line(in, line_no, LineCheck{LineFault::too_long, longest_index_line() + 1});
-    const std::string_view line = window.line();
-    const LineCheck c = check_index_line(line);
-    if (c.fault != LineFault::none) fail_line(in, line_no, c);
-    if (in.runs.empty() || std::memcmp(previous, line.data(), word_len) >= 0) {
-      if (!in.runs.empty()) close_run(at);
-      in.runs.push_back(RunStart{at, line_no, 0, 0});
-      digest = RunDigest{};
+  std::size_t before = 0;          // the lines of the stretches before
+  const char* previous = nullptr;  // the word of the last line before
+  for (const Stretch& s : stretches) {
+    for (std::size_t i = 0; i < s.pieces.size(); ++i) {
+      const Stretch::Piece& p = s.pieces[i];
+      if (i > 0 || !previous || std::memcmp(previous, s.first_word, word_len) >= 0) {
+        if (!in.runs.empty()) close_run(p.offset);
+        in.runs.push_back(RunStart{p.offset, before + p.line, 0, 0});
+        digest = RunDigest{};
+      }
+      digest.append(p.digest);
+      in.runs.back().longest = std::max(in.runs.back().longest, p.longest);
     }
-    digest.add_line(window.bytes());
-    in.runs.back().longest = std::max(in.runs.back().longest, line.size());
-    std::memcpy(previous, line.data(), word_len);
+    if (s.fault == Stretch::Fault::read) fail_read(in.name, s.reason);
+    if (s.fault == Stretch::Fault::line) fail_line(in, before + s.lines + 1, s.check);
+    if (s.lines > 0) previous = s.last_word;
+    before += s.lines;
   }
-  in.checked = window.offset();
+  in.checked = stretches.back().end;
   if (!in.runs.empty()) close_run(in.checked);
   in.runs.shrink_to_fit();  // the merge counts what each run holds
+  in.pieces.clear();
+  if (in.runs.size() != 1 || stretches.size() < 2) return;
+  for (const Stretch& s : stretches) {
+    if (!s.pieces.empty()) in.pieces.push_back(RunPiece{s.pieces.front().offset, s.pieces.front().digest.value()});
+  }
+}
+
+}  // namespace
+
+void expect_unchanged(const MergeInput& in) {
+  const auto id = in.file.id();
+  if (in.file.size() != in.checked || !id || file_id(in.name) != id) fail(in.name + " changed while it was read");
+}
+
+void find_runs(MergeInput& in, Helpers* helpers, std::uint64_t stretch_bytes) {
+  const std::uint64_t size = in.file.size().value_or(0);
+  const std::uint64_t count =
+      helpers ? std::max<std::uint64_t>(size / std::max<std::uint64_t>(stretch_bytes, 1), 1) : 1;
+  std::vector<Stretch> stretches(static_cast<std::size_t>(count));
+  for (std::size_t k = 0; k < stretches.size(); ++k) {
+    stretches[k].from = size * k / count;
+    stretches[k].until = k + 1 < stretches.size() ? size * (k + 1) / count : UINT64_MAX;
+  }
+  FirstFailure failure;
+  const auto check = [&](std::size_t k) { failure.guard([&] { check_stretch(in.file, stretches[k]); }); };
+  if (count > 1) {
+    helpers->share(stretches.size(), check);
+  } else {
+    check(0);
+  }
+  failure.rethrow();
+  take_stretches(in, stretches);
 }
 
 void merge_runs(std::span<MergeInput> inputs, const LineSink& sink) {
@@ -160,6 +256,12 @@ void merge_runs(std::span<MergeInput> inputs, const LineSink& sink) {
   }
   merge_ranges(ranges, sink);
   for (const MergeInput& in : inputs) expect_unchanged(in);  // during the merge
+}
+
+void merge_piece(const MergeInput& in, std::size_t k, const LineSink& sink) {
+  const std::uint64_t end = k + 1 < in.pieces.size() ? in.pieces[k + 1].offset : in.checked;
+  const MergeRange range{in.name, &in.file, in.pieces[k].offset, end, in.runs.front().longest, in.pieces[k].digest};
+  merge_ranges(std::span<const MergeRange>(&range, 1), sink);
 }
 
 void merge_ranges(std::span<const MergeRange> ranges, const LineSink& sink) {

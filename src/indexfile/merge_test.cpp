@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "common/helpers.h"
 #include "indexfile/indexline.h"
 #include "indexfile/indexline_plain.h"
 #include "indexfile/wordmerge.h"
@@ -166,6 +167,59 @@ TEST(MergeRanges, RangesMergeAsTheirRunsDo) {
     ADD_FAILURE() << "no failure";
   } catch (const Failure& f) {
     EXPECT_EQ(f.message, "a.tql changed while it was read");
+  }
+}
+
+
+// What find_runs found, or the failure it ended with.
+std::string runs_found(const std::string& path, Helpers* helpers, std::uint64_t stretch_bytes) {
+  MergeInput in;
+  in.name = "a.tql";
+  if (!in.file.open(path)) return "cannot open";
+  try {
+    find_runs(in, helpers, stretch_bytes);
+  } catch (const Failure& f) {
+    return f.message;
+  }
+  std::string out = "checked " + std::to_string(in.checked);
+  for (const RunStart& r : in.runs) {
+    out += "; " + std::to_string(r.offset) + " line " + std::to_string(r.line) + " digest " +
+           std::to_string(r.digest) + " longest " + std::to_string(r.longest);
+  }
+  return out;
+}
+
+// An index checked in stretches by several threads, cut at every place that 2 to 32
+// stretches put a cut: the same runs (their digests too) and the same first fault as
+// one pass, a fault late, in the middle, at the first line or where stretches meet.
+TEST(FindRuns, StretchesAtOnceFindWhatOnePassFinds) {
+  std::string runs;
+  for (int n = 0; n < 60; ++n) {
+    // Runs of four lines (WDA, WDB, WDC, WDD, WCE, ...), and a word repeated starts a run.
+    std::string word = "W";
+    word += static_cast<char>('Z' - n / 4);
+    word += static_cast<char>('A' + (n == 31 ? 30 : n) % 26);
+    runs += line(word, n % 7 == 0 ? "   1,2,3,4,5,****" : "   9") + (n % 3 == 0 ? "\r\n" : "\n");
+  }
+  std::vector<std::string> indexes = {runs, runs.substr(0, runs.find('\n') + 1), "", runs + line("ZZ", "   1")};
+  for (const std::size_t at : {std::size_t{0}, runs.size() / 2, runs.size() - 30}) {
+    const std::size_t start = runs.rfind('\n', at == 0 ? 0 : at - 1);
+    std::string bad = runs;
+    bad.insert(at == 0 ? 0 : start + 1, "WORD     no pages\n");
+    indexes.push_back(bad);
+  }
+  std::string too_long = runs;
+  too_long.insert(runs.size() / 3, std::string(70000, '7'));
+  indexes.push_back(too_long);
+  testing::TempDir box;
+  Helpers helpers(15);
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    box.write("a.tql", indexes[i]);
+    const std::string want = runs_found(box.path("a.tql"), nullptr, check_stretch_bytes);
+    for (std::uint64_t count = 2; count <= 32; ++count) {
+      const std::uint64_t bytes = std::max<std::uint64_t>(indexes[i].size() / count, 1);
+      EXPECT_EQ(runs_found(box.path("a.tql"), &helpers, bytes), want) << "index " << i << ", " << count << " stretches";
+    }
   }
 }
 

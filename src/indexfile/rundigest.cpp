@@ -60,6 +60,17 @@ std::uint64_t line_hash(std::string_view bytes) {
   return avalanche(a ^ std::rotl(b, 27));
 }
 
-void RunDigest::mix(std::uint64_t h) { state_ = std::rotl(state_ ^ h, 29) * prime1 + prime3; }
+void RunDigest::mix(std::uint64_t h) { state_ = state_ * prime1 + h; }
+
+// After n steps from `start`, a digest is start * prime1^n plus its lines' part; the
+// lines of `after` carry this one's state on as they would have carried `start`.
+void RunDigest::append(const RunDigest& after) {
+  std::uint64_t power = 1;  // prime1 to the after.lines_, in its square steps
+  for (std::uint64_t base = prime1, n = after.lines_; n > 0; n >>= 1, base *= base) {
+    if (n & 1) power *= base;
+  }
+  state_ = state_ * power + (after.state_ - start * power);
+  lines_ += after.lines_;
+}
 
 }  // namespace tq

@@ -15,6 +15,11 @@ void process_init();
 // is what the fixed tables need, however long the program runs.
 void return_large_blocks();
 
+// For a program whose threads each fill tables of their own at once: each thread's heap
+// grows by a large step at a time, since each growth holds up every other thread's first
+// touch of its memory. The step is address space: memory is taken as it is touched.
+void grow_heaps_in_large_steps();
+
 // The processors this process may run on; at least 1.
 unsigned processor_count();
 

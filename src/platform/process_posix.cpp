@@ -28,6 +28,12 @@ void return_large_blocks() {
 #endif
 }
 
+void grow_heaps_in_large_steps() {
+#if defined(__GLIBC__)
+  mallopt(M_TOP_PAD, 8 * 1024 * 1024);
+#endif
+}
+
 unsigned processor_count() {
   // Those the process is bound to (taskset, a container's share), not all the machine's.
   cpu_set_t set;

@@ -5,6 +5,7 @@ namespace tq {
 
 void process_init() {}
 void return_large_blocks() {}
+void grow_heaps_in_large_steps() {}
 unsigned processor_count() { return 1; }
 bool threads_available() { return false; }
 

@@ -22,6 +22,7 @@ void process_init() {
 }
 
 void return_large_blocks() {}  // the system's heap gives large blocks back by itself
+void grow_heaps_in_large_steps() {}  // and grows each heap by itself
 
 unsigned processor_count() {
   const unsigned all = std::thread::hardware_concurrency();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/helpers.h"
 #include "indexfile/merge.h"
 #include "print/model.h"
 #include "print/omit_list.h"
@@ -18,6 +19,12 @@ namespace tq {
 
 enum class LetterCase { lower, capital, upper };
 
+// The threads that print an index's entries at once.
+struct PrintThreads {
+  Helpers* helpers = nullptr;                       // none: the calling thread alone
+  std::size_t batch_bytes = std::size_t{16} << 10;  // index lines that a thread prints at a time
+};
+
 struct PrintSettings {
   Format format = Format::text;
   bool standalone = false;
@@ -28,6 +35,7 @@ struct PrintSettings {
   SortOrder order = SortOrder::letter;  // of the terms file's entries
   std::size_t max_locators = 12;        // pages and ranges of a terms entry before a warning; 0: any
   bool spell_as_text = false;  // an index word printed as the text writes it (textpages.h)
+  PrintThreads threads;        // of print_index
 };
 
 // Every word of the inputs (their runs found) that the omit list leaves, in the index's
@@ -53,7 +61,9 @@ void print_terms(std::span<MergeInput> inputs, const std::vector<Term>& terms, s
 // headings.
 class GroupedEntries {
  public:
-  GroupedEntries(IndexWriter& writer, bool headings) : writer_(writer), headings_(headings) {}
+  // current: the heading of the entries before, when there were any.
+  GroupedEntries(IndexWriter& writer, bool headings, std::string current = {})
+      : writer_(writer), headings_(headings), current_(std::move(current)) {}
   void add(std::string_view heading, const Entry& e);
 
  private:

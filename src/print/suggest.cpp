@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "common/crew.h"
 #include "words/latin.h"
 #include "words/textwords.h"
 #include "words/wordtable.h"
@@ -15,6 +17,7 @@ namespace tq {
 namespace {
 
 constexpr std::size_t longest_name = 4;  // capitalised words
+constexpr std::size_t count_shards = 16;  // of the words' counts, joined at once: 2 to the 4
 
 // The small words a name holds between its capitalised ones.
 bool joins_name(std::string_view word) {
@@ -27,14 +30,35 @@ struct Counts {
   std::uint64_t open = 0;     // uses that do not begin a sentence
   std::uint64_t capital = 0;  // of them, capitalised
   std::uint64_t pages = 0;
+  std::uint16_t first_page = 0;
   std::uint16_t last_page = 0;
   std::string small_form;     // the first use in small letters
   std::string any_form;       // the first use
+
+  // The counts of the text after these.
+  void join(const Counts& later) {
+    if (pages == 0) {
+      *this = later;
+      return;
+    }
+    open += later.open;
+    capital += later.capital;
+    pages += later.pages - (later.first_page == last_page ? 1 : 0);
+    last_page = later.last_page;
+    if (small_form.empty()) small_form = later.small_form;
+  }
 };
 
 struct Name {
   std::string written;  // as the text first writes it
-  std::vector<std::uint16_t> pagenos;  // each once
+  std::vector<std::uint16_t> pagenos;  // in the text's order, none twice in a row
+
+  void join(const Name& later) {
+    if (written.empty()) written = later.written;
+    for (const std::uint16_t p : later.pagenos) {
+      if (pagenos.empty() || pagenos.back() != p) pagenos.push_back(p);
+    }
+  }
 };
 
 // The mark before a run's key whose first word begins a sentence: whether that word is
@@ -47,10 +71,10 @@ struct Taken {
   bool capital;
 };
 
-class Suggester {
+// The counts of the words one reader of the text takes, and the names among them.
+class Suggester final : public WordPart {
  public:
-  // Room for the words of a long book from the start: growing the table rehashes it.
-  void take(const TextWord& w) {
+  void take(const TextWord& w) override {
     const bool capital = begins_capital(w.written);
     if (w.indexed) count(w, capital);
     const bool goes_on = !run_.empty() && w.follows_closely && !w.sentence_start;
@@ -71,7 +95,30 @@ class Suggester {
     if (w.possessive) end_run();
   }
 
+  // Settled once a word leaves no name going on, whatever came before it.
+  bool lead_in(const TextWord& w, std::uint64_t) override {
+    return w.possessive || (begins_capital(w.written) ? !w.indexed : !joins_name(w.word));
+  }
+
   void end() { end_run(); }
+
+  // The counts of the text after this reader's, of the words in one shard.
+  void join_counts(const Suggester& later, std::size_t shard) {
+    const WordTable<Counts>& theirs = later.counts_[shard];
+    for (std::size_t i = 0; i < theirs.size(); ++i) counts_[shard].at(theirs.word(i)).join(theirs.value(i));
+  }
+
+  // The names of the text after this reader's, moved here in the order it had them.
+  void join_names(Suggester& later) {
+    for (const std::string* key : later.name_order_) {
+      auto got = names_.insert(later.names_.extract(*key));
+      if (got.inserted) {
+        name_order_.push_back(&got.position->first);
+      } else {
+        got.position->second.join(got.node.mapped());
+      }
+    }
+  }
 
   void write(const SuggestSettings& settings, const OmittedWords& omit, const TextSink& out) const {
     const std::map<std::string, Name> found = settled_names();
@@ -87,9 +134,11 @@ class Suggester {
       out("# " + pages_text(name->pagenos.size()) + "\n" + name->written + ": \"" + name->written + "\"\n");
     }
     std::vector<std::pair<std::string, const Counts*>> words;
-    for (std::size_t i = 0; i < counts_.size(); ++i) {
-      const std::string word(counts_.word(i));
-      if (!is_name(word) && !omit.has(word)) words.emplace_back(word, &counts_.value(i));
+    for (const WordTable<Counts>& shard : counts_) {
+      for (std::size_t i = 0; i < shard.size(); ++i) {
+        const std::string_view word = shard.word(i);
+        if (!is_name(word) && !omit.has(word)) words.emplace_back(word, &shard.value(i));
+      }
     }
     const std::size_t n = std::min<std::size_t>(settings.words, words.size());
     std::partial_sort(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(n), words.end(),
@@ -106,8 +155,9 @@ class Suggester {
 
  private:
   void count(const TextWord& w, bool capital) {
-    Counts& c = counts_.at(w.word);
+    Counts& c = counts_[shard_of(w.word)].at(w.word);
     if (c.any_form.empty()) c.any_form = w.written;
+    if (c.pages == 0) c.first_page = w.pageno;
     if (c.pages == 0 || c.last_page != w.pageno) ++c.pages;
     c.last_page = w.pageno;
     if (w.sentence_start) return;
@@ -128,15 +178,16 @@ class Suggester {
     if (run_at_sentence_ && run_.size() == 1) run_.clear();
     const auto capitals = std::count_if(run_.begin(), run_.end(), [](const Taken& t) { return t.capital; });
     if (capitals > 0 && static_cast<std::size_t>(capitals) <= longest_name) {
-      std::string key;
-      std::string written;
-      for (const Taken& t : run_) {
-        key += (key.empty() ? "" : " ") + t.word;
-        written += (written.empty() ? "" : " ") + t.written;
+      key_.assign(run_at_sentence_ ? 1 : 0, sentence_mark);
+      for (const Taken& t : run_) key_.append(&t == &run_.front() ? "" : " ").append(t.word);
+      auto at = names_.find(key_);
+      if (at == names_.end()) {  // its first run: the name as the text first writes it
+        at = names_.try_emplace(key_).first;
+        name_order_.push_back(&at->first);
+        for (const Taken& t : run_) at->second.written.append(&t == &run_.front() ? "" : " ").append(t.written);
       }
-      Name& name = names_[(run_at_sentence_ ? std::string(1, sentence_mark) : "") + key];
-      if (name.written.empty()) name.written = written;
-      if (name.pagenos.empty() || name.pagenos.back() != page_) name.pagenos.push_back(page_);
+      std::vector<std::uint16_t>& pagenos = at->second.pagenos;
+      if (pagenos.empty() || pagenos.back() != page_) pagenos.push_back(page_);
     }
     run_.clear();
   }
@@ -151,7 +202,7 @@ class Suggester {
       if (k.starts_with(sentence_mark)) {
         k.erase(0, 1);
         const std::size_t blank = k.find(' ');
-        if (!is_name(k.substr(0, blank))) {
+        if (!is_name(std::string_view(k).substr(0, blank))) {
           if (blank == std::string::npos) continue;
           k.erase(0, blank + 1);
           written.erase(0, written.find(' ') + 1);
@@ -169,14 +220,14 @@ class Suggester {
   }
 
   // Each capitalised word of it is capitalised in most of its uses within sentences.
-  bool is_name(const std::string& key) const {
+  bool is_name(std::string_view key) const {
     for (std::size_t at = 0; at <= key.size();) {
       const std::size_t end = std::min(key.find(' ', at), key.size());
-      const std::string word = key.substr(at, end - at);
+      const std::string_view word = key.substr(at, end - at);
       const bool last = end == key.size();
       at = end + 1;
       if (joins_name(word) && !last) continue;
-      const Counts* c = counts_.find(word);
+      const Counts* c = counts_[shard_of(word)].find(word);
       if (!c) return false;
       // The last word of a name is capitalised in most of its uses, a word before it in
       // a fifth at least (Holy Ghost), which the words that begin clauses are not.
@@ -198,9 +249,14 @@ class Suggester {
     return plain ? form : form + ": " + word;
   }
 
-  WordTable<Counts> counts_;
+  // The words' counts in shards, each joined with the later readers' apart: by the high
+  // bits of the hash, since its low bits choose the word's slot in its shard.
+  static std::size_t shard_of(std::string_view word) { return WordTable<Counts>::hash_of(word) >> 28; }
+  std::vector<WordTable<Counts>> counts_ = std::vector<WordTable<Counts>>(count_shards, WordTable<Counts>(512));
   std::unordered_map<std::string, Name> names_;
+  std::vector<const std::string*> name_order_;  // its keys
   std::vector<Taken> run_;
+  std::string key_;  // the run's, kept for its room
   bool run_at_sentence_ = false;
   std::uint16_t page_ = 0;  // of the run's last word
 };
@@ -208,11 +264,24 @@ class Suggester {
 }  // namespace
 
 std::uint64_t suggest_terms(SourceFile& source, std::string_view name, const SuggestSettings& settings,
-                            const OmittedWords& omit, const TextSink& out) {
-  Suggester suggester;
+                            const OmittedWords& omit, const TextSink& out, unsigned jobs) {
+  std::vector<std::unique_ptr<Suggester>> parts;
+  std::vector<WordPart*> readers;
+  for (unsigned i = 0; i < text_parts(source, settings.pages, jobs); ++i) {
+    parts.push_back(std::make_unique<Suggester>());
+    readers.push_back(parts.back().get());
+  }
   LatinReading reading;
-  read_text_words(source, name, settings.pages, [&](const TextWord& w) { suggester.take(w); }, reading);
-  suggester.end();
+  read_text_words(source, name, settings.pages, readers, reading);
+  for (const std::unique_ptr<Suggester>& part : parts) part->end();
+  // Each shard of the counts, and the names, joined in the text's order at once.
+  run_at_once(count_shards + 1, parts.size(), [&parts](std::size_t task) {
+    for (std::size_t later = 1; later < parts.size(); ++later) {
+      task < count_shards ? parts[0]->join_counts(*parts[later], task) : parts[0]->join_names(*parts[later]);
+    }
+  });
+  run_at_once(parts.size() - 1, parts.size(), [&parts](std::size_t later) { parts[later + 1].reset(); });
+  const Suggester& suggester = *parts[0];
   out("# Entries suggested for " + std::string(name) + ": edit them, then print the index with\n#   tqprint --terms FILE --text " +
       std::string(name) + "\n\n");
   suggester.write(settings, omit, out);

@@ -12,7 +12,8 @@
 // Ghost), as a word at the head of a clause (And, But) is not. Of a run that begins a
 // sentence, the first word counts only when it is itself a name.
 //
-// Memory: the text's distinct words and name runs, each with a few counts.
+// Memory: for each reader of the text, its distinct words and name runs, each with a
+// few counts.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,8 +30,9 @@ struct SuggestSettings {
   unsigned words = 100;  // the other words: at most so many
 };
 
-// The terms file, to out; returns how many words bytes that are not UTF-8 cut.
+// The terms file, to out; returns how many words bytes that are not UTF-8 cut. The text
+// is read on as many threads as text_parts gives for jobs (words/textwords.h).
 std::uint64_t suggest_terms(SourceFile& source, std::string_view name, const SuggestSettings& settings,
-                            const OmittedWords& omit, const TextSink& out);
+                            const OmittedWords& omit, const TextSink& out, unsigned jobs);
 
 }  // namespace tq

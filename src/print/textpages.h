@@ -2,8 +2,9 @@
 // The pages of the words and phrases a terms file names, and how the text writes its
 // words, found in one reading of the text: the text as an input of the printed index.
 //
-// Memory: a few bytes for each page of each word and phrase asked for, and for each word
-// whose spelling is asked for its first spellings; nothing that grows with the text.
+// Memory: for each reader of the text (words/textwords.h), a few bytes for each page of
+// each word and phrase asked for, and for each word whose spelling is asked for its
+// first spellings; nothing that grows with the text.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,7 +28,8 @@ class TextPages {
   // The spelling of every indexed word (when every word of the text is an entry).
   void want_every_spelling() { every_spelling_ = true; }
 
-  void read(SourceFile& source, std::string_view name, const RunSettings& s);
+  // On as many threads as text_parts gives for jobs (words/textwords.h).
+  void read(SourceFile& source, std::string_view name, const RunSettings& s, unsigned jobs);
 
   // After it: the pages, none for what the text does not have.
   const EntryPages& word_pages(const std::string& word) const;
@@ -45,38 +47,28 @@ class TextPages {
     std::string capital_form;   // the first of each
     std::string small_form;
     std::string any_form;
+    void join(const Spelling& later);
   };
   struct Found {
     std::vector<std::uint16_t> pagenos;  // in the text's order, none twice in a row
     EntryPages pages;
     Spelling spelling;  // of a word
+    void join(const Found& later);
   };
   struct Slot {  // what a word of the text may be
     int word = -1;                 // the wanted word's place in words_
     std::vector<int> phrase_ends;  // the phrases it may be the last word of
   };
-  struct Phrase {
-    std::vector<std::string> words;
-    Found found;
-  };
-  struct Recent {
-    std::string word;
-    std::uint16_t pageno;
-  };
-
-  void take(const TextWord& w);
-  void match_phrases(const Slot& slot, const TextWord& w);
-  void spell(const TextWord& w, Spelling& sp);
+  class Part;  // what one reader of the text finds
 
   WordTable<Slot> slots_;
   std::vector<Found> words_;
-  std::vector<Phrase> phrases_;
+  std::vector<std::vector<std::string>> phrase_words_;
+  std::vector<Found> phrases_;
   std::unordered_map<std::string, int> phrase_at_;
   WordTable<Spelling> spellings_;
   bool every_spelling_ = false;
-  std::vector<Recent> recent_;  // the last words read, a ring as long as the longest phrase
-  std::size_t next_ = 0;        // where the next word goes in it
-  std::uint64_t seen_ = 0;      // words read
+  std::size_t longest_ = 1;  // words of the longest phrase
   LatinReading reading_;
 };
 

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -97,11 +99,10 @@ std::string find_program(const std::string& name) {
 }
 
 std::vector<std::string> failing_call(const std::string& call, const std::string& path, const std::string& error,
-                                      int from, int delay_us) {
+                                      int from) {
   const std::string strace = find_program("strace");
   if (strace.empty()) return {};
-  std::string inject = "inject=" + call + ":error=" + error + ":when=" + std::to_string(from) + "+";
-  if (delay_us > 0) inject += ":delay_exit=" + std::to_string(delay_us);
+  const std::string inject = "inject=" + call + ":error=" + error + ":when=" + std::to_string(from) + "+";
   // LeakSanitizer cannot work under a tracer: a sanitized binary would fail at its exit.
   return {strace, "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", path, "-e", "trace=" + call,
           "-e", inject};
@@ -129,18 +130,60 @@ std::vector<int> children_of(int pid) {
   return out;
 }
 
-std::vector<std::string> delayed_call(const std::string& call, const std::string& path, int delay_us) {
-  const std::string strace = find_program("strace");
-  if (strace.empty()) return {};
-  return {strace, "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", path, "-e", "trace=" + call,
-          "-e", "inject=" + call + ":delay_enter=" + std::to_string(delay_us)};
-}
-
 std::vector<std::string> killed_at_call(const std::string& call, const std::string& path, int n) {
   const std::string strace = find_program("strace");
   if (strace.empty()) return {};
   return {strace, "-o", "/dev/null", "-E", "ASAN_OPTIONS=detect_leaks=0", "-P", path, "-e", "trace=" + call,
           "-e", "inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n)};
+}
+
+std::vector<std::string> stopping_calls(const CallStops& stops, const std::string& log) {
+  const std::string strace = find_program("strace");
+  if (strace.empty()) return {};
+  std::vector<std::string> wrapper{strace};
+  if (stops.threads) wrapper.push_back("-f");
+  wrapper.insert(wrapper.end(), {"-o", log, "-E", "ASAN_OPTIONS=detect_leaks=0"});
+  if (!stops.path.empty()) wrapper.insert(wrapper.end(), {"-P", stops.path});
+  std::string inject = "inject=" + stops.call + ":signal=SIGSTOP:when=" + (stops.first_only ? "1" : "1+");
+  if (!stops.error.empty()) inject += ":error=" + stops.error;
+  wrapper.insert(wrapper.end(), {"-e", "trace=" + stops.call, "-e", inject});
+  return wrapper;
+}
+
+namespace {
+
+// A line of a trace without the process id that strace puts first when it follows threads.
+std::string_view without_pid(std::string_view line) {
+  const std::size_t digits = line.find_first_not_of("0123456789");
+  if (digits == 0 || digits == std::string_view::npos || line[digits] != ' ') return line;
+  return line.substr(line.find_first_not_of(' ', digits));
+}
+
+}  // namespace
+
+std::function<void(int)> at_each_stop(const std::string& log, const std::string& call,
+                                      std::function<bool(const std::vector<std::string>& calls, int program)> act) {
+  auto acted = std::make_shared<std::size_t>(0);  // the calls whose stops were acted on
+  return [log, call, act = std::move(act), acted](int tracer) {
+    std::ifstream in(log, std::ios::binary);
+    const std::string trace{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<std::string> calls;
+    bool held = false;  // the last whole line is a stop: the binary stands there
+    std::size_t start = 0;
+    for (std::size_t end = trace.find('\n'); end != std::string::npos; end = trace.find('\n', start)) {
+      const std::string_view line = without_pid(std::string_view(trace).substr(start, end - start));
+      if (line.starts_with(call + "(")) calls.emplace_back(line);
+      held = line == "--- stopped by SIGSTOP ---";
+      start = end + 1;
+    }
+    // A stop is acted on once, after the call it follows: a run let go on may show its
+    // last stop a while longer, and a stop of each thread (strace -f) is one stop.
+    if (!held || start != trace.size() || calls.size() <= *acted) return;
+    const std::vector<int> programs = children_of(tracer);
+    if (programs.empty() || !act(calls, programs.front())) return;
+    *acted = calls.size();
+    for (const int pid : programs) ::kill(pid, SIGCONT);
+  };
 }
 
 namespace {

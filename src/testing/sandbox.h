@@ -99,12 +99,9 @@ std::string find_program(const std::string& name);
 
 // RunOptions::wrapper that makes the binary's system call `call` on the file at the
 // absolute path fail with `error`, from its `from`-th such call on (strace's fault
-// injection), each failure returning after delay_us; empty when strace is not installed.
+// injection); empty when strace is not installed.
 std::vector<std::string> failing_call(const std::string& call, const std::string& path,
-                                      const std::string& error = "EIO", int from = 1, int delay_us = 0);
-// RunOptions::wrapper that makes each such call wait delay_us before it is made, and then
-// go through; empty when strace is not installed.
-std::vector<std::string> delayed_call(const std::string& call, const std::string& path, int delay_us);
+                                      const std::string& error = "EIO", int from = 1);
 // RunOptions::wrapper that kills the binary (SIGKILL) as it enters its n-th such call;
 // empty when strace is not installed. path: for a call on a descriptor, the file's path,
 // whole or from the directory it runs in ("./NAME"); for a call on a name, the name as the
@@ -113,6 +110,28 @@ std::vector<std::string> killed_at_call(const std::string& call, const std::stri
 
 // The processes whose parent is pid: the program a wrapper such as strace started.
 std::vector<int> children_of(int pid);
+
+// Calls of the binary that stop it (SIGSTOP) as they return, so that a test acts at that
+// moment of the run, however loaded the machine, and then lets it go on.
+struct CallStops {
+  std::string call{};   // "read", "pread64", "close", "rename"
+  std::string path{};   // the file, as killed_at_call takes it; "" for every such call
+  std::string error{};  // "EIO": each stopping call fails so; "" to let it be made
+  bool first_only = false;  // only the first such call stops, the later ones go through
+  bool threads = false;     // the calls of every thread of the binary, not its first's alone
+};
+
+// RunOptions::wrapper that makes those stops, with strace's lines of the calls and of
+// the stops written to log (an absolute path, in the sandbox); empty when strace is not
+// installed.
+std::vector<std::string> stopping_calls(const CallStops& stops, const std::string& log);
+
+// RunOptions::while_running for a run under stopping_calls: at each stop, once the trace
+// ends with it (the binary is held there), act is given the lines of the calls so far,
+// the last the one it stopped after, and the binary's process id; the binary goes on when
+// act returns true, and act is asked again later while it returns false.
+std::function<void(int)> at_each_stop(const std::string& log, const std::string& call,
+                                      std::function<bool(const std::vector<std::string>& calls, int program)> act);
 
 // True for a Windows program (a .exe, run under Wine); testing_windows_binary asks it of
 // the binary under test.

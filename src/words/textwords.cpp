@@ -2,182 +2,42 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
-#include "common/failure.h"
-#include "common/wrec.h"
-#include "words/letterrun.h"
-#include "words/pagecount.h"
-#include "words/trims.h"
+#include "platform/process.h"
+#include "words/wordreader.h"
 
 namespace tq {
 
 namespace {
 
 constexpr char ctrl_z = 26;
-constexpr std::size_t chunk_bytes = std::size_t{1} << 20;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-// The words of bytes as they come, the word in progress held across pieces.
-class WordReader {
- public:
-  WordReader(const RunSettings& s, const std::function<void(const TextWord&)>& each)
-      : s_(s), each_(each), pageno_(s.pageno) {}
-
-  // original: the text's bytes; read: the same read by read_latin_letters.
-  void take(std::string_view original, std::string_view read) {
-    for (std::size_t i = 0; i < read.size(); ++i) {
-      const char c = read[i];
-      if (is_letter(c)) {
-        i += original[i] == c ? add_letters(original, read, i) : add_latin_letter(original, read, i);
-      } else if (c == '\'') {
-        apostrophe_ = true;
-        apostrophe_at_ = letters_.size();
-      } else if (c == '-') {
-        if (letters_.empty()) close_gap_ = false;
-      } else if (c != '\r') {
-        end_word();
-        between_words(c);
-      }
-    }
-  }
-
-  void end() { end_word(); }
-
- private:
-  void begin_word() {
-    if (!letters_.empty()) return;
-    starts_sentence_ = sentence_end_;
-    follows_closely_ = had_word_ && close_gap_;
-  }
-
-  // A run of ASCII letters from i, at once; returns the bytes taken past i. Fast because
-  // most of a text is such runs, each appended whole.
-  std::size_t add_letters(std::string_view original, std::string_view read, std::size_t i) {
-    begin_word();
-    std::size_t end = i + 1;
-    while (end < read.size() && is_letter(read[end]) && original[end] == read[end]) ++end;
-    const std::size_t had = letters_.size();
-    letters_.append(read.substr(i, end - i));
-    for (std::size_t k = had; k < letters_.size(); ++k) letters_[k] = static_cast<char>(letters_[k] & ~0x20);
-    written_.append(original.substr(i, end - i));
-    if (spelled_apart_) {
-      for (std::size_t k = written_.size() - (end - i); k < written_.size(); ++k) letter_ends_.push_back(k + 1);
-    }
-    return end - i - 1;
-  }
-
-  // A Latin letter in its two UTF-8 bytes, as one or two letters; returns 1. From it on,
-  // where each letter's spelling ends is kept: a letter no longer has one byte.
-  std::size_t add_latin_letter(std::string_view original, std::string_view read, std::size_t i) {
-    begin_word();
-    if (!spelled_apart_) {
-      for (std::size_t k = 1; k <= written_.size(); ++k) letter_ends_.push_back(k);
-      spelled_apart_ = true;
-    }
-    letters_ += read[i];
-    written_.append(original.substr(i, 2));
-    letter_ends_.push_back(written_.size());
-    if (is_letter(read[i + 1])) {  // a letter that stands for two
-      letters_ += read[i + 1];
-      letter_ends_.push_back(written_.size());
-    }
-    return 1;
-  }
-
-  void end_word() {
-    if (letters_.empty()) {
-      apostrophe_ = false;
-      return;
-    }
-    TextWord w;
-    w.possessive = apostrophe_ && apostrophe_at_ + 1 == letters_.size() && letters_.back() == 'S';
-    if (apostrophe_) {
-      cut_contr(letters_.data());
-      letters_.resize(std::strlen(letters_.c_str()));
-    }
-    const std::size_t kept = std::min(letters_.size(), word_len);
-    w.indexed = letters_.size() > 2 && isroman(letters_.c_str()) == 0;
-    w.word = std::string_view(letters_).substr(0, kept);
-    const std::size_t spelled = spelled_apart_ && kept > 0 ? letter_ends_[kept - 1] : kept;
-    w.written = std::string_view(written_).substr(0, spelled);
-    w.pageno = pageno_;
-    w.sentence_start = starts_sentence_;
-    w.follows_closely = follows_closely_;
-    if (kept > 0) each_(w);
-    letters_.clear();
-    written_.clear();
-    letter_ends_.clear();
-    spelled_apart_ = false;
-    apostrophe_ = false;
-    had_word_ = true;
-    sentence_end_ = false;
-    close_gap_ = true;
-    line_ends_ = 0;
-  }
-
-  // A byte that is no part of a word: the page, the sentence, the gap to the next word.
-  void between_words(char c) {
-    if (c == '\n' || c == '\f') count_page_byte(c, s_, pageno_, lineno_);
-    if (c == '\n') {
-      if (++line_ends_ >= 2) sentence_end_ = true;  // a blank line: a paragraph ends
-      close_gap_ = close_gap_ && line_ends_ < 2;
-      return;
-    }
-    if (is_blank(c)) return;
-    line_ends_ = 0;
-    if (c == '.' || c == '!' || c == '?' || c == '\f') {
-      sentence_end_ = true;
-    } else if (c != '"' && c != '(' && c != ')' && c != '[' && c != ']') {
-      sentence_end_ = false;
-    }
-    close_gap_ = false;
-  }
-
-  const RunSettings& s_;
-  const std::function<void(const TextWord&)>& each_;
-  std::uint16_t pageno_;
-  std::int16_t lineno_ = 1;
-  std::string letters_;
-  std::string written_;
-  std::vector<std::size_t> letter_ends_;  // where each letter's spelling ends in written_, once
-  bool spelled_apart_ = false;            // a Latin letter has made them differ from the letters
-  bool apostrophe_ = false;
-  std::size_t apostrophe_at_ = 0;  // the letters before the last apostrophe
-  bool starts_sentence_ = false;
-  bool follows_closely_ = false;
-  bool sentence_end_ = true;  // the text's start begins one
-  bool had_word_ = false;
-  bool close_gap_ = true;
-  int line_ends_ = 0;  // since the last byte that is not blank
-};
-
-// Fills text with bytes of the source up to a chunk; false once the text has ended.
-bool fill(SourceFile& source, std::string& text) {
+// Adds bytes of the text to text, up to about chunk; false once they have ended (their
+// end, or a Ctrl-Z, which ctrl_z_read then tells).
+bool fill(const ReadBytes& read, std::string& text, std::size_t chunk, bool& ctrl_z_read) {
   char block[1 << 16];
-  while (text.size() < chunk_bytes) {
-    const std::size_t got = source.read(std::span<char>(block, sizeof block));
+  while (text.size() < chunk) {
+    const std::size_t got = read(std::span<char>(block, std::min(sizeof block, chunk)));
     if (got == 0) return false;
     const void* stop = std::memchr(block, ctrl_z, got);
     text.append(block, stop ? static_cast<std::size_t>(static_cast<const char*>(stop) - block) : got);
-    if (stop) return false;
+    if (stop) {
+      ctrl_z_read = true;
+      return false;
+    }
   }
   return true;
 }
 
 }  // namespace
 
-void read_text_words(SourceFile& source, std::string_view name, const RunSettings& s,
-                     const std::function<void(const TextWord&)>& each, LatinReading& reading) {
-  WordReader reader(s, each);
+bool feed(WordReader& reader, const ReadBytes& bytes, std::size_t chunk, LatinReading& reading,
+          const std::function<bool()>& going_on) {
   std::string original;
   std::string read;
-  for (bool more = true; more;) {
-    more = fill(source, original);
-    if (source.failed()) {
-      throw Failure("cannot read " + std::string(name) + ": " + source.reason(), 1);
-    }
+  bool ctrl_z_read = false;
+  for (bool more = true; more && going_on();) {
+    more = fill(bytes, original, chunk, ctrl_z_read);
     read = original;
     const std::size_t held = read_latin_letters(std::span<char>(read.data(), read.size()), more, reading);
     std::size_t cut = read.size() - held;
@@ -190,12 +50,28 @@ void read_text_words(SourceFile& source, std::string_view name, const RunSetting
     reader.take(std::string_view(original).substr(0, cut), std::string_view(read).substr(0, cut));
     original.erase(0, cut);
   }
+  return ctrl_z_read;
+}
+
+
+unsigned text_parts(const SourceFile& source, const RunSettings& s, unsigned jobs) {
+  if (!threads_available() || !source.size() || (s.lines_flag && s.linesperpage < 1)) return 1;
+  return range_workers(source.size(), jobs);
+}
+
+void read_text_words(SourceFile& source, std::string_view name, const RunSettings& s,
+                     std::span<WordPart* const> parts, LatinReading& reading) {
+  if (parts.size() > 1) return read_ranges_words(source, std::string(name), s, parts, reading);
+  WordPart& part = *parts[0];
+  const std::function<void(const TextWord&)> each = [&part](const TextWord& w) { part.take(w); };
+  WordReader reader(s, each, s.pageno, 1);
+  feed(reader, whole_source(source, std::string(name)), whole_chunk, reading, [] { return true; });
   reader.end();
 }
 
 void read_piece_words(std::string_view text, const std::function<void(const TextWord&)>& each) {
   const RunSettings s;
-  WordReader reader(s, each);
+  WordReader reader(s, each, s.pageno, 1);
   std::string read(text);
   LatinReading ignored;
   read_latin_letters(std::span<char>(read.data(), read.size()), false, ignored);

@@ -16,7 +16,8 @@ namespace tq {
 template <typename T>
 class WordTable {
  public:
-  WordTable() : slots_(std::size_t{1} << 12) {}
+  // slots: a power of two, the room for half as many words before the table grows.
+  explicit WordTable(std::size_t slots = std::size_t{1} << 12) : slots_(slots) {}
 
   // The word's value, made when it is not there yet. word: at most word_len letters.
   T& at(std::string_view word) {
@@ -46,6 +47,13 @@ class WordTable {
   T& value(std::size_t i) { return values_[i]; }
   const T& value(std::size_t i) const { return values_[i]; }
 
+  // The word's hash, whose low bits choose its slot.
+  static std::uint32_t hash_of(std::string_view word) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+  }
+
  private:
   struct Key {
     std::array<char, word_len> letters;
@@ -55,12 +63,6 @@ class WordTable {
     std::uint32_t place = 0;  // one past the word's place in keys_ and values_; 0: empty
     std::uint32_t hash = 0;
   };
-
-  static std::uint32_t hash_of(std::string_view word) {
-    std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (const char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
-  }
 
   Slot& slot_of(std::string_view word, std::uint32_t hash) {
     const std::size_t mask = slots_.size() - 1;

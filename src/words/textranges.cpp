@@ -1,4 +1,4 @@
-#include "book/textranges.h"
+#include "words/textranges.h"
 
 #include <algorithm>
 #include <array>
@@ -7,6 +7,7 @@
 #include "common/failure.h"
 #include "platform/syserror.h"
 #include "words/letterrun.h"
+#include "words/pagecount.h"
 
 namespace tq {
 
@@ -19,6 +20,49 @@ constexpr char ctrl_z = 26;
 }
 
 }  // namespace
+
+void count_pages(std::string_view bytes, const RunSettings& s, TextPlace& place) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  // Fast because the bytes that count are few and memchr finds them many at a step; the
+  // next form feed is looked for again only once it is passed.
+  if (!s.lines_flag && place.lines < lines_noted) {
+    place.lines += static_cast<std::uint64_t>(std::count(p, end, '\n'));
+  }
+  if (p != end) place.page_just_begun = false;
+  const char* feed = static_cast<const char*>(std::memchr(p, '\f', bytes.size()));
+  if (!feed) feed = end;
+  while (p != end) {
+    const char* next = feed;
+    if (s.lines_flag) {
+      const void* newline = std::memchr(p, '\n', static_cast<std::size_t>(feed - p));
+      if (newline) next = static_cast<const char*>(newline);
+    }
+    if (next == end) break;
+    if (count_page_byte(*next, s, place.pageno, place.lineno)) {
+      ++place.pages;
+      place.page_just_begun = next + 1 == end;
+    }
+    p = next + 1;
+    if (next == feed) {
+      feed = static_cast<const char*>(std::memchr(p, '\f', static_cast<std::size_t>(end - p)));
+      if (!feed) feed = end;
+    }
+  }
+}
+
+ReadBytes whole_source(SourceFile& source, const std::string& name) {
+  return [&source, name](std::span<char> into) {
+    const std::size_t got = source.read(into);
+    if (source.failed()) throw Failure("cannot read " + name + ": " + source.reason(), 1);
+    return got;
+  };
+}
+
+unsigned range_workers(std::optional<std::uint64_t> length, unsigned jobs) {
+  if (!length) return jobs;
+  return static_cast<unsigned>(std::clamp<std::uint64_t>((*length + text_per_worker - 1) / text_per_worker, 1, jobs));
+}
 
 bool ends_word(char c) { return static_cast<unsigned char>(c) < 0x80 && !joins_word(c); }
 
@@ -163,7 +207,19 @@ std::optional<std::vector<RangeCount>> RangeCounts::before(std::size_t range) {
   return counts;
 }
 
-ReadBytes range_bytes(const SourceFile& source, const std::string& name, RangeReading& reading, std::mutex& lock) {
+ReadBytes range_bytes(const SourceFile& source, const std::string& name, std::uint64_t begin, std::uint64_t end) {
+  return [&source, name, at = begin, end](std::span<char> into) mutable {
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), end - at));
+    if (want == 0) return std::size_t{0};
+    const std::optional<std::size_t> got = source.read_at(at, into.first(want));
+    if (!got) fail_read(name);
+    at += *got;
+    return *got;
+  };
+}
+
+ReadBytes shared_range_bytes(const SourceFile& source, const std::string& name, RangeReading& reading,
+                             std::mutex& lock) {
   return [&source, name, &reading, &lock](std::span<char> into) {
     std::uint64_t at = 0;
     std::size_t want = 0;

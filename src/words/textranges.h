@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -19,11 +20,43 @@
 #include <string_view>
 #include <vector>
 
-#include "book/textblocks.h"
 #include "common/settings.h"
 #include "platform/sourcefile.h"
+#include "words/latin.h"
 
 namespace tq {
+
+// Where the reader has got to in the text.
+struct TextPlace {
+  std::uint16_t pageno = 1;
+  std::int16_t lineno = 1;
+  std::uint64_t pages = 1;  // pages begun, the first included
+  std::uint64_t bytes = 0;  // of the source read
+  bool page_just_begun = false;  // the last byte counted ended a page
+  // Newlines, while pages are not counted by lines, counted block by block until there
+  // are lines_noted: a few pages' worth, which tells a text that has no pages.
+  std::uint64_t lines = 0;
+  LatinReading latin;  // what its bytes that are not UTF-8 cut
+};
+constexpr std::uint64_t lines_noted = 200;
+
+// Moves place over the bytes' page ends, by the scan's own page rule.
+void count_pages(std::string_view bytes, const RunSettings& s, TextPlace& place);
+
+// The bytes of a text as they come, up to into.size() at a time; 0 at its end. A read
+// error throws the failure that ends the run.
+using ReadBytes = std::function<std::size_t(std::span<char> into)>;
+
+// A source file from its start; a read error names it as given.
+ReadBytes whole_source(SourceFile& source, const std::string& name);
+
+// A worker is started for each this many bytes of a text of known length: fewer cost
+// more to start and to merge than they save.
+constexpr std::uint64_t text_per_worker = 128 * 1024;
+
+// As many workers as the text has pieces of text_per_worker, at most jobs; all of them
+// for a text whose length is not known.
+unsigned range_workers(std::optional<std::uint64_t> length, unsigned jobs);
 
 // Whether a text may be cut just after this byte: the scan then holds nothing of a word,
 // and no character of UTF-8 goes on after it.
@@ -83,6 +116,9 @@ class RangeCounts {
   bool stopped_ = false;
 };
 
+// The bytes of the text from begin to end, for read_blocks.
+ReadBytes range_bytes(const SourceFile& source, const std::string& name, std::uint64_t begin, std::uint64_t end);
+
 // How far the reading of a range has got and where it ends, under its reader's lock: a
 // worker that takes the rest of the range over brings its end forward.
 struct RangeReading {
@@ -90,7 +126,9 @@ struct RangeReading {
   std::uint64_t end = 0;
 };
 
-// The bytes of a range for read_blocks, from reading.claimed on, each read claimed first.
-ReadBytes range_bytes(const SourceFile& source, const std::string& name, RangeReading& reading, std::mutex& lock);
+// The bytes of a range whose rest another may take over, from reading.claimed on, each
+// read claimed first.
+ReadBytes shared_range_bytes(const SourceFile& source, const std::string& name, RangeReading& reading,
+                             std::mutex& lock);
 
 }  // namespace tq

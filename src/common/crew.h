@@ -1,7 +1,10 @@
 #pragma once
 // Threads that work at one thing together: the first failure of any of them, which the
 // work ends with, and the threads themselves, joined however the scope is left.
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -64,5 +67,21 @@ class Crew {
  private:
   std::vector<std::thread> threads_;
 };
+
+// Each of `tasks` tasks done once, task(i), on up to `threads` threads at once, the
+// calling one among them; then the first failure of any is thrown.
+inline void run_at_once(std::size_t tasks, std::size_t threads, const std::function<void(std::size_t)>& task) {
+  std::atomic<std::size_t> next{0};
+  FirstFailure failure;
+  const auto work = [&] {
+    for (std::size_t i = 0; !failure.failed() && (i = next++) < tasks;) failure.guard([&] { task(i); });
+  };
+  {
+    Crew crew;
+    for (std::size_t t = 1; t < std::min(threads, tasks); ++t) crew.start(work);
+    work();
+  }
+  failure.rethrow();
+}
 
 }  // namespace tq
