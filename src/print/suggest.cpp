@@ -17,7 +17,8 @@ namespace tq {
 namespace {
 
 constexpr std::size_t longest_name = 4;  // capitalised words
-constexpr std::size_t count_shards = 16;  // of the words' counts, joined at once: 2 to the 4
+constexpr unsigned shard_bits = 4;  // the shards of the words' counts, joined at once
+constexpr std::size_t count_shards = std::size_t{1} << shard_bits;
 
 // The small words a name holds between its capitalised ones.
 bool joins_name(std::string_view word) {
@@ -139,7 +140,8 @@ class Suggester final : public WordPart {
 
  private:
   void count(const TextWord& w, bool capital) {
-    Counts& c = counts_[shard_of(w.word)].at(w.word);
+    const std::uint32_t hash = WordTable<Counts>::hash_of(w.word);
+    Counts& c = counts_[shard_of(hash)].at(w.word, hash);
     if (c.any_form.empty()) c.any_form = w.written;
     if (c.pages == 0) c.first_page = w.pageno;
     if (c.pages == 0 || c.last_page != w.pageno) ++c.pages;
@@ -240,7 +242,7 @@ class Suggester final : public WordPart {
       const bool last = end == key.size();
       at = end + 1;
       if (joins_name(word) && !last) continue;
-      const Counts* c = counts_[shard_of(word)].find(word);
+      const Counts* c = counts_[shard_of(WordTable<Counts>::hash_of(word))].find(word);
       if (!c) return false;
       // The last word of a name is capitalised in most of its uses, a word before it in
       // a fifth at least (Holy Ghost), which the words that begin clauses are not.
@@ -264,7 +266,7 @@ class Suggester final : public WordPart {
 
   // The words' counts in shards, each joined with the later readers' apart: by the high
   // bits of the hash, since its low bits choose the word's slot in its shard.
-  static std::size_t shard_of(std::string_view word) { return WordTable<Counts>::hash_of(word) >> 28; }
+  static std::size_t shard_of(std::uint32_t hash) { return hash >> (32 - shard_bits); }
   std::vector<WordTable<Counts>> counts_ = std::vector<WordTable<Counts>>(count_shards, WordTable<Counts>(512));
   std::unordered_map<std::string, Name> names_;
   std::vector<const std::string*> name_order_;  // its keys
