@@ -23,7 +23,8 @@ constexpr std::size_t count_shards = 16;  // of the words' counts, joined at onc
 bool joins_name(std::string_view word) {
   static constexpr std::array<std::string_view, 12> small = {"OF", "DE", "DU", "DA", "DI", "DEL",
                                                             "VAN", "VON", "DER", "DEN", "LA", "LE"};
-  return std::find(small.begin(), small.end(), word) != small.end();
+  // Asked of most words of a text: the length alone rules out most of them.
+  return word.size() <= 3 && std::find(small.begin(), small.end(), word) != small.end();
 }
 
 struct Counts {
@@ -80,7 +81,7 @@ class Suggester final : public WordPart {
     const bool goes_on = !run_.empty() && w.follows_closely && !w.sentence_start;
     if (!goes_on) end_run();
     // A capitalised word of one or two letters (I, O) is no name's.
-    const bool in_name = capital ? w.indexed : joins_name(w.word) && !run_.empty();
+    const bool in_name = capital ? w.indexed : !run_.empty() && joins_name(w.word);
     if (!in_name) {
       end_run();
       return;
