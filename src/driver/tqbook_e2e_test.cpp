@@ -52,15 +52,20 @@ std::string tqbook_index(const Sandbox& box, const Book& book, const std::vector
   return box.exists("book/BOOK.tql") ? box.read("book/BOOK.tql") : "";
 }
 
-TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
-  std::mt19937 rng(20260);
-  // Many distinct words, so that a worker's pool of pairs fills more than once.
+// Many distinct words, so that a worker's pool of pairs fills more than once.
+std::vector<std::string> many_words() {
   std::vector<std::string> many;
   for (int i = 0; i < 4000; ++i) {
     std::string w = "w";
     for (int k = i; k > 0; k /= 26) w += static_cast<char>('a' + k % 26);
     many.push_back(w + "s");
   }
+  return many;
+}
+
+TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
+  std::mt19937 rng(20260);
+  const std::vector<std::string> many = many_words();
   struct Case {
     const char* what;
     BookShape shape;
@@ -135,13 +140,7 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
 // another encoding cut, are one worker's.
 TEST(TqbookE2E, WorkersDoneFirstTakeOverTheRestOfTheOthers) {
   std::mt19937 rng(4242);
-  std::vector<std::string> many;
-  for (int i = 0; i < 4000; ++i) {
-    std::string w = "q";
-    for (int k = i; k > 0; k /= 26) w += static_cast<char>('a' + k % 26);
-    many.push_back(w + "s");
-  }
-  std::string text = testing::make_book(rng, {.pages = 5000, .max_words = 90, .vocabulary = many}).text;
+  std::string text = testing::make_book(rng, {.pages = 5000, .max_words = 90, .vocabulary = many_words()}).text;
   for (std::size_t at = 0; at < text.size(); at += 3001) {
     if (text[at] >= 'a' && text[at] <= 'z') text[at] = '\xff';
   }
