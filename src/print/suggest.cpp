@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -180,13 +179,20 @@ class Suggester final : public WordPart {
 
   // The names as written with their counts of pages, the most cited first.
   std::vector<std::pair<std::string, std::size_t>> cited_names() const {
-    const std::map<std::string, Name> found = settled_names();
-    std::vector<std::pair<std::string, std::size_t>> names;
+    const std::unordered_map<std::string, Name> found = settled_names();
+    std::vector<std::pair<const std::string*, const Name*>> names;
     for (const auto& [key, name] : found) {
-      if (is_name(key)) names.emplace_back(name.written, name.pagenos.size());
+      if (is_name(key)) names.emplace_back(&key, &name);
     }
-    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-    return names;
+    // Of names on as many pages, the first by key.
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+      const std::size_t pages_a = a.second->pagenos.size();
+      const std::size_t pages_b = b.second->pagenos.size();
+      return pages_a != pages_b ? pages_a > pages_b : *a.first < *b.first;
+    });
+    std::vector<std::pair<std::string, std::size_t>> out;
+    for (const auto& [key, name] : names) out.emplace_back(name->written, name->pagenos.size());
+    return out;
   }
 
   // Up to `most` of the words that are not names or omitted, those on the most pages.
@@ -209,8 +215,8 @@ class Suggester final : public WordPart {
 
   // The runs by name, each page once: a run that begins a sentence is a name with its
   // first word when that word is a name's, else without it.
-  std::map<std::string, Name> settled_names() const {
-    std::map<std::string, Name> out;
+  std::unordered_map<std::string, Name> settled_names() const {
+    std::unordered_map<std::string, Name> out;
     for (const auto& [key, name] : names_) {
       std::string k = key;
       std::string written = name.written;
