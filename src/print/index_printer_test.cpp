@@ -1,6 +1,7 @@
 // The index printed by threads at once, batch by batch, is the index printed by one.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,7 @@ TEST(PrintIndex, ThreadsPrintWhatOneThreadPrints) {
       const Printed want = print(box, settings, omit);
       ASSERT_TRUE(want.failure.empty()) << want.failure;
       settings.threads.helpers = &helpers;
-      for (const std::size_t batch : {1, 2, 3, 5, 40, 100, 333, 1000, 100000}) {
+      for (const std::size_t batch : std::initializer_list<std::size_t>{1, 2, 3, 5, 40, 100, 333, 1000, 100000}) {
         settings.threads.batch_bytes = batch;
         const Printed got = print(box, settings, omit);
         EXPECT_EQ(got.failure, "");
@@ -107,7 +108,7 @@ TEST(PrintIndex, ThreadsFailAsOneThreadFails) {
                                     : "the index files have no word to print: nothing is written");
     EXPECT_EQ(want.out.empty(), !changed);
     settings.threads.helpers = &helpers;
-    for (const std::size_t batch : {1, 30, 100000}) {
+    for (const std::size_t batch : std::initializer_list<std::size_t>{1, 30, 100000}) {
       settings.threads.batch_bytes = batch;
       const Printed got = print(box, settings, omit, changed);
       EXPECT_EQ(got.failure, want.failure);
