@@ -1,6 +1,7 @@
 #include "common/helpers.h"
 
 #include <system_error>
+#include <vector>
 
 namespace tq {
 
@@ -63,19 +64,21 @@ void Helpers::share(std::size_t count, const std::function<void(std::size_t)>& t
   all_done.wait(hold, [&] { return done == count; });
 }
 
-// Each helper starts the next, and joins it before it ends itself.
+// The first helper starts the others, and joins them before it ends itself: the calling
+// thread goes on with its work after one start, and no start waits for a thread before
+// it to be scheduled.
 void Helpers::serve(unsigned index) {
-  std::thread next;
-  if (index + 1 < count_) {
+  ++started_;
+  std::vector<std::thread> others;
+  for (unsigned next = index + 1; index == 0 && next < count_; ++next) {
     try {
-      next = std::thread([this, index] { serve(index + 1); });
+      others.emplace_back([this, next] { serve(next); });
     } catch (const std::system_error&) {
-      // Fewer helpers: the jobs are shared by those there are.
+      break;  // fewer helpers: the jobs are shared by those there are
     }
   }
-  ++started_;
   for (std::function<void()> job; take(job, true);) job();
-  if (next.joinable()) next.join();
+  for (std::thread& t : others) t.join();
 }
 
 }  // namespace tq

@@ -2,8 +2,8 @@
 // Threads that help the calling thread with jobs it posts. Each job is run once, by a
 // helper or by the calling thread when it asks for one (run_one), so that work goes on
 // at the pace of the threads that have come, and a helper the system is slow to start
-// (or will not start) costs no wait. The helpers are started one by another, each
-// starting the next before it serves, so that the calling thread starts one alone.
+// (or will not start) costs no wait. The first helper starts the others, so that the
+// calling thread starts one alone.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>

@@ -24,8 +24,6 @@ constexpr std::uint64_t run_buffer_most = std::uint64_t{16} << 10;
 constexpr std::uint64_t run_buffers_shared = std::uint64_t{16} << 20;  // among more than 1,024 runs
 constexpr std::uint64_t read_room = 256;  // past a run's longest line and its line end: the next read
 constexpr std::uint64_t line_end_room = 2;
-// Stretches of a parallel check for each thread: a thread that comes late takes fewer.
-constexpr unsigned stretches_a_thread = 2;
 constexpr std::uint64_t unknown_lines_buffer = std::uint64_t{8} << 10;  // a range's of merge_ranges
 
 [[noreturn]] void fail(std::string message) { throw Failure(std::move(message), status_merge_failed); }
@@ -57,11 +55,6 @@ std::uint64_t run_end(const MergeInput& in, std::size_t r) {
   return r + 1 < in.runs.size() ? in.runs[r + 1].offset : in.checked;
 }
 
-// The same file under its name, of the length that was checked.
-void expect_unchanged(const MergeInput& in) {
-  const auto id = in.file.id();
-  if (in.file.size() != in.checked || !id || file_id(in.name) != id) fail(in.name + " changed while it was read");
-}
 
 // Fills into from the range's start on, as far as the file goes.
 std::size_t read_stretch(const MergeRange& r, std::span<char> into) {
@@ -205,14 +198,24 @@ void take_stretches(MergeInput& in, std::span<const Stretch> stretches) {
   in.checked = stretches.back().end;
   if (!in.runs.empty()) close_run(in.checked);
   in.runs.shrink_to_fit();  // the merge counts what each run holds
+  in.pieces.clear();
+  if (in.runs.size() != 1 || stretches.size() < 2) return;
+  for (const Stretch& s : stretches) {
+    if (!s.pieces.empty()) in.pieces.push_back(RunPiece{s.pieces.front().offset, s.pieces.front().digest.value()});
+  }
 }
 
 }  // namespace
 
+void expect_unchanged(const MergeInput& in) {
+  const auto id = in.file.id();
+  if (in.file.size() != in.checked || !id || file_id(in.name) != id) fail(in.name + " changed while it was read");
+}
+
 void find_runs(MergeInput& in, Helpers* helpers, std::uint64_t stretch_bytes) {
   const std::uint64_t size = in.file.size().value_or(0);
-  const std::uint64_t most = helpers ? std::uint64_t{stretches_a_thread} * helpers->threads() : 1;
-  const std::uint64_t count = std::clamp<std::uint64_t>(size / std::max<std::uint64_t>(stretch_bytes, 1), 1, most);
+  const std::uint64_t count =
+      helpers ? std::max<std::uint64_t>(size / std::max<std::uint64_t>(stretch_bytes, 1), 1) : 1;
   std::vector<Stretch> stretches(static_cast<std::size_t>(count));
   for (std::size_t k = 0; k < stretches.size(); ++k) {
     stretches[k].from = size * k / count;
@@ -253,6 +256,12 @@ void merge_runs(std::span<MergeInput> inputs, const LineSink& sink) {
   }
   merge_ranges(ranges, sink);
   for (const MergeInput& in : inputs) expect_unchanged(in);  // during the merge
+}
+
+void merge_piece(const MergeInput& in, std::size_t k, const LineSink& sink) {
+  const std::uint64_t end = k + 1 < in.pieces.size() ? in.pieces[k + 1].offset : in.checked;
+  const MergeRange range{in.name, &in.file, in.pieces[k].offset, end, in.runs.front().longest, in.pieces[k].digest};
+  merge_ranges(std::span<const MergeRange>(&range, 1), sink);
 }
 
 void merge_ranges(std::span<const MergeRange> ranges, const LineSink& sink) {

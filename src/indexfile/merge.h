@@ -32,10 +32,19 @@ struct RunStart {
   std::size_t longest = 0;    // the length of its longest line, without the line end
 };
 
+// A stretch of an input of one run, as a checking pass in stretches read it.
+struct RunPiece {
+  std::uint64_t offset = 0;  // of its first line
+  std::uint64_t digest = 0;  // of its lines' bytes
+};
+
 struct MergeInput {
   std::string name;  // as given: for messages, and to tell that it still names the file
   InputFile file;
   std::vector<RunStart> runs;
+  // An input of one run checked in stretches: its pieces in order, one a stretch, for
+  // threads that read it a piece each (merge_piece); else none.
+  std::vector<RunPiece> pieces;
   std::uint64_t checked = 0;  // the bytes find_runs read: the file's length then
 };
 
@@ -49,8 +58,8 @@ inline constexpr std::uint64_t check_stretch_bytes = std::uint64_t{64} << 10;
 // index line, or a read error, ends the program with a failure naming the file and the
 // line ("a.tql:7:22: not an index line: ..."); so does an input of more runs than
 // merge_memory_limit allows. With helpers, an input of several stretch_bytes is checked
-// in stretches by all the threads at once, two stretches a thread at most, each thread
-// with a buffer of 64 KB: each checks the lines that begin in its stretch, and the
+// in stretches of about that size by all the threads at once, each thread with a buffer
+// of 64 KB: each checks the lines that begin in its stretch, and the
 // lines where two stretches meet are compared as the stretches are put together in
 // order, which meets the same first fault and gives the same runs as one pass.
 void find_runs(MergeInput& in, Helpers* helpers = nullptr, std::uint64_t stretch_bytes = check_stretch_bytes);
@@ -62,6 +71,15 @@ void find_runs(MergeInput& in, Helpers* helpers = nullptr, std::uint64_t stretch
 // caller must then take back or mark as incomplete. The inputs' runs together must fit
 // merge_memory_limit, else nothing is merged.
 void merge_runs(std::span<MergeInput> inputs, const LineSink& sink);
+
+// The lines of in.pieces[k] as merge_runs gives them (after find_runs), checked as it
+// checks them: a piece's longest line and digest, and the input still the file it was
+// (expect_unchanged) before the first piece and after the last. No state outside the
+// call: threads may read pieces at once.
+void merge_piece(const MergeInput& in, std::size_t k, const LineSink& sink);
+// The input under its name is still the file find_runs read, of the same length: else
+// "NAME changed while it was read".
+void expect_unchanged(const MergeInput& in);
 
 // A stretch of an open index file that holds one run: index lines in ascending order of
 // their words. A file the caller wrote itself needs no checking pass: only name, file,

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "common/failure.h"
 #include "common/inorder.h"
@@ -84,11 +85,8 @@ struct BatchPrinting {
   std::span<const std::string> shown_letters;
 };
 
-// An entry of the batch, its lines those from `first` to `end`.
-void make_entry(const Batch& b, std::size_t first, std::size_t end, const BatchPrinting& how,
-                std::vector<std::string_view>& lines, EntryPages& pages, Entry& e) {
-  lines.clear();
-  for (std::size_t i = first; i < end; ++i) lines.push_back(b.line(i));
+// The entry of a word's lines (the word's own first).
+void make_entry(std::span<const std::string_view> lines, const BatchPrinting& how, EntryPages& pages, Entry& e) {
   const std::string_view word = word_of(lines.front());
   union_pages(lines, pages);
   const PrintSettings& settings = how.settings;
@@ -122,7 +120,9 @@ void print_batch(Batch& b, const BatchPrinting& how) {
   std::vector<std::string_view> lines;
   for (std::size_t k = 0; k < b.firsts.size(); ++k) {
     const std::size_t end = k + 1 < b.firsts.size() ? b.firsts[k + 1] : b.ends.size();
-    make_entry(b, b.firsts[k], end, how, lines, pages, e);
+    lines.clear();
+    for (std::size_t i = b.firsts[k]; i < end; ++i) lines.push_back(b.line(i));
+    make_entry(lines, how, pages, e);
     groups.add(b.line(b.firsts[k]).substr(0, 1), e);
   }
 }
@@ -142,6 +142,139 @@ std::string end_printed(const PrintSettings& settings, std::string_view heading)
   return out;
 }
 
+// A piece of an index of one run (merge.h), printed by one thread as if the entries
+// before it ended in the group of its own first entry; the calling thread mends its
+// start where they did not. Its entries are found as print_index finds them.
+struct Piece {
+  std::size_t k = 0;
+  std::string printed;
+  bool any = false;              // an entry printed
+  std::string first_heading;     // the group of its first entry
+  std::string last_heading;      // and of its last
+  Entry first;                   // its first entry
+  std::size_t first_end = 0;     // where the first entry ends in printed
+  std::optional<Failure> failed;  // met after what printed holds
+};
+
+// The lines of a word and its forms, the word's first: its forms are looked up in the
+// index when the word is printed under them (fold.h); none when it is printed under
+// another.
+bool word_lines(std::string_view line, const PrintSettings& settings, const OmittedWords& omit, Folding* folding,
+                WordLookup* lookup, std::vector<std::string>& held, std::vector<std::string_view>& lines) {
+  const std::string_view word = word_of(line);
+  if (omit.has(word)) return false;
+  if (settings.fold && !folding->target(word).empty()) return false;
+  held.clear();
+  if (settings.fold) {
+    std::vector<std::string_view> found;
+    const std::vector<std::string> group = folding->group(word);
+    for (std::size_t i = 1; i < group.size(); ++i) {
+      lookup->find(group[i], found);
+      held.insert(held.end(), found.begin(), found.end());
+    }
+  }
+  lines.assign(1, line);
+  lines.insert(lines.end(), held.begin(), held.end());
+  return true;
+}
+
+void print_piece(Piece& p, std::span<MergeInput> inputs, const OmittedWords& omit, const BatchPrinting& how) {
+  p.printed.clear();
+  p.any = false;
+  p.failed.reset();
+  const PrintSettings& settings = how.settings;
+  bool shown = false;
+  const std::unique_ptr<IndexWriter> writer =
+      make_writer(settings.format, settings.standalone, [&](std::string_view bytes) {
+        if (shown) p.printed += bytes;
+      });
+  std::optional<WordLookup> lookup;  // its own: a lookup keeps a cache
+  std::optional<Folding> folding;
+  if (settings.fold) folding.emplace(lookup.emplace(inputs), omit);
+  std::optional<GroupedEntries> groups;
+  Entry e;
+  EntryPages pages;
+  std::vector<std::string> held;
+  std::vector<std::string_view> lines;
+  const auto take = [&](std::string_view merged) {
+    const std::string_view line = without_line_end(merged);
+    if (!word_lines(line, settings, omit, folding ? &*folding : nullptr, lookup ? &*lookup : nullptr, held, lines)) {
+      return;
+    }
+    make_entry(lines, how, pages, e);
+    const std::string_view heading = line.substr(0, 1);
+    if (!p.any) {  // the state of a writer that has printed an entry of this group
+      if (settings.headings) writer->group(heading);
+      writer->entry(Entry{});
+      shown = true;
+      p.first_heading.assign(1, line.front());
+      groups.emplace(*writer, settings.headings, p.first_heading);
+    }
+    groups->add(heading, e);
+    if (!p.any) {
+      p.first = e;
+      p.first_end = p.printed.size();
+      p.any = true;
+    }
+    p.last_heading.assign(1, line.front());
+  };
+  try {
+    merge_piece(inputs.front(), p.k, take);
+  } catch (const Failure& f) {
+    p.failed = f;
+  }
+}
+
+// The first entry of a piece as the writer prints it after the entries before: at the
+// index's start, or in another group.
+std::string mended_start(const Piece& p, bool begun, const std::string& heading, const BatchPrinting& how) {
+  const PrintSettings& settings = how.settings;
+  std::string out;
+  bool shown = false;
+  const std::unique_ptr<IndexWriter> writer =
+      make_writer(settings.format, settings.standalone, [&](std::string_view bytes) {
+        if (shown) out += bytes;
+      });
+  if (begun) {
+    if (settings.headings) writer->group(heading);
+    writer->entry(Entry{});
+  }
+  shown = true;
+  if (!begun) writer->begin(how.shown_letters);
+  GroupedEntries groups(*writer, settings.headings, begun ? heading : std::string());
+  groups.add(p.first_heading, p.first);
+  return out;
+}
+
+// An index of one run in pieces, each printed by a thread, written here in order.
+void print_pieces(std::span<MergeInput> inputs, const OmittedWords& omit, const BatchPrinting& how,
+                  const TextSink& out) {
+  expect_unchanged(inputs.front());
+  bool begun = false;
+  std::string heading;  // the group of the last entry
+  InOrder<Piece> pieces(
+      how.settings.threads.helpers, [&](Piece& p) { print_piece(p, inputs, omit, how); },
+      [&](Piece& p) {
+        if (p.any && begun && (!how.settings.headings || heading == p.first_heading)) {
+          out(p.printed);
+        } else if (p.any) {
+          out(mended_start(p, begun, heading, how));
+          out(std::string_view(p.printed).substr(p.first_end));
+        }
+        if (p.any) heading = p.last_heading;
+        begun = begun || p.any;
+        if (p.failed) throw *p.failed;
+      });
+  for (std::size_t k = 0; k < inputs.front().pieces.size(); ++k) {
+    pieces.next().k = k;
+    pieces.hand_over();
+  }
+  pieces.finish();
+  expect_unchanged(inputs.front());
+  if (!begun) throw Failure("the index files have no word to print: nothing is written", 1);
+  out(end_printed(how.settings, heading));
+}
+
 }  // namespace
 
 void GroupedEntries::add(std::string_view heading, const Entry& e) {
@@ -152,23 +285,27 @@ void GroupedEntries::add(std::string_view heading, const Entry& e) {
   writer_.entry(e);
 }
 
-// The merge, the omit list and the folding decide on the calling thread which lines make
-// an entry; batches of them are printed by the threads and written here in order.
+// An input of one run checked in pieces is printed a piece a thread. Else the merge, the
+// omit list and the folding decide on the calling thread which lines make an entry;
+// batches of them are printed by the threads and written here in order.
 void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmittedWords& omit,
                  const TextPages* text, const TextSink& out) {
-  WordLookup lookup(inputs);
-  Folding folding(lookup, omit);
   const bool shows_letters = settings.headings && settings.format == Format::html && settings.standalone;
   const std::vector<std::string> shown_letters =
       shows_letters ? letters_present(inputs, omit) : std::vector<std::string>{};
   const BatchPrinting how{settings, text, shown_letters};
+  if (settings.threads.helpers && inputs.size() == 1 && inputs.front().pieces.size() > 1) {
+    return print_pieces(inputs, omit, how, out);
+  }
+  WordLookup lookup(inputs);
+  Folding folding(lookup, omit);
   InOrder<Batch> batches(settings.threads.helpers, [&](Batch& b) { print_batch(b, how); },
                          [&](Batch& b) { out(b.printed); });
   bool begun = false;    // at the first entry, so that an index with none writes nothing
   std::string heading;   // the group of the last entry
   Batch* batch = nullptr;
   std::vector<std::string> held;  // the lines of a word's forms
-  std::vector<std::string_view> found;
+  std::vector<std::string_view> lines;
   const auto hand_over = [&] {
     if (!batch) return;
     batches.hand_over();
@@ -176,17 +313,7 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
   };
   const auto take = [&](std::string_view merged) {
     const std::string_view line = without_line_end(merged);
-    const std::string_view word = word_of(line);
-    if (omit.has(word)) return;
-    if (settings.fold && !folding.target(word).empty()) return;
-    held.clear();
-    if (settings.fold) {
-      const std::vector<std::string> group = folding.group(word);
-      for (std::size_t i = 1; i < group.size(); ++i) {
-        lookup.find(group[i], found);
-        held.insert(held.end(), found.begin(), found.end());
-      }
-    }
+    if (!word_lines(line, settings, omit, &folding, &lookup, held, lines)) return;
     if (!batch) {
       batch = &batches.next();
       batch->clear();
@@ -195,8 +322,7 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
     }
     begun = true;
     batch->firsts.push_back(batch->ends.size());
-    batch->add_line(line);
-    for (const std::string& form : held) batch->add_line(form);
+    for (const std::string_view l : lines) batch->add_line(l);
     if (settings.headings) heading.assign(1, line.front());
     if (batch->lines.size() >= settings.threads.batch_bytes) hand_over();
   };
