@@ -141,10 +141,11 @@ long bound_kb(unsigned workers) {
   // A letter no part file holds is merged in memory: a line for each pair at most.
   const std::size_t held_lines = tq::pool_pairs * (tq::word_len + 1 + tq::pnum_len + tq::index_line_end.size());
   // The pool: 32 bytes a word and 8 a page, its table of slots, and what it holds in order at the end.
-  const std::size_t pool = tq::pool_pairs * (32 + 8 + 8) + tq::pool_pairs * 24;
+  // A worker may hold the pairs of a stretch it took over too.
+  const std::size_t pool = tq::pool_pairs * (32 + 8 + 8) + 2 * tq::pool_pairs * 24;
   const std::size_t per_worker = tq::blocks_per_worker * tq::largest_block_bytes + pool +
                                  (tq::write_bytes + longest) + tq::merge_fan_in * (8192 + longest) +
-                                 tq::write_bytes + held_lines;
+                                 tq::write_bytes + 2 * held_lines;
   return static_cast<long>(workers * per_worker / 1024) + 4096;  // the program, the C runtime, the omit list
 }
 

@@ -215,13 +215,13 @@ std::size_t shares_for(std::size_t workers) {
 // The shares merged by the workers, the biggest first.
 class ShareMerges {
  public:
-  ShareMerges(const BookJob& job, const Pools& pools, FirstFailure& failure)
-      : job_(job), pools_(pools), failure_(failure) {}
+  ShareMerges(const BookJob& job, const Pools& pools, unsigned workers, FirstFailure& failure)
+      : job_(job), pools_(pools), workers_(workers), failure_(failure) {}
 
   // Once every pool is settled: the shares and the order of their merges.
   void plan() {
     const std::array<std::uint64_t, word_groups> size = group_sizes(pools_);
-    starts_ = share_starts(size, shares_for(pools_.size()));
+    starts_ = share_starts(size, shares_for(workers_));
     const std::size_t shares = starts_.size() - 1;
     std::vector<std::uint64_t> bytes(shares);
     for (std::size_t k = 0; k < shares; ++k) {
@@ -258,6 +258,7 @@ class ShareMerges {
  private:
   const BookJob& job_;
   const Pools& pools_;
+  unsigned workers_;
   FirstFailure& failure_;
   std::vector<std::size_t> starts_;
   std::vector<std::size_t> order_;
@@ -352,12 +353,27 @@ void index_from_reader(const BookJob& job, unsigned workers, const Pools& pools,
       [&] { queue.stop(); });
 }
 
+// A stretch of an ordinary file that one worker reads into a pool of its own: a worker's
+// range, or the rest of one that a worker done with its own took over.
+struct Piece {
+  std::uint64_t begin = 0;
+  RangeReading reading;
+  std::optional<TextPlace> start;  // its first byte's page and line, once it is being read
+  bool taken = false;              // a worker is about to take its rest over
+};
+
+// The most pieces: as many again as the workers, while their parts are few enough for
+// the shares to be merged in one round.
+std::size_t most_pieces(unsigned workers) { return 2 * workers <= merge_fan_in ? 2 * workers : workers; }
+
 // What the workers of an ordinary file's ranges share with the calling thread.
 struct Ranges {
   Ranges(const BookJob& job, unsigned workers)
-      : length(*job.source->size()), block(block_size_for(job, workers)), counts(workers), read(workers),
-        cut_words(workers) {
+      : length(*job.source->size()), block(block_size_for(job, workers)), counts(workers),
+        most(most_pieces(workers)), read(most), cut_words(most) {
     for (unsigned i = 0; i < workers; ++i) queues.push_back(std::make_unique<BlockQueue>(1, block));
+    pieces.reserve(most);
+    pieces.resize(workers);
   }
   void stop() {
     counts.stop();
@@ -380,12 +396,16 @@ struct Ranges {
   std::uint64_t length;
   std::size_t block;
   RangeCounts counts;
+  std::size_t most;                                 // pieces
   std::vector<std::unique_ptr<BlockQueue>> queues;  // each worker's one buffer
-  std::vector<std::atomic<std::uint64_t>> read;     // each range's bytes read so far
-  std::vector<std::uint64_t> cut_words;             // by each range's bytes that are not UTF-8
+  std::vector<std::atomic<std::uint64_t>> read;     // each piece's bytes read so far
+  std::vector<std::uint64_t> cut_words;             // by each piece's bytes that are not UTF-8
+  std::mutex claims;                                // over the pieces and the pools taken
+  std::vector<Piece> pieces;                        // the workers' ranges first; never more than most
+  std::vector<std::unique_ptr<PairPool>> taken_pools;  // of the pieces after the ranges
   std::mutex lock;
   std::condition_variable all_scanned;
-  unsigned scanned = 0;  // workers done with their ranges
+  unsigned scanned = 0;  // workers done with their pieces
 };
 
 // Where the range of worker i is and what its page bytes do, read through the buffer its
@@ -420,30 +440,120 @@ std::optional<TextPlace> place_after(const BookJob& job, const std::vector<Range
   return text_end(job, counts);
 }
 
-// A worker's range: counted, then once the ranges before it are counted too, each block
-// scanned as it is read.
-void scan_range(const BookJob& job, Ranges& r, unsigned i, PairPool& pool, const FirstFailure& failure) {
+// Piece p scanned as it is read, from its start, by worker i into pool.
+void scan_piece(const BookJob& job, Ranges& r, std::size_t p, unsigned i, PairPool& pool, const FirstFailure& failure) {
   BlockScanner scanner(job, pool);
+  BlockQueue& queue = *r.queues[i];
+  queue.serve_in_turn([&](const Block& block) { scanner.scan(block); });
+  TextPlace start;
+  {
+    const std::lock_guard<std::mutex> hold(r.claims);
+    start = *r.pieces[p].start;
+  }
+  const ReadBytes bytes = shared_range_bytes(*job.source, job.source_name, r.pieces[p].reading, r.claims);
+  read_blocks(bytes, start, job.settings, queue, [&](const TextPlace& at, bool read_all) {
+    r.read[p] = at.bytes;
+    if (read_all) r.cut_words[p] = at.latin.cut_words;
+  });
+  if (!failure.failed()) scanner.finish();
+}
+
+std::uint64_t left(const Piece& p) { return p.reading.end - p.reading.claimed; }
+
+// The piece with the most left to read, when that is worth another worker's taking half
+// of it over, and there may be one more piece: its place, marked taken.
+std::optional<std::size_t> piece_to_take(Ranges& r) {
+  const std::lock_guard<std::mutex> hold(r.claims);
+  if (r.pieces.size() == r.most) return std::nullopt;
+  std::optional<std::size_t> most;
+  for (std::size_t p = 0; p < r.pieces.size(); ++p) {
+    const Piece& piece = r.pieces[p];
+    if (piece.start && !piece.taken && (!most || left(piece) > left(r.pieces[*most]))) most = p;
+  }
+  if (!most || left(r.pieces[*most]) < 4 * std::uint64_t{r.block}) return std::nullopt;
+  r.pieces[*most].taken = true;
+  return most;
+}
+
+// Once worker i is done with its own: the back half of what piece p has left, from the
+// first place there that a range may start at, as a new piece with a pool of its own;
+// none when the piece's reading has got there meanwhile. Its page and line come from a
+// count of the piece up to there.
+std::optional<std::size_t> take_rest(const BookJob& job, Ranges& r, std::size_t p, unsigned i) {
+  Piece from;
+  {
+    const std::lock_guard<std::mutex> hold(r.claims);
+    from = r.pieces[p];
+  }
+  BlockQueue& queue = *r.queues[i];
+  char* const buffer = queue.free_buffer();
+  if (!buffer) return std::nullopt;
+  const std::uint64_t nominal = from.reading.claimed + left(from) / 2;
+  const RangeCount count = count_range(*job.source, job.source_name, job.settings, from.begin, nominal,
+                                       std::span<char>(buffer, queue.block_size()));
+  queue.give_back(buffer);
+  const std::lock_guard<std::mutex> hold(r.claims);
+  Piece& piece = r.pieces[p];
+  piece.taken = false;
+  if (r.pieces.size() == r.most || count.stops || count.end <= piece.reading.claimed ||
+      count.end >= piece.reading.end) {
+    return std::nullopt;
+  }
+  TextPlace start = *piece.start;
+  carry_over(start, count, job.settings);
+  start.bytes = 0;
+  r.pieces.push_back(Piece{count.end, RangeReading{count.end, piece.reading.end}, start, false});
+  piece.reading.end = count.end;
+  r.taken_pools.push_back(std::make_unique<PairPool>(*job.dir, static_cast<unsigned>(r.pieces.size() - 1),
+                                                     job.target, merge_fan_in / r.most));
+  return r.pieces.size() - 1;
+}
+
+// A worker's range: counted, then once the ranges before it are counted too, each block
+// scanned as it is read; then the rest of the pieces that have the most left, while it is
+// worth it.
+void scan_range(const BookJob& job, Ranges& r, unsigned i, PairPool& pool, const FirstFailure& failure) {
   const RangeCount count = count_own_range(job, r, i);
   r.counts.tell(i, count);
   const std::optional<std::vector<RangeCount>> before = r.counts.before(i);
   if (!before) return;
-  if (std::optional<TextPlace> place = place_after(job, *before)) {
-    BlockQueue& queue = *r.queues[i];
-    queue.serve_in_turn([&](const Block& block) { scanner.scan(block); });
-    place->bytes = 0;
-    read_blocks(range_bytes(*job.source, job.source_name, count.begin, count.end), *place, job.settings, queue,
-                [&](const TextPlace& at, bool read_all) {
-                  r.read[i] = at.bytes;
-                  if (read_all) r.cut_words[i] = at.latin.cut_words;
-                });
+  std::optional<TextPlace> place = place_after(job, *before);
+  if (!place) return pool.settle();
+  place->bytes = 0;
+  {
+    const std::lock_guard<std::mutex> hold(r.claims);
+    r.pieces[i] = Piece{count.begin, RangeReading{count.begin, count.end}, place, false};
   }
-  if (!failure.failed()) scanner.finish();
+  scan_piece(job, r, i, i, pool, failure);
+  while (!failure.failed()) {
+    const std::optional<std::size_t> from = piece_to_take(r);
+    const std::optional<std::size_t> p = from ? take_rest(job, r, *from, i) : std::nullopt;
+    if (!p) return;
+    PairPool* taken = nullptr;
+    {
+      const std::lock_guard<std::mutex> hold(r.claims);
+      taken = r.taken_pools[*p - r.counts.size()].get();
+    }
+    scan_piece(job, r, *p, i, *taken, failure);
+  }
+}
+
+// Once every piece is scanned: all their pools in the order of the text, so that each
+// word's pages in them follow one another.
+void pools_in_text_order(Ranges& r, Pools& pools) {
+  std::vector<std::pair<std::uint64_t, std::unique_ptr<PairPool>>> placed;
+  for (std::size_t p = 0; p < r.pieces.size(); ++p) {
+    std::unique_ptr<PairPool>& pool = p < pools.size() ? pools[p] : r.taken_pools[p - pools.size()];
+    placed.emplace_back(r.pieces[p].begin, std::move(pool));
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  pools.clear();
+  for (auto& [at, pool] : placed) pools.push_back(std::move(pool));
 }
 
 // The calling thread: once every range is counted, where the text ends; then how far
 // the workers have read until they are done, and where the text ended.
-void show_ranges(const BookJob& job, Ranges& r, unsigned workers, const FirstFailure& failure) {
+void show_ranges(const BookJob& job, Ranges& r, unsigned workers, Pools& pools, const FirstFailure& failure) {
   const std::optional<std::vector<RangeCount>> counts = r.counts.before(workers);
   if (!counts) return;
   TextPlace end = text_end(job, *counts);
@@ -456,12 +566,14 @@ void show_ranges(const BookJob& job, Ranges& r, unsigned workers, const FirstFai
     hold.lock();
   }
   if (failure.failed()) return;
+  pools_in_text_order(r, pools);
   for (const std::uint64_t cut : r.cut_words) end.latin.cut_words += cut;
   job.progress(end, true);
 }
 
-// An ordinary file: each worker reads and scans a range of its own.
-void index_in_ranges(const BookJob& job, unsigned workers, const Pools& pools, ShareMerges& merges,
+// An ordinary file: each worker reads and scans a range of its own, then the rest of
+// those that have the most left.
+void index_in_ranges(const BookJob& job, unsigned workers, Pools& pools, ShareMerges& merges,
                      FirstFailure& failure) {
   Ranges r(job, workers);
   scan_and_merge(
@@ -470,7 +582,7 @@ void index_in_ranges(const BookJob& job, unsigned workers, const Pools& pools, S
         failure.guard([&] { scan_range(job, r, i, *pools[i], failure); });
         r.scanned_one();
       },
-      [&](unsigned started) { show_ranges(job, r, started, failure); }, [&] { r.stop(); });
+      [&](unsigned started) { show_ranges(job, r, started, pools, failure); }, [&] { r.stop(); });
 }
 
 // Ranges count pages by lines only of a length an index run takes.
@@ -483,19 +595,22 @@ bool in_ranges(const BookJob& job) {
 std::vector<Stretch> index_book(const BookJob& job) {
   FirstFailure failure;
   const unsigned workers = threads_available() ? workers_for(job) : 1;
+  const bool one_reader = !threads_available() || fits_one_share(job);
+  const bool ranges = !one_reader && in_ranges(job);
   Pools pools;
   // The parts of all the pools few enough to be merged in one round.
+  const std::size_t pools_at_most = ranges ? most_pieces(workers) : workers;
   for (unsigned i = 0; i < workers; ++i) {
-    pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target, merge_fan_in / workers));
+    pools.push_back(std::make_unique<PairPool>(*job.dir, i, job.target, merge_fan_in / pools_at_most));
   }
-  ShareMerges merges(job, pools, failure);
-  if (!threads_available() || fits_one_share(job)) {
+  ShareMerges merges(job, pools, workers, failure);
+  if (one_reader) {
     BlockQueue queue(blocks_per_worker, block_size_for(job, workers));
     scan_in_turn(job, queue, *pools[0], failure);
     failure.rethrow();
     merges.plan();
     merges.merge();
-  } else if (in_ranges(job)) {
+  } else if (ranges) {
     index_in_ranges(job, workers, pools, merges, failure);
   } else {
     index_from_reader(job, workers, pools, merges, failure);

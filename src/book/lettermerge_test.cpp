@@ -99,18 +99,23 @@ TEST(PairPool, PartsMergedAsTheyComeKeepEveryPair) {
     std::size_t distinct;  // pairs drawn from this many; 0: hardly ever the same twice
     std::size_t kept;      // the most parts it may leave
     std::vector<int> levels;
+    std::string start = "";  // of every word after its first letter
   };
   // Six parts, four of them merged as they come, and the rest of the pool: with room for
-  // two, the three youngest become one.
-  const Case cases[] = {{0, 8, {1, 0, 0, 0}}, {0, 2, {1, 1}}, {pool_pairs / 4, 8, {}}};
+  // two, the three youngest become one. Words alike up to their last four letters are
+  // still told apart.
+  const Case cases[] = {{0, 8, {1, 0, 0, 0}},
+                        {0, 2, {1, 1}},
+                        {pool_pairs / 4, 8, {}},
+                        {pool_pairs / 4, 8, {}, "NCOMPREHENSIBL"}};
   for (const Case& c : cases) {
     testing::TempDir box;
     WorkDir dir;
     ASSERT_TRUE(dir.make(box.root()));
     std::mt19937 rng(5150);
     const auto draw = [&] {
-      std::string word(1, static_cast<char>('A' + rng() % letters));
-      for (int k = rng() % 8 + 2; k > 0; --k) word += static_cast<char>('A' + rng() % 3);
+      std::string word = static_cast<char>('A' + rng() % letters) + c.start;
+      for (auto k = rng() % (c.start.empty() ? 8u : 4u) + 2; k > 0; --k) word += static_cast<char>('A' + rng() % 3);
       return key_of(word, static_cast<std::uint16_t>(rng() % 3000 + 1));
     };
     std::vector<PairKey> drawn;

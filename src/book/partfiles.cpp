@@ -136,7 +136,7 @@ std::uint32_t& PairPool::slot_of(std::uint64_t head, std::uint64_t middle, std::
   constexpr std::uint64_t mix = 0x9e3779b97f4a7c15;
   const std::uint64_t hash = ((head * mix ^ middle) * mix ^ tail) * mix;
   const std::size_t last = slots_.size() - 1;
-  for (std::size_t at = hash >> (64 - slot_bits_);; at = (at + 1) & last) {
+  for (auto at = static_cast<std::size_t>(hash >> (64 - slot_bits_));; at = (at + 1) & last) {
     std::uint32_t& slot = slots_[at];
     if (slot == 0) return slot;
     const Word& w = words_[slot - 1];

@@ -219,7 +219,9 @@ TextRead read_in_ranges(const SourceFile& source, const RunSettings& s, std::siz
     TextPlace place = r.end;
     carry_over(r.end, c, s);
     BlockQueue queue(room);
-    read_blocks(range_bytes(source, "book.txt", c.begin, c.end), place, s, queue, [&](const TextPlace& at, bool all) {
+    RangeReading reading{c.begin, c.end};
+    std::mutex claims;
+    read_blocks(shared_range_bytes(source, "book.txt", reading, claims), place, s, queue, [&](const TextPlace& at, bool all) {
       if (all) r.end.latin.cut_words = at.latin.cut_words;
     });
     scan_blocks_of(queue, scanner);

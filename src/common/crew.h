@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/failure.h"
+#include "platform/process.h"
 
 namespace tq {
 
@@ -69,8 +70,10 @@ class Crew {
 };
 
 // Each of `tasks` tasks done once, task(i), on up to `threads` threads at once, the
-// calling one among them; then the first failure of any is thrown.
+// calling one among them (it alone where the system has no threads); then the first
+// failure of any is thrown.
 inline void run_at_once(std::size_t tasks, std::size_t threads, const std::function<void(std::size_t)>& task) {
+  if (!threads_available()) threads = 1;
   std::atomic<std::size_t> next{0};
   FirstFailure failure;
   const auto work = [&] {

@@ -52,15 +52,20 @@ std::string tqbook_index(const Sandbox& box, const Book& book, const std::vector
   return box.exists("book/BOOK.tql") ? box.read("book/BOOK.tql") : "";
 }
 
-TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
-  std::mt19937 rng(20260);
-  // Many distinct words, so that a worker's pool of pairs fills more than once.
+// Many distinct words, so that a worker's pool of pairs fills more than once.
+std::vector<std::string> many_words() {
   std::vector<std::string> many;
   for (int i = 0; i < 4000; ++i) {
     std::string w = "w";
     for (int k = i; k > 0; k /= 26) w += static_cast<char>('a' + k % 26);
     many.push_back(w + "s");
   }
+  return many;
+}
+
+TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
+  std::mt19937 rng(20260);
+  const std::vector<std::string> many = many_words();
   struct Case {
     const char* what;
     BookShape shape;
@@ -127,6 +132,39 @@ TEST(TqbookE2E, AnyTextGivesItsPartsMerged) {
       EXPECT_EQ(tqbook_index(box, book, {}, true), want) << c.what << " from a pipe";
     }
   }
+}
+
+// A text whose second half holds no word: the workers of that half are done at once and
+// take over the rest of the first half's ranges, each piece into a pool of its own,
+// which writes parts of its own. The index, and the count of the words that bytes of
+// another encoding cut, are one worker's.
+TEST(TqbookE2E, WorkersDoneFirstTakeOverTheRestOfTheOthers) {
+  std::mt19937 rng(4242);
+  std::string text = testing::make_book(rng, {.pages = 5000, .max_words = 90, .vocabulary = many_words()}).text;
+  for (std::size_t at = 0; at < text.size(); at += 3001) {
+    if (text[at] >= 'a' && text[at] <= 'z') text[at] = '\xff';
+  }
+  text += "\f" + std::string(text.size(), '\n');
+  ASSERT_GT(text.size(), 40 * block_bytes);
+  Sandbox box;
+  testing::write_omit(box);
+  box.write("BOOK.TXT", text);
+  const auto indexed = [&](const char* jobs, testing::RunOptions opt = {}) {
+    const auto r = run_tqbook(box, {"-j", jobs, "BOOK.TXT"}, opt);
+    return std::vector<std::string>{std::to_string(r.status), r.out, r.err, box.read("BOOK.tql")};
+  };
+  const std::vector<std::string> one = indexed("1");
+  ASSERT_EQ(one[0], "0") << one[2];
+  ASSERT_NE(one[2].find("cut"), std::string::npos) << one[2];
+  for (const char* jobs : {"2", "4"}) EXPECT_EQ(indexed(jobs), one) << jobs;
+  const std::string strace = testing::find_program("strace");
+  if (strace.empty() || testing::testing_windows_binary()) return;
+  testing::RunOptions opt;
+  opt.wrapper = {strace, "-f", "-qq", "-e", "trace=openat", "-o", box.path("trace.txt"),
+                 "-E", "ASAN_OPTIONS=detect_leaks=0"};
+  EXPECT_EQ(indexed("2", opt), one);
+  // Pools 0 and 1 are the ranges'; a part of pool 2 on is a piece's taken over.
+  EXPECT_NE(box.read("trace.txt").find("/part2-0.tql"), std::string::npos);
 }
 
 // A text that one run can index, and the same text before each way tqbook has of

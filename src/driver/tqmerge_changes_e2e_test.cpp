@@ -46,7 +46,8 @@ RunResult run_changed(const Sandbox& box, const std::vector<std::string>& args, 
   if (!traced) return {};
   opt.while_running = testing::at_each_stop(log, "pread64", [&](const std::vector<std::string>& reads, int) {
     // The checking pass ends at the first read that found the end of the file.
-    const auto at_end = std::find_if(reads.begin(), reads.end(), [](const std::string& r) { return r.ends_with(" = 0"); });
+    const auto at_end =
+        std::find_if(reads.begin(), reads.end(), [](const std::string& r) { return r.ends_with(" = 0"); });
     const bool ending = at_end != reads.end() && at_end + 1 == reads.end();  // it stands after that read
     const bool now = during ? at_end != reads.end() && !ending && read_offset(reads.back()) != "0" : ending;
     if (now && !changed) {

@@ -129,8 +129,8 @@ TEST(FileFaultsE2E, RunsAtOnceOnTheSameFilesGiveTheRunsOneAfterTheOther) {
             const std::string at = *c.runs[k].cwd ? std::string(c.runs[k].cwd) + "/" : "";
             opt.wrapper = testing::stopping_calls(
                 {.call = "read", .path = box.path(at + c.runs[k].source), .first_only = true}, log);
-            opt.while_running =
-                testing::at_each_stop(log, "read", [&, k](const std::vector<std::string>&, int) { return turns.go(k); });
+            opt.while_running = testing::at_each_stop(
+                log, "read", [&, k](const std::vector<std::string>&, int) { return turns.go(k); });
             opt.watch = [&, k](const std::string& out) {
               if (out.find(waiting) != std::string::npos) turns.waits(k);
             };

@@ -94,7 +94,7 @@ TEST(PrintIndex, ThreadsPrintWhatOneThreadPrints) {
       const std::string what = std::string(format_names[format]) + " variant " + std::to_string(variant);
       const Printed want = print(box, {"a.tql", "b.tql"}, settings, omit, {});
       ASSERT_EQ(want.failure, "");
-      for (const std::size_t batch : {1, 2, 3, 5, 40, 100, 333, 1000, 100000}) {
+      for (const std::size_t batch : {1u, 2u, 3u, 5u, 40u, 100u, 333u, 1000u, 100000u}) {
         const Printed got = print(box, {"a.tql", "b.tql"}, settings, omit, {&helpers, check_stretch_bytes, batch});
         EXPECT_EQ(got.failure, "");
         EXPECT_TRUE(got.out == want.out) << what << ", batch " << batch;
@@ -129,7 +129,7 @@ TEST(PrintIndex, ThreadsFailAsOneThreadFails) {
     const Printed want = print(box, {"a.tql", "b.tql"}, settings, omit, {}, change);
     EXPECT_EQ(want.failure, change ? changed : "the index files have no word to print: nothing is written");
     EXPECT_EQ(want.out.empty(), !change);
-    for (const std::size_t batch : {1, 30, 100000}) {
+    for (const std::size_t batch : {1u, 30u, 100000u}) {
       const Printed got = print(box, {"a.tql", "b.tql"}, settings, omit, {&helpers, check_stretch_bytes, batch}, change);
       EXPECT_EQ(got.failure, want.failure);
       EXPECT_TRUE(got.out == want.out) << change << " batch " << batch;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -17,13 +16,15 @@ namespace tq {
 namespace {
 
 constexpr std::size_t longest_name = 4;  // capitalised words
-constexpr std::size_t count_shards = 16;  // of the words' counts, joined at once: 2 to the 4
+constexpr unsigned shard_bits = 4;  // the shards of the words' counts, joined at once
+constexpr std::size_t count_shards = std::size_t{1} << shard_bits;
 
 // The small words a name holds between its capitalised ones.
 bool joins_name(std::string_view word) {
   static constexpr std::array<std::string_view, 12> small = {"OF", "DE", "DU", "DA", "DI", "DEL",
                                                             "VAN", "VON", "DER", "DEN", "LA", "LE"};
-  return std::find(small.begin(), small.end(), word) != small.end();
+  // Asked of most words of a text: the length alone rules out most of them.
+  return word.size() <= 3 && std::find(small.begin(), small.end(), word) != small.end();
 }
 
 struct Counts {
@@ -80,7 +81,7 @@ class Suggester final : public WordPart {
     const bool goes_on = !run_.empty() && w.follows_closely && !w.sentence_start;
     if (!goes_on) end_run();
     // A capitalised word of one or two letters (I, O) is no name's.
-    const bool in_name = capital ? w.indexed : joins_name(w.word) && !run_.empty();
+    const bool in_name = capital ? w.indexed : !run_.empty() && joins_name(w.word);
     if (!in_name) {
       end_run();
       return;
@@ -120,42 +121,26 @@ class Suggester final : public WordPart {
     }
   }
 
+  // The names, then the other words, each half found on a thread of its own.
   void write(const SuggestSettings& settings, const OmittedWords& omit, const TextSink& out) const {
-    const std::map<std::string, Name> found = settled_names();
-    std::vector<std::pair<const std::string*, const Name*>> names;
-    for (const auto& [key, name] : found) {
-      if (is_name(key)) names.emplace_back(&key, &name);
-    }
-    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
-      return a.second->pagenos.size() > b.second->pagenos.size();
+    std::vector<std::pair<std::string, std::size_t>> names;
+    std::vector<std::pair<std::string_view, const Counts*>> words;
+    run_at_once(2, 2, [&](std::size_t half) {
+      if (half == 0) names = cited_names();
+      if (half == 1) words = frequent_words(settings.words, omit);
     });
     out("# Names and name phrases of the text, the most cited first.\n");
-    for (const auto& [key, name] : names) {
-      out("# " + pages_text(name->pagenos.size()) + "\n" + name->written + ": \"" + name->written + "\"\n");
+    for (const auto& [written, pages] : names) {
+      out("# " + pages_text(pages) + "\n" + written + ": \"" + written + "\"\n");
     }
-    std::vector<std::pair<std::string, const Counts*>> words;
-    for (const WordTable<Counts>& shard : counts_) {
-      for (std::size_t i = 0; i < shard.size(); ++i) {
-        const std::string_view word = shard.word(i);
-        if (!is_name(word) && !omit.has(word)) words.emplace_back(word, &shard.value(i));
-      }
-    }
-    const std::size_t n = std::min<std::size_t>(settings.words, words.size());
-    std::partial_sort(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(n), words.end(),
-                      [](const auto& a, const auto& b) {
-                        return a.second->pages != b.second->pages ? a.second->pages > b.second->pages
-                                                                  : a.first < b.first;
-                      });
     out("\n# The text's other words that are on the most pages.\n");
-    for (std::size_t i = 0; i < n; ++i) {
-      const auto& [word, c] = words[i];
-      out("# " + pages_text(c->pages) + "\n" + entry_of_word(word, *c) + "\n");
-    }
+    for (const auto& [word, c] : words) out("# " + pages_text(c->pages) + "\n" + entry_of_word(word, *c) + "\n");
   }
 
  private:
   void count(const TextWord& w, bool capital) {
-    Counts& c = counts_[shard_of(w.word)].at(w.word);
+    const std::uint32_t hash = WordTable<Counts>::hash_of(w.word);
+    Counts& c = counts_[shard_of(hash)].at(w.word, hash);
     if (c.any_form.empty()) c.any_form = w.written;
     if (c.pages == 0) c.first_page = w.pageno;
     if (c.pages == 0 || c.last_page != w.pageno) ++c.pages;
@@ -192,10 +177,46 @@ class Suggester final : public WordPart {
     run_.clear();
   }
 
+  // The names as written with their counts of pages, the most cited first.
+  std::vector<std::pair<std::string, std::size_t>> cited_names() const {
+    const std::unordered_map<std::string, Name> found = settled_names();
+    std::vector<std::pair<const std::string*, const Name*>> names;
+    for (const auto& [key, name] : found) {
+      if (is_name(key)) names.emplace_back(&key, &name);
+    }
+    // Of names on as many pages, the first by key.
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+      const std::size_t pages_a = a.second->pagenos.size();
+      const std::size_t pages_b = b.second->pagenos.size();
+      return pages_a != pages_b ? pages_a > pages_b : *a.first < *b.first;
+    });
+    std::vector<std::pair<std::string, std::size_t>> out;
+    for (const auto& [key, name] : names) out.emplace_back(name->written, name->pagenos.size());
+    return out;
+  }
+
+  // Up to `most` of the words that are not names or omitted, those on the most pages.
+  std::vector<std::pair<std::string_view, const Counts*>> frequent_words(std::size_t most,
+                                                                           const OmittedWords& omit) const {
+    std::vector<std::pair<std::string_view, const Counts*>> words;
+    for (const WordTable<Counts>& shard : counts_) {
+      for (std::size_t i = 0; i < shard.size(); ++i) {
+        const std::string_view word = shard.word(i);
+        if (!is_name(word) && !omit.has(word)) words.emplace_back(word, &shard.value(i));
+      }
+    }
+    const auto n = static_cast<std::ptrdiff_t>(std::min(most, words.size()));
+    std::partial_sort(words.begin(), words.begin() + n, words.end(), [](const auto& a, const auto& b) {
+      return a.second->pages != b.second->pages ? a.second->pages > b.second->pages : a.first < b.first;
+    });
+    words.resize(static_cast<std::size_t>(n));
+    return words;
+  }
+
   // The runs by name, each page once: a run that begins a sentence is a name with its
   // first word when that word is a name's, else without it.
-  std::map<std::string, Name> settled_names() const {
-    std::map<std::string, Name> out;
+  std::unordered_map<std::string, Name> settled_names() const {
+    std::unordered_map<std::string, Name> out;
     for (const auto& [key, name] : names_) {
       std::string k = key;
       std::string written = name.written;
@@ -227,7 +248,7 @@ class Suggester final : public WordPart {
       const bool last = end == key.size();
       at = end + 1;
       if (joins_name(word) && !last) continue;
-      const Counts* c = counts_[shard_of(word)].find(word);
+      const Counts* c = counts_[shard_of(WordTable<Counts>::hash_of(word))].find(word);
       if (!c) return false;
       // The last word of a name is capitalised in most of its uses, a word before it in
       // a fifth at least (Holy Ghost), which the words that begin clauses are not.
@@ -241,17 +262,17 @@ class Suggester final : public WordPart {
   }
 
   // A bare word where the text writes it in letters A to Z, else the entry and its word.
-  static std::string entry_of_word(const std::string& word, const Counts& c) {
+  static std::string entry_of_word(std::string_view word, const Counts& c) {
     const std::string form = c.small_form.empty() ? recased(c.any_form, false) : c.small_form;
     const bool plain = std::all_of(form.begin(), form.end(), [](char ch) {
       return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
     });
-    return plain ? form : form + ": " + word;
+    return plain ? form : form + ": " + std::string(word);
   }
 
   // The words' counts in shards, each joined with the later readers' apart: by the high
   // bits of the hash, since its low bits choose the word's slot in its shard.
-  static std::size_t shard_of(std::string_view word) { return WordTable<Counts>::hash_of(word) >> 28; }
+  static std::size_t shard_of(std::uint32_t hash) { return hash >> (32 - shard_bits); }
   std::vector<WordTable<Counts>> counts_ = std::vector<WordTable<Counts>>(count_shards, WordTable<Counts>(512));
   std::unordered_map<std::string, Name> names_;
   std::vector<const std::string*> name_order_;  // its keys
@@ -267,7 +288,7 @@ std::uint64_t suggest_terms(SourceFile& source, std::string_view name, const Sug
                             const OmittedWords& omit, const TextSink& out, unsigned jobs) {
   std::vector<std::unique_ptr<Suggester>> parts;
   std::vector<WordPart*> readers;
-  for (unsigned i = 0; i < text_parts(source, settings.pages, jobs); ++i) {
+  for (unsigned n = text_parts(source, settings.pages, jobs); parts.size() < n;) {
     parts.push_back(std::make_unique<Suggester>());
     readers.push_back(parts.back().get());
   }
@@ -275,12 +296,11 @@ std::uint64_t suggest_terms(SourceFile& source, std::string_view name, const Sug
   read_text_words(source, name, settings.pages, readers, reading);
   for (const std::unique_ptr<Suggester>& part : parts) part->end();
   // Each shard of the counts, and the names, joined in the text's order at once.
-  run_at_once(count_shards + 1, parts.size(), [&parts](std::size_t task) {
+  run_at_once(count_shards + 1, joining_threads, [&parts](std::size_t task) {
     for (std::size_t later = 1; later < parts.size(); ++later) {
       task < count_shards ? parts[0]->join_counts(*parts[later], task) : parts[0]->join_names(*parts[later]);
     }
   });
-  run_at_once(parts.size() - 1, parts.size(), [&parts](std::size_t later) { parts[later + 1].reset(); });
   const Suggester& suggester = *parts[0];
   out("# Entries suggested for " + std::string(name) + ": edit them, then print the index with\n#   tqprint --terms FILE --text " +
       std::string(name) + "\n\n");

@@ -106,7 +106,7 @@ class TextPages::Part final : public WordPart {
 void TextPages::read(SourceFile& source, std::string_view name, const RunSettings& s, unsigned jobs) {
   std::vector<std::unique_ptr<Part>> parts;
   std::vector<WordPart*> readers;
-  for (unsigned i = 0; i < text_parts(source, s, jobs); ++i) {
+  for (unsigned n = text_parts(source, s, jobs); parts.size() < n;) {
     parts.push_back(std::make_unique<Part>(*this));
     readers.push_back(parts.back().get());
   }

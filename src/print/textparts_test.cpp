@@ -2,7 +2,8 @@
 // read by one: the same pages of every word and phrase, the same spellings, the same
 // suggested terms file, byte for byte, however the ranges cut it. The random texts put
 // names, phrases, possessives, sentence ends, page ends, CR LF, UTF-8 and bytes of
-// another encoding at every edge, and stretches that give a range no word of its own.
+// another encoding at every edge, and stretches that give a range no word of its own: no
+// word at all, capitalised words that never end a name, a word longer than a range.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -106,6 +107,8 @@ TEST(TextParts, TheTextReadOnManyThreadsGivesWhatOneReaderGives) {
     const std::size_t at = i == 4 ? text.size() : text.size() * (rng() % 8 + 1) / 10;
     if (i % 3 == 1) text.insert(at, long_stretch(rng, i % 2 == 0));
     if (i % 2 == 0) text += "\friver";
+    // A word longer than a range, which no range begins in.
+    if (i % 5 == 0) text.insert(text.size() / 3, " Aunt" + std::string(text_per_worker * 2, 'y') + "'s Polly ");
     if (i % 5 == 3) text.insert(text.size() * (rng() % 8 + 1) / 10, "Aunt\x1aPolly");  // a Ctrl-Z ends the text
     box.write("book.txt", text);
     RunSettings s;

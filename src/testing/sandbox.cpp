@@ -265,31 +265,21 @@ std::string programs_dir(const RunOptions& opt) {
 
 namespace {
 
-// Reads both pipes to their ends (either may be -1), killing the child when time is up;
-// watched (when not ""), a file whose first appearance starts that time. A terminal's
-// end reads as an error once the run has closed it.
+// Reads both pipes to their ends (either may be -1), killing the child when time is up.
+// A terminal's end reads as an error once the run has closed it.
 void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std::chrono::microseconds> kill_after,
-           const std::string& watched, int kill_signal, const std::function<void(const std::string&)>& watch,
+           int kill_signal, const std::function<void(const std::string&)>& watch,
            const std::function<void(int)>& while_running) {
   using clock = std::chrono::steady_clock;
-  using std::chrono::microseconds;
-  const auto start = clock::now();
-  auto deadline = start + kill_after.value_or(microseconds(0));
+  const auto deadline = clock::now() + kill_after.value_or(std::chrono::microseconds(0));
   bool pending_kill = kill_after.has_value();
-  bool watching = !watched.empty();
   std::array<pollfd, 2> fds{pollfd{out_fd, POLLIN, 0}, pollfd{err_fd, POLLIN, 0}};
   std::array<std::string*, 2> into{&r.out, &r.err};
   std::array<char, 1 << 16> buf{};
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-    struct stat st {};
-    if (watching && ::lstat(watched.c_str(), &st) == 0) {
-      watching = false;
-      r.file_seen_after = std::chrono::duration_cast<microseconds>(clock::now() - start);
-      deadline = clock::now() + kill_after.value_or(microseconds(0));
-    }
     timespec wait{};
     timespec* timeout = nullptr;
-    if (pending_kill && !watching) {
+    if (pending_kill) {
       const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - clock::now());
       if (left.count() <= 0) {
         ::kill(child, kill_signal);
@@ -299,9 +289,6 @@ void drain(int out_fd, int err_fd, RunResult& r, pid_t child, std::optional<std:
         wait.tv_nsec = static_cast<long>(left.count() % 1000000000);
         timeout = &wait;
       }
-    } else if (watching) {
-      wait.tv_nsec = 200000;
-      timeout = &wait;
     }
     if (while_running) {
       while_running(child);
@@ -492,8 +479,7 @@ RunResult Sandbox::run(const std::vector<std::string>& args, const RunOptions& o
   ::close(out_pipe[1]);
   if (err_pipe[1] >= 0) ::close(err_pipe[1]);
   RunResult r;
-  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after, opt.watch_file.empty() ? "" : path(opt.watch_file),
-        opt.kill_signal, opt.watch, opt.while_running);
+  drain(out_pipe[0], err_pipe[0], r, child, opt.kill_after, opt.kill_signal, opt.watch, opt.while_running);
   reap(child, r);
   outside.check();
   return r;

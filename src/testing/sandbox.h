@@ -21,10 +21,6 @@ struct RunOptions {
   std::optional<std::uint64_t> file_size_limit;       // RLIMIT_FSIZE of the child, in bytes
   std::optional<std::chrono::microseconds> kill_after;  // kill_signal after this long
   int kill_signal = SIGKILL;  // or SIGINT, SIGTERM, SIGHUP for an interrupt
-  // A file in the sandbox watched for (every 200 us): the run notes when it first exists
-  // (RunResult::file_seen_after), and kill_after then counts from that moment, not from
-  // the start, so that a kill can be aimed at a phase that making the file begins.
-  std::string watch_file;
   bool merge_output = true;  // standard error into the same pipe as standard output
   bool console_closed = false;  // both outputs go to a pipe that nobody reads
   std::string program;    // the binary to run; "" for talquill
@@ -62,7 +58,6 @@ struct RunResult {
   int status = -1;  // exit status; -1 when ended by a signal
   bool killed = false;  // by SIGKILL
   int signal = 0;       // the signal that ended it, if any
-  std::optional<std::chrono::microseconds> file_seen_after;  // when RunOptions::watch_file appeared
 };
 
 // A temporary directory in which the programs run.

@@ -129,6 +129,8 @@ bool all_capitals(std::string_view text) {
 }
 
 bool begins_capital(std::string_view text) {
+  // Asked of every word of a text, most of which begin with an ASCII letter.
+  if (!text.empty() && static_cast<unsigned char>(text.front()) < 0x80) return text.front() >= 'A' && text.front() <= 'Z';
   std::size_t at = 0;
   char32_t cp = 0;
   return next_code_point(text, at, cp) && is_capital_letter(cp);

@@ -176,11 +176,10 @@ void read_ranges_words(SourceFile& source, const std::string& name, const RunSet
   for (const LatinReading& r : run.readings) reading.cut_words += r.cut_words;
 }
 
-
 void join_parts(std::size_t parts, const std::function<void(std::size_t earlier, std::size_t later)>& join) {
   for (std::size_t step = 1; step < parts; step *= 2) {
     const std::size_t pairs = (parts - step + 2 * step - 1) / (2 * step);
-    run_at_once(pairs, pairs, [&](std::size_t k) { join(2 * step * k, 2 * step * k + step); });
+    run_at_once(pairs, joining_threads, [&](std::size_t k) { join(2 * step * k, 2 * step * k + step); });
   }
 }
 

@@ -218,4 +218,22 @@ ReadBytes range_bytes(const SourceFile& source, const std::string& name, std::ui
   };
 }
 
+ReadBytes shared_range_bytes(const SourceFile& source, const std::string& name, RangeReading& reading,
+                             std::mutex& lock) {
+  return [&source, name, &reading, &lock](std::span<char> into) {
+    std::uint64_t at = 0;
+    std::size_t want = 0;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      at = reading.claimed;
+      want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), reading.end - at));
+      reading.claimed += want;
+    }
+    if (want == 0) return std::size_t{0};
+    const std::optional<std::size_t> got = source.read_at(at, into.first(want));
+    if (!got) fail_read(name);
+    return *got;
+  };
+}
+
 }  // namespace tq

@@ -119,4 +119,16 @@ class RangeCounts {
 // The bytes of the text from begin to end, for read_blocks.
 ReadBytes range_bytes(const SourceFile& source, const std::string& name, std::uint64_t begin, std::uint64_t end);
 
+// How far the reading of a range has got and where it ends, under its reader's lock: a
+// worker that takes the rest of the range over brings its end forward.
+struct RangeReading {
+  std::uint64_t claimed = 0;  // read up to here, or being read
+  std::uint64_t end = 0;
+};
+
+// The bytes of a range whose rest another may take over, from reading.claimed on, each
+// read claimed first.
+ReadBytes shared_range_bytes(const SourceFile& source, const std::string& name, RangeReading& reading,
+                             std::mutex& lock);
+
 }  // namespace tq

@@ -53,7 +53,6 @@ bool feed(WordReader& reader, const ReadBytes& bytes, std::size_t chunk, LatinRe
   return ctrl_z_read;
 }
 
-
 unsigned text_parts(const SourceFile& source, const RunSettings& s, unsigned jobs) {
   if (!threads_available() || !source.size() || (s.lines_flag && s.linesperpage < 1)) return 1;
   return range_workers(source.size(), jobs);

@@ -55,9 +55,13 @@ unsigned text_parts(const SourceFile& source, const RunSettings& s, unsigned job
 void read_text_words(SourceFile& source, std::string_view name, const RunSettings& s,
                      std::span<WordPart* const> parts, LatinReading& reading);
 
+// The threads that join the parts' findings: a join is short, and on a busy machine each
+// thread more is one more to wait for before the joins are done.
+constexpr std::size_t joining_threads = 4;
+
 // The parts' findings joined in the text's order, all in the first part's at the end:
 // join(earlier, later) puts the later part's after the earlier's. Pairs of them are
-// joined at once, each on a thread of its own.
+// joined at once, up to joining_threads at a time.
 void join_parts(std::size_t parts, const std::function<void(std::size_t earlier, std::size_t later)>& join);
 
 // The words of a piece of text, as read_text_words gives them from page 1 (for a

@@ -22,8 +22,6 @@
 
 namespace tq {
 
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 // The words of bytes as they come, the word in progress held across pieces.
 class WordReader {
  public:
@@ -53,6 +51,8 @@ class WordReader {
   void end() { end_word(); }
 
  private:
+  static bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
   void begin_word() {
     if (!letters_.empty()) return;
     starts_sentence_ = sentence_end_;

@@ -19,9 +19,10 @@ class WordTable {
   // slots: a power of two, the room for half as many words before the table grows.
   explicit WordTable(std::size_t slots = std::size_t{1} << 12) : slots_(slots) {}
 
-  // The word's value, made when it is not there yet. word: at most word_len letters.
-  T& at(std::string_view word) {
-    const std::uint32_t hash = hash_of(word);
+  // The word's value, made when it is not there yet. word: at most word_len letters;
+  // hash, when given, its hash_of.
+  T& at(std::string_view word) { return at(word, hash_of(word)); }
+  T& at(std::string_view word, std::uint32_t hash) {
     Slot& slot = slot_of(word, hash);
     if (slot.place != 0) return values_[slot.place - 1];
     Key key{};
