@@ -63,11 +63,10 @@ class InOrder {
     }
     helpers_->post([this, slot] {
       failure_.guard([&] { work_(jobs_[slot]); });
-      {
-        const std::lock_guard<std::mutex> hold(lock_);
-        done_[slot] = true;
-        ++ended_;
-      }
+      // Told under the lock: once the last job has ended, this object may be gone.
+      const std::lock_guard<std::mutex> hold(lock_);
+      done_[slot] = true;
+      ++ended_;
       done_one_.notify_one();
     });
     take_ready(helpers_->started() > 0 ? SIZE_MAX : 0);
