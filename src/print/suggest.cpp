@@ -217,24 +217,26 @@ class Suggester final : public WordPart {
   // first word when that word is a name's, else without it.
   std::unordered_map<std::string, Name> settled_names() const {
     std::unordered_map<std::string, Name> out;
+    out.reserve(names_.size());
     for (const auto& [key, name] : names_) {
-      std::string k = key;
-      std::string written = name.written;
+      std::string_view k = key;
+      std::string_view written = name.written;
       if (k.starts_with(sentence_mark)) {
-        k.erase(0, 1);
+        k.remove_prefix(1);
         const std::size_t blank = k.find(' ');
-        if (!is_name(std::string_view(k).substr(0, blank))) {
-          if (blank == std::string::npos) continue;
-          k.erase(0, blank + 1);
-          written.erase(0, written.find(' ') + 1);
+        if (!is_name(k.substr(0, blank))) {
+          if (blank == std::string_view::npos) continue;
+          k.remove_prefix(blank + 1);
+          written.remove_prefix(written.find(' ') + 1);
         }
       }
-      Name& into = out[k];
+      Name& into = out[std::string(k)];
       if (into.written.empty()) into.written = written;
       into.pagenos.insert(into.pagenos.end(), name.pagenos.begin(), name.pagenos.end());
     }
     for (auto& [key, name] : out) {
-      std::sort(name.pagenos.begin(), name.pagenos.end());
+      // A run's pages come in the text's order: sorted but where runs were joined.
+      if (!std::is_sorted(name.pagenos.begin(), name.pagenos.end())) std::sort(name.pagenos.begin(), name.pagenos.end());
       name.pagenos.erase(std::unique(name.pagenos.begin(), name.pagenos.end()), name.pagenos.end());
     }
     return out;
