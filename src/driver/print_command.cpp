@@ -33,9 +33,12 @@ constexpr std::string_view program = "tqprint";
 
 [[noreturn]] void fail(const std::string& message) { throw Failure(message, status_failed); }
 
-// Index bytes worth a thread of their own, which costs about a tenth of a millisecond
-// to start: an index of less than two such stretches is read and printed by one thread.
-constexpr std::uint64_t index_bytes_a_thread = std::uint64_t{128} << 10;
+// Index bytes worth a thread of their own: a thread takes a tenth of a millisecond or
+// more to start, and on a busy machine a thread more than this many costs more than it
+// gives (the King James text's index of 1 MB printed fastest by 4 to 6 threads at a
+// load of 17 on 15 processors). An index of less than two such stretches is read and
+// printed by one thread.
+constexpr std::uint64_t index_bytes_a_thread = std::uint64_t{192} << 10;
 
 // The threads that help to check and print the index files: one for each stretch of
 // index_bytes_a_thread after the first, one a processor at most.

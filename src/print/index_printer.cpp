@@ -61,12 +61,12 @@ struct Batch {
   std::string heading;              // the group of the entry before its first; empty: none
   std::string printed;
 
-  void clear() {
+  void start(bool index_first, const std::string& heading_before) {
     lines.clear();
     ends.clear();
     firsts.clear();
-    first = false;
-    heading.clear();
+    first = index_first;
+    heading = heading_before;
   }
   void add_line(std::string_view line) {
     lines += line;
@@ -178,48 +178,63 @@ bool word_lines(std::string_view line, const PrintSettings& settings, const Omit
   return true;
 }
 
+// The piece's printing: the entries of its lines, each written the moment it comes.
+class PiecePrinter {
+ public:
+  PiecePrinter(Piece& p, std::span<MergeInput> inputs, const OmittedWords& omit, const BatchPrinting& how)
+      : p_(p), omit_(omit), how_(how),
+        writer_(make_writer(how.settings.format, how.settings.standalone, [this](std::string_view bytes) {
+          if (shown_) p_.printed += bytes;
+        })) {
+    if (how.settings.fold) folding_.emplace(lookup_.emplace(inputs), omit);  // its own: a lookup keeps a cache
+  }
+
+  void take(std::string_view merged) {
+    const std::string_view line = without_line_end(merged);
+    if (!word_lines(line, how_.settings, omit_, folding_ ? &*folding_ : nullptr, lookup_ ? &*lookup_ : nullptr,
+                    held_, lines_)) {
+      return;
+    }
+    make_entry(lines_, how_, pages_, e_);
+    const std::string_view heading = line.substr(0, 1);
+    if (!p_.any) {  // the state of a writer that has printed an entry of this group
+      if (how_.settings.headings) writer_->group(heading);
+      writer_->entry(Entry{});
+      shown_ = true;
+      p_.first_heading.assign(1, line.front());
+      groups_.emplace(*writer_, how_.settings.headings, p_.first_heading);
+    }
+    groups_->add(heading, e_);
+    if (!p_.any) {
+      p_.first = e_;
+      p_.first_end = p_.printed.size();
+      p_.any = true;
+    }
+    p_.last_heading.assign(1, line.front());
+  }
+
+ private:
+  Piece& p_;
+  const OmittedWords& omit_;
+  const BatchPrinting& how_;
+  bool shown_ = false;
+  std::unique_ptr<IndexWriter> writer_;
+  std::optional<WordLookup> lookup_;
+  std::optional<Folding> folding_;
+  std::optional<GroupedEntries> groups_;
+  Entry e_;
+  EntryPages pages_;
+  std::vector<std::string> held_;
+  std::vector<std::string_view> lines_;
+};
+
 void print_piece(Piece& p, std::span<MergeInput> inputs, const OmittedWords& omit, const BatchPrinting& how) {
   p.printed.clear();
   p.any = false;
   p.failed.reset();
-  const PrintSettings& settings = how.settings;
-  bool shown = false;
-  const std::unique_ptr<IndexWriter> writer =
-      make_writer(settings.format, settings.standalone, [&](std::string_view bytes) {
-        if (shown) p.printed += bytes;
-      });
-  std::optional<WordLookup> lookup;  // its own: a lookup keeps a cache
-  std::optional<Folding> folding;
-  if (settings.fold) folding.emplace(lookup.emplace(inputs), omit);
-  std::optional<GroupedEntries> groups;
-  Entry e;
-  EntryPages pages;
-  std::vector<std::string> held;
-  std::vector<std::string_view> lines;
-  const auto take = [&](std::string_view merged) {
-    const std::string_view line = without_line_end(merged);
-    if (!word_lines(line, settings, omit, folding ? &*folding : nullptr, lookup ? &*lookup : nullptr, held, lines)) {
-      return;
-    }
-    make_entry(lines, how, pages, e);
-    const std::string_view heading = line.substr(0, 1);
-    if (!p.any) {  // the state of a writer that has printed an entry of this group
-      if (settings.headings) writer->group(heading);
-      writer->entry(Entry{});
-      shown = true;
-      p.first_heading.assign(1, line.front());
-      groups.emplace(*writer, settings.headings, p.first_heading);
-    }
-    groups->add(heading, e);
-    if (!p.any) {
-      p.first = e;
-      p.first_end = p.printed.size();
-      p.any = true;
-    }
-    p.last_heading.assign(1, line.front());
-  };
+  PiecePrinter printer(p, inputs, omit, how);
   try {
-    merge_piece(inputs.front(), p.k, take);
+    merge_piece(inputs.front(), p.k, [&](std::string_view merged) { printer.take(merged); });
   } catch (const Failure& f) {
     p.failed = f;
   }
@@ -275,28 +290,11 @@ void print_pieces(std::span<MergeInput> inputs, const OmittedWords& omit, const 
   out(end_printed(how.settings, heading));
 }
 
-}  // namespace
-
-void GroupedEntries::add(std::string_view heading, const Entry& e) {
-  if (headings_ && heading != current_) {
-    current_ = heading;
-    writer_.group(heading);
-  }
-  writer_.entry(e);
-}
-
-// An input of one run checked in pieces is printed a piece a thread. Else the merge, the
-// omit list and the folding decide on the calling thread which lines make an entry;
-// batches of them are printed by the threads and written here in order.
-void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmittedWords& omit,
-                 const TextPages* text, const TextSink& out) {
-  const bool shows_letters = settings.headings && settings.format == Format::html && settings.standalone;
-  const std::vector<std::string> shown_letters =
-      shows_letters ? letters_present(inputs, omit) : std::vector<std::string>{};
-  const BatchPrinting how{settings, text, shown_letters};
-  if (settings.threads.helpers && inputs.size() == 1 && inputs.front().pieces.size() > 1) {
-    return print_pieces(inputs, omit, how, out);
-  }
+// The merge, the omit list and the folding decide on the calling thread which lines make
+// an entry; batches of them are printed by the threads and written here in order.
+void print_batches(std::span<MergeInput> inputs, const OmittedWords& omit, const BatchPrinting& how,
+                   const TextSink& out) {
+  const PrintSettings& settings = how.settings;
   WordLookup lookup(inputs);
   Folding folding(lookup, omit);
   InOrder<Batch> batches(settings.threads.helpers, [&](Batch& b) { print_batch(b, how); },
@@ -307,19 +305,13 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
   std::vector<std::string> held;  // the lines of a word's forms
   std::vector<std::string_view> lines;
   const auto hand_over = [&] {
-    if (!batch) return;
-    batches.hand_over();
+    if (batch) batches.hand_over();
     batch = nullptr;
   };
   const auto take = [&](std::string_view merged) {
     const std::string_view line = without_line_end(merged);
     if (!word_lines(line, settings, omit, &folding, &lookup, held, lines)) return;
-    if (!batch) {
-      batch = &batches.next();
-      batch->clear();
-      batch->first = !begun;
-      batch->heading = heading;
-    }
+    if (!batch) (batch = &batches.next())->start(!begun, heading);
     begun = true;
     batch->firsts.push_back(batch->ends.size());
     for (const std::string_view l : lines) batch->add_line(l);
@@ -329,8 +321,7 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
   try {
     merge_runs(inputs, take);
   } catch (const Failure&) {
-    // What was merged before the failure is printed, as it would have been at once.
-    hand_over();
+    hand_over();  // what was merged before the failure is printed, as it would have been at once
     batches.finish();
     throw;
   }
@@ -338,6 +329,31 @@ void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, co
   batches.finish();
   if (!begun) throw Failure("the index files have no word to print: nothing is written", 1);
   out(end_printed(settings, heading));
+}
+
+}  // namespace
+
+void GroupedEntries::add(std::string_view heading, const Entry& e) {
+  if (headings_ && heading != current_) {
+    current_ = heading;
+    writer_.group(heading);
+  }
+  writer_.entry(e);
+}
+
+// An input of one run checked in pieces is printed a piece a thread; any other index
+// in batches.
+void print_index(std::span<MergeInput> inputs, const PrintSettings& settings, const OmittedWords& omit,
+                 const TextPages* text, const TextSink& out) {
+  const bool shows_letters = settings.headings && settings.format == Format::html && settings.standalone;
+  const std::vector<std::string> shown_letters =
+      shows_letters ? letters_present(inputs, omit) : std::vector<std::string>{};
+  const BatchPrinting how{settings, text, shown_letters};
+  if (settings.threads.helpers && inputs.size() == 1 && inputs.front().pieces.size() > 1) {
+    print_pieces(inputs, omit, how, out);
+  } else {
+    print_batches(inputs, omit, how, out);
+  }
 }
 
 }  // namespace tq
