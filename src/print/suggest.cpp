@@ -179,7 +179,8 @@ class Suggester final : public WordPart {
 
   // The names as written with their counts of pages, the most cited first.
   std::vector<std::pair<std::string, std::size_t>> cited_names() const {
-    const std::unordered_map<std::string, Name> found = settled_names();
+    std::unordered_map<std::string, Name> found;
+    settle_names(found);
     std::vector<std::pair<const std::string*, const Name*>> names;
     for (const auto& [key, name] : found) {
       if (is_name(key)) names.emplace_back(&key, &name);
@@ -215,8 +216,8 @@ class Suggester final : public WordPart {
 
   // The runs by name, each page once: a run that begins a sentence is a name with its
   // first word when that word is a name's, else without it.
-  std::unordered_map<std::string, Name> settled_names() const {
-    std::unordered_map<std::string, Name> out;
+  // Filled in place, not returned, so that no move of the map is built that no run makes.
+  void settle_names(std::unordered_map<std::string, Name>& out) const {
     out.reserve(names_.size());
     for (const auto& [key, name] : names_) {
       std::string_view k = key;
@@ -239,7 +240,6 @@ class Suggester final : public WordPart {
       if (!std::is_sorted(name.pagenos.begin(), name.pagenos.end())) std::sort(name.pagenos.begin(), name.pagenos.end());
       name.pagenos.erase(std::unique(name.pagenos.begin(), name.pagenos.end()), name.pagenos.end());
     }
-    return out;
   }
 
   // Each capitalised word of it is capitalised in most of its uses within sentences.
