@@ -164,7 +164,7 @@ void check_stretch(const InputFile& file, Stretch& s) {
 
 // The stretches' findings in the order of the file, as one pass over it would have met
 // them: its runs, and the first fault or the first run too many.
-void take_stretches(MergeInput& in, std::span<const Stretch> stretches) {
+void take_stretches(MergeInput& in, const std::vector<Stretch>& stretches) {
   in.runs.clear();
   std::uint64_t need = 0;  // the least memory that merging the runs so far takes
   RunDigest digest;        // of the last run's lines so far

@@ -179,7 +179,8 @@ class Suggester final : public WordPart {
 
   // The names as written with their counts of pages, the most cited first.
   std::vector<std::pair<std::string, std::size_t>> cited_names() const {
-    const std::unordered_map<std::string, Name> found = settled_names();
+    std::unordered_map<std::string, Name> found;
+    settle_names(found);
     std::vector<std::pair<const std::string*, const Name*>> names;
     for (const auto& [key, name] : found) {
       if (is_name(key)) names.emplace_back(&key, &name);
@@ -215,29 +216,30 @@ class Suggester final : public WordPart {
 
   // The runs by name, each page once: a run that begins a sentence is a name with its
   // first word when that word is a name's, else without it.
-  std::unordered_map<std::string, Name> settled_names() const {
-    std::unordered_map<std::string, Name> out;
+  // Filled in place, not returned, so that no move of the map is built that no run makes.
+  void settle_names(std::unordered_map<std::string, Name>& out) const {
+    out.reserve(names_.size());
     for (const auto& [key, name] : names_) {
-      std::string k = key;
-      std::string written = name.written;
+      std::string_view k = key;
+      std::string_view written = name.written;
       if (k.starts_with(sentence_mark)) {
-        k.erase(0, 1);
+        k.remove_prefix(1);
         const std::size_t blank = k.find(' ');
-        if (!is_name(std::string_view(k).substr(0, blank))) {
-          if (blank == std::string::npos) continue;
-          k.erase(0, blank + 1);
-          written.erase(0, written.find(' ') + 1);
+        if (!is_name(k.substr(0, blank))) {
+          if (blank == std::string_view::npos) continue;
+          k.remove_prefix(blank + 1);
+          written.remove_prefix(written.find(' ') + 1);
         }
       }
-      Name& into = out[k];
+      Name& into = out[std::string(k)];
       if (into.written.empty()) into.written = written;
       into.pagenos.insert(into.pagenos.end(), name.pagenos.begin(), name.pagenos.end());
     }
     for (auto& [key, name] : out) {
-      std::sort(name.pagenos.begin(), name.pagenos.end());
+      // A run's pages come in the text's order: sorted but where runs were joined.
+      if (!std::is_sorted(name.pagenos.begin(), name.pagenos.end())) std::sort(name.pagenos.begin(), name.pagenos.end());
       name.pagenos.erase(std::unique(name.pagenos.begin(), name.pagenos.end()), name.pagenos.end());
     }
-    return out;
   }
 
   // Each capitalised word of it is capitalised in most of its uses within sentences.
