@@ -191,7 +191,8 @@ std::string runs_found(const std::string& path, Helpers* helpers, std::uint64_t 
 
 // An index checked in stretches by several threads, cut at every place that 2 to 32
 // stretches put a cut: the same runs (their digests too) and the same first fault as
-// one pass, a fault late, in the middle, at the first line or where stretches meet.
+// one pass, a fault late, in the middle, at the first line or where stretches meet, and
+// the runs about a line that stretches lie within.
 TEST(FindRuns, StretchesAtOnceFindWhatOnePassFinds) {
   std::string runs;
   for (int n = 0; n < 60; ++n) {
@@ -211,6 +212,11 @@ TEST(FindRuns, StretchesAtOnceFindWhatOnePassFinds) {
   std::string too_long = runs;
   too_long.insert(runs.size() / 3, std::string(70000, '7'));
   indexes.push_back(too_long);
+  // A line longer than many stretches, in which none begins, and a run begun after it.
+  std::string many_pages = "   1";
+  for (int p = 2; p <= 700; ++p) many_pages.append(",").append(std::to_string(p));
+  indexes.push_back(line("WB", "   3") + "\n" + line("WC", many_pages) + "\n" + line("WA", "   2") + "\n" +
+                    line("WD", "   4") + "\n");
   testing::TempDir box;
   Helpers helpers(15);
   for (std::size_t i = 0; i < indexes.size(); ++i) {
