@@ -59,9 +59,9 @@ inline constexpr std::uint64_t check_stretch_bytes = std::uint64_t{64} << 10;
 // line ("a.tql:7:22: not an index line: ..."); so does an input of more runs than
 // merge_memory_limit allows. With helpers, an input of several stretch_bytes is checked
 // in stretches of about that size by all the threads at once, each thread with a buffer
-// of 64 KB: each checks the lines that begin in its stretch, and the
-// lines where two stretches meet are compared as the stretches are put together in
-// order, which meets the same first fault and gives the same runs as one pass.
+// of 64 KB: each checks the lines that begin in its stretch, and the lines where two
+// stretches meet are compared as the stretches are put together in order, which meets
+// the same first fault and gives the same runs (their digests too) as one pass.
 void find_runs(MergeInput& in, Helpers* helpers = nullptr, std::uint64_t stretch_bytes = check_stretch_bytes);
 
 // The index of all the inputs' runs (after find_runs on each), a line at a time to
@@ -72,10 +72,10 @@ void find_runs(MergeInput& in, Helpers* helpers = nullptr, std::uint64_t stretch
 // merge_memory_limit, else nothing is merged.
 void merge_runs(std::span<MergeInput> inputs, const LineSink& sink);
 
-// The lines of in.pieces[k] as merge_runs gives them (after find_runs), checked as it
-// checks them: a piece's longest line and digest, and the input still the file it was
-// (expect_unchanged) before the first piece and after the last. No state outside the
-// call: threads may read pieces at once.
+// The lines of in.pieces[k] as merge_runs gives them (after find_runs), each piece held
+// to the run's longest line and to its own digest; the caller holds the input to
+// expect_unchanged before the first piece and after the last, as merge_runs does. No
+// state outside the call: threads may read pieces at once.
 void merge_piece(const MergeInput& in, std::size_t k, const LineSink& sink);
 // The input under its name is still the file find_runs read, of the same length: else
 // "NAME changed while it was read".
