@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   const bool output_open = tq::stream_open(tq::Stream::output);
   tq::open_missing_standard_streams();
   tq::return_large_blocks();
+  tq::grow_heaps_in_large_steps();
   return tq::guarded_main("tqbook", argc, argv, [output_open](const std::vector<std::string>& args) {
     return tq::book_command(args, output_open);
   });
