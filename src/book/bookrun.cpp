@@ -355,7 +355,7 @@ void index_from_reader(const BookJob& job, unsigned workers, const Pools& pools,
 
 // A stretch of an ordinary file that one worker reads into a pool of its own: a worker's
 // range, or the rest of one that a worker done with its own took over.
-struct Piece {
+struct TextPiece {
   std::uint64_t begin = 0;
   RangeReading reading;
   std::optional<TextPlace> start;  // its first byte's page and line, once it is being read
@@ -401,7 +401,7 @@ struct Ranges {
   std::vector<std::atomic<std::uint64_t>> read;     // each piece's bytes read so far
   std::vector<std::uint64_t> cut_words;             // by each piece's bytes that are not UTF-8
   std::mutex claims;                                // over the pieces and the pools taken
-  std::vector<Piece> pieces;                        // the workers' ranges first; never more than most
+  std::vector<TextPiece> pieces;                    // the workers' ranges first; never more than most
   std::vector<std::unique_ptr<PairPool>> taken_pools;  // of the pieces after the ranges
   std::mutex lock;
   std::condition_variable all_scanned;
@@ -458,7 +458,7 @@ void scan_piece(const BookJob& job, Ranges& r, std::size_t p, unsigned i, PairPo
   if (!failure.failed()) scanner.finish();
 }
 
-std::uint64_t left(const Piece& p) { return p.reading.end - p.reading.claimed; }
+std::uint64_t left(const TextPiece& p) { return p.reading.end - p.reading.claimed; }
 
 // The piece with the most left to read, when that is worth another worker's taking half
 // of it over, and there may be one more piece: its place, marked taken.
@@ -467,7 +467,7 @@ std::optional<std::size_t> piece_to_take(Ranges& r) {
   if (r.pieces.size() == r.most) return std::nullopt;
   std::optional<std::size_t> most;
   for (std::size_t p = 0; p < r.pieces.size(); ++p) {
-    const Piece& piece = r.pieces[p];
+    const TextPiece& piece = r.pieces[p];
     if (piece.start && !piece.taken && (!most || left(piece) > left(r.pieces[*most]))) most = p;
   }
   if (!most || left(r.pieces[*most]) < 4 * std::uint64_t{r.block}) return std::nullopt;
@@ -480,7 +480,7 @@ std::optional<std::size_t> piece_to_take(Ranges& r) {
 // none when the piece's reading has got there meanwhile. Its page and line come from a
 // count of the piece up to there.
 std::optional<std::size_t> take_rest(const BookJob& job, Ranges& r, std::size_t p, unsigned i) {
-  Piece from;
+  TextPiece from;
   {
     const std::lock_guard<std::mutex> hold(r.claims);
     from = r.pieces[p];
@@ -493,7 +493,7 @@ std::optional<std::size_t> take_rest(const BookJob& job, Ranges& r, std::size_t 
                                        std::span<char>(buffer, queue.block_size()));
   queue.give_back(buffer);
   const std::lock_guard<std::mutex> hold(r.claims);
-  Piece& piece = r.pieces[p];
+  TextPiece& piece = r.pieces[p];
   piece.taken = false;
   if (r.pieces.size() == r.most || count.stops || count.end <= piece.reading.claimed ||
       count.end >= piece.reading.end) {
@@ -502,7 +502,7 @@ std::optional<std::size_t> take_rest(const BookJob& job, Ranges& r, std::size_t 
   TextPlace start = *piece.start;
   carry_over(start, count, job.settings);
   start.bytes = 0;
-  r.pieces.push_back(Piece{count.end, RangeReading{count.end, piece.reading.end}, start, false});
+  r.pieces.push_back(TextPiece{count.end, RangeReading{count.end, piece.reading.end}, start, false});
   piece.reading.end = count.end;
   r.taken_pools.push_back(std::make_unique<PairPool>(*job.dir, static_cast<unsigned>(r.pieces.size() - 1),
                                                      job.target, merge_fan_in / r.most));
@@ -522,7 +522,7 @@ void scan_range(const BookJob& job, Ranges& r, unsigned i, PairPool& pool, const
   place->bytes = 0;
   {
     const std::lock_guard<std::mutex> hold(r.claims);
-    r.pieces[i] = Piece{count.begin, RangeReading{count.begin, count.end}, place, false};
+    r.pieces[i] = TextPiece{count.begin, RangeReading{count.begin, count.end}, place, false};
   }
   scan_piece(job, r, i, i, pool, failure);
   while (!failure.failed()) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 
 #include "common/crew.h"
 #include "book/sizes.h"
@@ -160,22 +159,10 @@ void write_stretches(const std::vector<Stretch>& stretches, const std::string& p
   if (!out.create(path)) throw Failure("cannot write " + output + ": " + out.reason(), 1);
   std::vector<std::uint64_t> at(stretches.size() + 1);
   for (std::size_t k = 0; k < stretches.size(); ++k) at[k + 1] = at[k] + (stretches[k].end - stretches[k].begin);
-  FirstFailure failure;
-  std::atomic<std::size_t> next{0};
-  const auto copy_some = [&] {
+  run_at_once(stretches.size(), std::min(threads, copy_jobs), [&](std::size_t k) {
     std::vector<char> buffer(write_bytes);
-    for (std::size_t k; !failure.failed() && (k = next++) < stretches.size();) {
-      failure.guard([&] { copy_to(stretches[k], out, at[k], buffer, output, target); });
-    }
-  };
-  {
-    Crew crew;
-    for (unsigned t = 1; t < std::min<std::size_t>(std::min(threads, copy_jobs), stretches.size()); ++t) {
-      failure.guard([&] { crew.start(copy_some); });
-    }
-    copy_some();
-  }
-  failure.rethrow();
+    copy_to(stretches[k], out, at[k], buffer, output, target);
+  });
   if (!out.close()) throw Failure("cannot write " + output + ": " + out.reason(), 1);
 }
 

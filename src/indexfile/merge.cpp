@@ -95,7 +95,7 @@ std::size_t whole_ranges_end(std::span<const MergeRange> ranges, std::size_t fir
 // What a check of the lines that begin in one stretch of a file found. Each part of
 // its lines that ascends by word is a piece, with its digest; whether its first piece
 // goes on with the run before it, the stretches' meeting decides.
-struct Stretch {
+struct CheckedStretch {
   struct Piece {
     std::uint64_t offset = 0;  // of its first line
     std::size_t line = 0;      // its first line's number within the stretch, from 1
@@ -118,17 +118,17 @@ struct Stretch {
 // Reads up to the first line that begins at or after `from`. False when there is none:
 // the file ends first, or the line there is too long, which the stretch it begins in
 // meets; a read error is the stretch's own.
-bool skip_to_line_start(LineWindow& window, Stretch& s) {
+bool skip_to_line_start(LineWindow& window, CheckedStretch& s) {
   if (s.from == 0) return true;
   const LineWindow::Got got = window.next();
   if (got == LineWindow::Got::read_error) {
-    s.fault = Stretch::Fault::read;
+    s.fault = CheckedStretch::Fault::read;
     s.reason = last_error_text();
   }
   return got == LineWindow::Got::line;
 }
 
-void check_stretch(const InputFile& file, Stretch& s) {
+void check_stretch(const InputFile& file, CheckedStretch& s) {
   const std::unique_ptr<char[]> buffer(new char[check_buffer]);  // not cleared: only what is read is looked at
   LineWindow window(file, s.from - (s.from > 0), UINT64_MAX, std::span<char>(buffer.get(), check_buffer));
   if (!skip_to_line_start(window, s)) {
@@ -140,19 +140,19 @@ void check_stretch(const InputFile& file, Stretch& s) {
     const LineWindow::Got got = window.next();
     if (got == LineWindow::Got::end) break;
     if (got == LineWindow::Got::read_error) {
-      s.fault = Stretch::Fault::read;
+      s.fault = CheckedStretch::Fault::read;
       s.reason = last_error_text();
     } else if (got == LineWindow::Got::too_long) {
-      s.fault = Stretch::Fault::line;
+      s.fault = CheckedStretch::Fault::line;
       s.check = LineCheck{LineFault::too_long, longest_index_line() + 1};
     } else {
       s.check = check_index_line(window.line());
-      if (s.check.fault != LineFault::none) s.fault = Stretch::Fault::line;
+      if (s.check.fault != LineFault::none) s.fault = CheckedStretch::Fault::line;
     }
-    if (s.fault != Stretch::Fault::none) break;
+    if (s.fault != CheckedStretch::Fault::none) break;
     const std::string_view line = window.line();
     if (s.lines == 0 || std::memcmp(s.last_word, line.data(), word_len) >= 0) {
-      s.pieces.push_back(Stretch::Piece{at, s.lines + 1, RunDigest{}, 0});
+      s.pieces.push_back(CheckedStretch::Piece{at, s.lines + 1, RunDigest{}, 0});
     }
     if (s.lines == 0) std::memcpy(s.first_word, line.data(), word_len);
     s.pieces.back().digest.add_line(window.bytes());
@@ -164,7 +164,7 @@ void check_stretch(const InputFile& file, Stretch& s) {
 
 // The stretches' findings in the order of the file, as one pass over it would have met
 // them: its runs, and the first fault or the first run too many.
-void take_stretches(MergeInput& in, const std::vector<Stretch>& stretches) {
+void take_stretches(MergeInput& in, const std::vector<CheckedStretch>& stretches) {
   in.runs.clear();
   std::uint64_t need = 0;  // the least memory that merging the runs so far takes
   RunDigest digest;        // of the last run's lines so far
@@ -179,9 +179,9 @@ void take_stretches(MergeInput& in, const std::vector<Stretch>& stretches) {
   };
   std::size_t before = 0;          // the lines of the stretches before
   const char* previous = nullptr;  // the word of the last line before
-  for (const Stretch& s : stretches) {
+  for (const CheckedStretch& s : stretches) {
     for (std::size_t i = 0; i < s.pieces.size(); ++i) {
-      const Stretch::Piece& p = s.pieces[i];
+      const CheckedStretch::Piece& p = s.pieces[i];
       if (i > 0 || !previous || std::memcmp(previous, s.first_word, word_len) >= 0) {
         if (!in.runs.empty()) close_run(p.offset);
         in.runs.push_back(RunStart{p.offset, before + p.line, 0, 0});
@@ -190,8 +190,8 @@ void take_stretches(MergeInput& in, const std::vector<Stretch>& stretches) {
       digest.append(p.digest);
       in.runs.back().longest = std::max(in.runs.back().longest, p.longest);
     }
-    if (s.fault == Stretch::Fault::read) fail_read(in.name, s.reason);
-    if (s.fault == Stretch::Fault::line) fail_line(in, before + s.lines + 1, s.check);
+    if (s.fault == CheckedStretch::Fault::read) fail_read(in.name, s.reason);
+    if (s.fault == CheckedStretch::Fault::line) fail_line(in, before + s.lines + 1, s.check);
     if (s.lines > 0) previous = s.last_word;
     before += s.lines;
   }
@@ -200,7 +200,7 @@ void take_stretches(MergeInput& in, const std::vector<Stretch>& stretches) {
   in.runs.shrink_to_fit();  // the merge counts what each run holds
   in.pieces.clear();
   if (in.runs.size() != 1 || stretches.size() < 2) return;
-  for (const Stretch& s : stretches) {
+  for (const CheckedStretch& s : stretches) {
     if (!s.pieces.empty()) in.pieces.push_back(RunPiece{s.pieces.front().offset, s.pieces.front().digest.value()});
   }
 }
@@ -216,7 +216,7 @@ void find_runs(MergeInput& in, Helpers* helpers, std::uint64_t stretch_bytes) {
   const std::uint64_t size = in.file.size().value_or(0);
   const std::uint64_t count =
       helpers ? std::max<std::uint64_t>(size / std::max<std::uint64_t>(stretch_bytes, 1), 1) : 1;
-  std::vector<Stretch> stretches(static_cast<std::size_t>(count));
+  std::vector<CheckedStretch> stretches(static_cast<std::size_t>(count));
   for (std::size_t k = 0; k < stretches.size(); ++k) {
     stretches[k].from = size * k / count;
     stretches[k].until = k + 1 < stretches.size() ? size * (k + 1) / count : UINT64_MAX;

@@ -145,7 +145,7 @@ std::string end_printed(const PrintSettings& settings, std::string_view heading)
 // A piece of an index of one run (merge.h), printed by one thread as if the entries
 // before it ended in the group of its own first entry; the calling thread mends its
 // start where they did not. Its entries are found as print_index finds them.
-struct Piece {
+struct PrintPiece {
   std::size_t k = 0;
   std::string printed;
   bool any = false;              // an entry printed
@@ -181,7 +181,7 @@ bool word_lines(std::string_view line, const PrintSettings& settings, const Omit
 // The piece's printing: the entries of its lines, each written the moment it comes.
 class PiecePrinter {
  public:
-  PiecePrinter(Piece& p, std::span<MergeInput> inputs, const OmittedWords& omit, const BatchPrinting& how)
+  PiecePrinter(PrintPiece& p, std::span<MergeInput> inputs, const OmittedWords& omit, const BatchPrinting& how)
       : p_(p), omit_(omit), how_(how),
         writer_(make_writer(how.settings.format, how.settings.standalone, [this](std::string_view bytes) {
           if (shown_) p_.printed += bytes;
@@ -214,7 +214,7 @@ class PiecePrinter {
   }
 
  private:
-  Piece& p_;
+  PrintPiece& p_;
   const OmittedWords& omit_;
   const BatchPrinting& how_;
   bool shown_ = false;
@@ -228,7 +228,7 @@ class PiecePrinter {
   std::vector<std::string_view> lines_;
 };
 
-void print_piece(Piece& p, std::span<MergeInput> inputs, const OmittedWords& omit, const BatchPrinting& how) {
+void print_piece(PrintPiece& p, std::span<MergeInput> inputs, const OmittedWords& omit, const BatchPrinting& how) {
   p.printed.clear();
   p.any = false;
   p.failed.reset();
@@ -242,7 +242,7 @@ void print_piece(Piece& p, std::span<MergeInput> inputs, const OmittedWords& omi
 
 // The first entry of a piece as the writer prints it after the entries before: at the
 // index's start, or in another group.
-std::string mended_start(const Piece& p, bool begun, const std::string& heading, const BatchPrinting& how) {
+std::string mended_start(const PrintPiece& p, bool begun, const std::string& heading, const BatchPrinting& how) {
   const PrintSettings& settings = how.settings;
   std::string out;
   bool shown = false;
@@ -267,9 +267,9 @@ void print_pieces(std::span<MergeInput> inputs, const OmittedWords& omit, const 
   expect_unchanged(inputs.front());
   bool begun = false;
   std::string heading;  // the group of the last entry
-  InOrder<Piece> pieces(
-      how.settings.threads.helpers, [&](Piece& p) { print_piece(p, inputs, omit, how); },
-      [&](Piece& p) {
+  InOrder<PrintPiece> pieces(
+      how.settings.threads.helpers, [&](PrintPiece& p) { print_piece(p, inputs, omit, how); },
+      [&](PrintPiece& p) {
         if (p.any && begun && (!how.settings.headings || heading == p.first_heading)) {
           out(p.printed);
         } else if (p.any) {
